@@ -1,0 +1,44 @@
+# The two set-up commands: `make run` and `make test`. Both install the Debian packages that are
+# missing (apt-get, once), configure and build; then run starts zezi and test runs every test.
+
+PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+            qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev \
+            libfluidsynth-dev timgm6mb-soundfont fonts-noto-cjk xvfb xauth
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps configure build test run clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	fi
+
+configure: deps
+	cmake --preset default
+
+build: configure
+	cmake --build --preset default -j $(JOBS)
+
+test: build
+	ctest --preset default -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "zezi is a desktop program and needs a graphical session (no DISPLAY is set)."; \
+	  echo "Start it from a desktop, or under a virtual display:"; \
+	  echo "  Xvfb :99 & DISPLAY=:99 make run"; \
+	  exit 1; \
+	fi
+	./build/bin/zezi
+
+clean:
+	rm -rf build
