@@ -1,0 +1,32 @@
+// One part's converter: score text (PartInput) in; event list, error spans and result flags out.
+#pragma once
+
+#include "engine/ConvResult.h"
+#include "engine/ConversionRecords.h"
+#include "engine/EventList.h"
+#include "engine/Records.h"
+
+class CScoreConverter {
+public:
+    CScoreConverter();
+    CScoreConverter(const CScoreConverter&) = delete;
+    CScoreConverter& operator=(const CScoreConverter&) = delete;
+
+    void Reset();
+    void SetInput(const PartInput* input);
+    // Runs every stage in order; expects a freshly reset converter.
+    ConvResult Convert();
+    // The number of spans, and a copy of the first one (all zero when there is none).
+    void GetFirstError(ErrorSpan& span, std::uint32_t& count) const;
+    const EventList& GetEventList() const { return events_; }
+    EventList& GetEventList() { return events_; }
+    const ErrorList& Errors() const { return records_.errors; }
+    const PartInput& Input() const { return input_; }
+    // For tests and the stages' own checks.
+    const ConversionRecords& Records() const { return records_; }
+
+private:
+    PartInput input_;
+    EventList events_;
+    ConversionRecords records_;
+};

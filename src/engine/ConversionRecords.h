@@ -1,0 +1,32 @@
+// Everything one conversion fills: the record pools, the containers over them and the error
+// list, with the error-recording operations the stages share.
+#pragma once
+
+#include "engine/ErrorList.h"
+#include "engine/RecordPool.h"
+#include "engine/Records.h"
+
+struct ConversionRecords {
+    TrackMap tracks;
+    TokenMap tokens[2];    // per block id
+    ItemTimeline items[2]; // per block id
+    ItemTimeline merged;
+    MessageTimeline messages;
+
+    CRecordPool<MusicItem, kItemCapacity> itemPool;
+    CRecordPool<TrackText, kTrackCapacity> trackPool;
+    CRecordPool<ScoreToken, kTokenCapacity> tokenPool;
+    CRecordPool<MidiMessage, kMessageCapacity> messagePool;
+
+    ErrorList errors;
+
+    // Span [start, start + length).
+    void AddError(std::uint32_t start, std::uint32_t length, std::uint32_t code);
+    // Span over a token of a block in `tracks`; nothing when the block is unknown.
+    void AddTokenError(const ScoreToken& token, std::uint32_t code, SpanMode mode = SpanMode::Plain);
+    // Span over the token the item came from; nothing when the token or block is unknown.
+    void AddItemError(const MusicItem& item, std::uint32_t code);
+
+    // Empties every container and the error list and returns every record to its pool.
+    void Clear();
+};

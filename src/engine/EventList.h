@@ -1,0 +1,47 @@
+// The converter's output: channel-0 MIDI messages with millisecond deltas, closed by an end
+// record; and the three stages that write it.
+#pragma once
+
+#include "engine/ConvResult.h"
+#include "engine/Records.h"
+
+#include <cstdint>
+#include <memory>
+
+inline constexpr std::size_t kEventCapacity = 40010; // the end record included
+
+struct MidiEvent {
+    std::uint32_t delta = 0; // milliseconds since the previous record
+    MidiMessage message;
+};
+
+inline constexpr MidiMessage kEndMessage{0xFF, 0x2F, 0x00, 0x00};
+
+inline bool IsEndRecord(const MidiEvent& event) { return event.message == kEndMessage; }
+
+class EventList {
+public:
+    EventList();
+    std::uint16_t count = 0;
+
+    // Appends a record; does nothing once the list holds kEventCapacity records.
+    void Append(std::uint32_t delta, MidiMessage message);
+    // Zeroes the records in use and sets the count to 0.
+    void Clear();
+
+    MidiEvent& operator[](std::size_t i) { return records_[i]; }
+    const MidiEvent& operator[](std::size_t i) const { return records_[i]; }
+
+private:
+    // Zero-filled on allocation; pages stay unbacked until written.
+    std::unique_ptr<MidiEvent[], void (*)(MidiEvent*)> records_;
+};
+
+struct PartInput;
+
+// Opening expression 100 and program change for the part's instrument.
+ConvResult BeginEventList(const PartInput& input, EventList& events);
+// The message timeline as millisecond deltas, then the end record.
+ConvResult WriteEvents(const MessageTimeline& messages, EventList& events);
+// At equal times a note-off that directly follows a note-on moves in front of it.
+ConvResult OrderNoteOffs(EventList* events);

@@ -1,0 +1,114 @@
+// The plain records and containers that the conversion stages pass on to each other.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+// Capacities of one part; they are the dialect's part-size limits.
+inline constexpr std::size_t kMaxScoreText = 20000;
+inline constexpr std::size_t kItemCapacity = 40000;
+inline constexpr std::size_t kTokenCapacity = 40000;
+inline constexpr std::size_t kTrackCapacity = 2;
+inline constexpr std::size_t kMessageCapacity = 40010;
+inline constexpr std::size_t kTokenTextSize = 64;  // characters, plus a terminator
+inline constexpr std::size_t kTokenExtraSize = 32; // characters, plus a terminator
+
+// What the caller hands to the converter.
+struct PartInput {
+    std::int16_t instrument = -1; // catalogue number minus 1; -1 when cleared
+    std::uint16_t maxTracks = 0;  // 1 or 2
+    std::int32_t lowestNote = 0;  // noteId scale: MIDI note number minus 10
+    std::int32_t highestNote = 0;
+    char text[kMaxScoreText + 1] = {}; // CP932 bytes, always zero-terminated
+
+    void Clear();
+};
+
+// Copies at most 20,000 bytes of a zero-terminated string into dest.text and terminates it;
+// returns the number of bytes copied (0 for a missing source).
+std::size_t CopyScoreText(PartInput& dest, const char* source);
+
+// Kinds of MusicItem.
+enum : std::uint32_t {
+    ITEM_NONE = 0,
+    ITEM_REST = 1,
+    ITEM_NOTE = 2,
+    ITEM_KEY = 3,
+    ITEM_UNIT_LENGTH = 4,
+    ITEM_TEMPO = 5,
+    ITEM_VOLUME = 6,
+    ITEM_VELOCITY = 7,
+    ITEM_TONE = 8,
+};
+
+// One interpreted item of a block.
+struct MusicItem {
+    std::uint32_t kind = ITEM_NONE;
+    std::uint32_t tokenNo = 0;
+    std::uint32_t blockId = 0;
+    std::uint32_t keyId = 15;
+    std::uint32_t unitTicks = 480;
+    std::uint32_t tempo = 120;
+    std::uint16_t volume = 100;
+    std::uint16_t level2 = 100;
+    std::uint32_t program = 0;
+    std::int32_t noteId = 50;
+    std::int32_t accidental = 0;
+    std::int32_t octave = 0;
+    float lengthTicks = 480.0f;
+    std::uint16_t velocity = 100;
+    std::uint32_t tiedToNext = 0;
+    std::uint32_t noteSeq = 0;
+};
+
+// Token kinds of the body tokenizer.
+enum : std::uint32_t {
+    TOKEN_NONE = 0,
+    TOKEN_FIELD = 1,
+    TOKEN_NOTE = 2,
+    TOKEN_CHORD = 3,
+    TOKEN_CHORD_SYMBOL = 4,
+    TOKEN_TUPLET = 5,
+};
+
+// One token of a block.
+struct ScoreToken {
+    std::uint32_t kind = TOKEN_NONE;
+    char text[kTokenTextSize + 1] = {};
+    char extra[kTokenExtraSize + 1] = {};
+    std::uint32_t offset = 0; // byte offset in the block's text
+    std::uint32_t blockId = 0;
+};
+
+// One track block of the part's text.
+struct TrackText {
+    std::uint32_t blockId = 0;
+    std::uint32_t startOffset = 0; // offset of the block's first byte in the part's text
+    char text[kMaxScoreText + 1] = {};
+};
+
+// A channel message on channel 0: status, data1, data2 and a zero byte.
+struct MidiMessage {
+    std::uint8_t status = 0;
+    std::uint8_t data1 = 0;
+    std::uint8_t data2 = 0;
+    std::uint8_t zero = 0;
+};
+
+inline bool operator==(const MidiMessage& a, const MidiMessage& b) {
+    return a.status == b.status && a.data1 == b.data1 && a.data2 == b.data2 && a.zero == b.zero;
+}
+
+// An error as a byte range [start, end) of the part's text with its flags (top bit clear).
+struct ErrorSpan {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    std::uint32_t code = 0;
+};
+
+// Containers hold pointers to pool records. std::multimap inserts equal keys behind the
+// existing ones, which is the order the stages rely on.
+using TrackMap = std::map<std::uint16_t, TrackText*>;
+using TokenMap = std::map<std::uint32_t, ScoreToken*>;
+using ItemTimeline = std::multimap<std::uint32_t, MusicItem*>; // microseconds -> item
+using MessageTimeline = std::multimap<std::uint32_t, MidiMessage*>;
