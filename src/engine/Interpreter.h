@@ -1,0 +1,11 @@
+// Second body pass: one block's tokens in, timed music items out.
+#pragma once
+
+#include "engine/ConvResult.h"
+#include "engine/ConversionRecords.h"
+
+#include <cstdint>
+
+// Fills `items` (empty on entry) from the block's tokens; errors go to records.errors.
+ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int32_t lowestNote,
+                          std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records);
