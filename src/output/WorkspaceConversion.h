@@ -1,0 +1,21 @@
+// The whole workspace in; every candidate part converted (error counts, start offset) and the warnings report
+// out.
+#pragma once
+
+#include "workspace/CPartWorkspace.h"
+#include "workspace/WindowOps.h"
+
+#include <string>
+
+// Milliseconds added to the first event of every converted part.
+inline constexpr unsigned kPartStartOffsetMs = 500;
+
+// Converts every part that may be played (all parts without a solo, else the solo part alone),
+// stores each part's error count and sets the include box from the current part. Returns the
+// number of parts converted; 0 means nothing to play. The current part is unchanged.
+int ConvertWorkspace(CPartWorkspace& workspace, IWindowOps& window);
+
+// The warnings text naming every part with errors from the last conversion; empty when none.
+std::string ConversionWarningsText(const CPartWorkspace& workspace);
+// Shows that text in a warning box when it is not empty.
+void ReportConversionWarnings(const CPartWorkspace& workspace, IWindowOps& window);

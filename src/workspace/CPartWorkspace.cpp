@@ -1,0 +1,166 @@
+// The 18 parts, the selected part and the solo part in; flag rules, selection and part walks out.
+#include "workspace/CPartWorkspace.h"
+
+#include "engine/Instruments.h"
+
+#include <utility>
+
+CPartWorkspace::CPartWorkspace(IWindowOps* window)
+    : window_(window), parts_(std::make_unique<CPartRecord[]>(kPartCount)) {}
+
+CPartWorkspace::~CPartWorkspace() = default;
+
+bool CPartWorkspace::Select(int index) {
+    if (index < 0 || index >= Count)
+        return false;
+    CurrentIndex_ = index;
+    return true;
+}
+
+bool CPartWorkspace::IsBlank(const CPartRecord& part) {
+    const auto& entries = part.History.Entries();
+    return entries.size() == 1 && entries.front().Text.empty();
+}
+
+std::optional<int> CPartWorkspace::FirstModified() const {
+    for (int i = 0; i < Count; ++i)
+        if (parts_[i].Modified == 1)
+            return i;
+    return std::nullopt;
+}
+
+bool CPartWorkspace::AnyNeedsConversion() const {
+    for (int i = 0; i < Count; ++i)
+        if (parts_[i].NeedsConversion == 1)
+            return true;
+    return false;
+}
+
+bool CPartWorkspace::AnyNeedsRewrite() const {
+    for (int i = 0; i < Count; ++i)
+        if (parts_[i].NeedsRewrite == 1)
+            return true;
+    return false;
+}
+
+std::string CPartWorkspace::TabCaption(const CPartRecord& part) {
+    return part.Modified == 1 ? "*" + part.TabName : part.TabName;
+}
+
+void CPartWorkspace::RefreshCaption() {
+    if (window_)
+        window_->RefreshCaption();
+}
+
+void CPartWorkspace::SetModifiedFlag(int flag) {
+    CPartRecord& part = Current();
+    if (part.Modified == flag)
+        return;
+    part.Modified = flag;
+    RefreshCaption();
+}
+
+void CPartWorkspace::SetModified(int flag) {
+    Current().NeedsConversion = 1;
+    SetModifiedFlag(flag);
+}
+
+void CPartWorkspace::SetSession(int flag) {
+    CPartRecord& part = Current();
+    if (part.Session == flag)
+        return;
+    part.Session = flag;
+    part.NeedsRewrite = 1;
+}
+
+void CPartWorkspace::SetSolo(int value) {
+    if (Solo == value)
+        return;
+    Solo = value;
+    Current().NeedsRewrite = 1;
+}
+
+void CPartWorkspace::SetPartProgram(int index, int value) {
+    if (index < 0 || index >= Count)
+        return;
+    CPartRecord& part = Part(index);
+    if (part.Program == value)
+        return;
+    // The converter builds drum and game-instrument parts differently; between two General MIDI
+    // programs only the program change that the MIDI file writer puts in differs.
+    auto convertedDifferently = [](int v) { return IsDrumSet(v) || IsGameInstrument(v); };
+    if (convertedDifferently(part.Program) || convertedDifferently(value))
+        part.NeedsConversion = 1;
+    else
+        part.NeedsRewrite = 1;
+    part.Program = value;
+}
+
+void CPartWorkspace::RecordEdit(TextSelection selection, std::string text) {
+    CPartRecord& part = Current();
+    const bool wasBlank = IsBlank(part);
+    part.NeedsConversion = 1;
+    SetModifiedFlag(1);
+    if (wasBlank) {
+        SetSession(1);
+        if (window_)
+            window_->SetIncludeBox(true);
+    }
+    part.History.Record(selection, std::move(text));
+    if (window_) {
+        window_->EnableEditItem(ID_EDIT_UNDO, true);
+        window_->EnableEditItem(ID_EDIT_REDO, false);
+    }
+}
+
+std::optional<HistoryStep> CPartWorkspace::Undo() {
+    CPartRecord& part = Current();
+    auto step = part.History.StepBack();
+    if (!step)
+        return std::nullopt;
+    if (window_) {
+        window_->SetScoreBoxText(step->Text);
+        window_->SetScoreSelection(step->Selection.start, step->Selection.end);
+        window_->EnableEditItem(ID_EDIT_REDO, true);
+    }
+    part.NeedsConversion = 1;
+    SetModifiedFlag(part.History.IsAtSaved() ? 0 : 1);
+    if (step->AtEdge && window_)
+        window_->EnableEditItem(ID_EDIT_UNDO, false);
+    return step;
+}
+
+std::optional<HistoryStep> CPartWorkspace::Redo() {
+    CPartRecord& part = Current();
+    auto step = part.History.StepForward();
+    if (!step)
+        return std::nullopt;
+    if (window_) {
+        window_->SetScoreBoxText(step->Text);
+        window_->SetScoreSelection(step->Selection.start, step->Selection.end);
+        window_->EnableEditItem(ID_EDIT_UNDO, true);
+    }
+    part.NeedsConversion = 1;
+    SetModifiedFlag(part.History.IsAtSaved() ? 0 : 1);
+    if (step->AtEdge && window_)
+        window_->EnableEditItem(ID_EDIT_REDO, false);
+    return step;
+}
+
+void CPartWorkspace::ApplyLoadedText(std::string text) {
+    CPartRecord& part = Current();
+    part.Modified = 0;
+    part.NeedsConversion = 1;
+    part.History.ResetTo(std::move(text));
+    SetSession(1);
+}
+
+void CPartWorkspace::SetTabName(std::string name) {
+    Current().TabName = std::move(name);
+    RefreshCaption();
+}
+
+void CPartWorkspace::ClearNeedsRewrite() {
+    for (int i = 0; i < Count; ++i)
+        parts_[i].NeedsRewrite = 0;
+}
