@@ -1,0 +1,78 @@
+// The whole workspace in; every candidate part converted (error counts, start offset) and the warnings report
+// out.
+#include "output/WorkspaceConversion.h"
+
+#include "engine/Records.h"
+
+#include <memory>
+
+namespace {
+
+// One part through its own converter; returns the number of error positions found.
+int ConvertPart(CPartRecord& part, PartInput& input) {
+    input.Clear();
+    input.instrument = static_cast<std::int16_t>(part.Program);
+    input.maxTracks = 2;
+    input.lowestNote = 2;
+    input.highestNote = 109;
+    CopyScoreText(input, part.Text().c_str());
+
+    CScoreConverter& converter = part.Converter;
+    converter.Reset();
+    converter.SetInput(&input);
+    converter.Convert(); // errors are read as spans below, the flags are not kept
+
+    ErrorSpan first;
+    std::uint32_t count = 0;
+    converter.GetFirstError(first, count);
+
+    // The converter always opens the list with its expression and program events.
+    EventList& events = converter.GetEventList();
+    if (events.count > 0)
+        events[0].delta += kPartStartOffsetMs;
+    return static_cast<int>(count);
+}
+
+} // namespace
+
+int ConvertWorkspace(CPartWorkspace& workspace, IWindowOps& window) {
+    auto input = std::make_unique<PartInput>(); // 20 KB: kept off the stack
+    int converted = 0;
+    workspace.ForEachPart([&](int i, CPartRecord& part) {
+        part.WarningCount = 0;
+        if (workspace.Solo != kNoSolo && workspace.Solo != i)
+            return;
+        if (part.Text().empty()) {
+            if (part.Session != 0) {
+                part.Session = 0;
+                part.NeedsRewrite = 1;
+            }
+            return;
+        }
+        part.WarningCount = ConvertPart(part, *input);
+        part.NeedsConversion = 0;
+        ++converted;
+    });
+    // An empty included part may just have lost its include flag.
+    window.SetIncludeBox(workspace.Current().Session == 1);
+    return converted;
+}
+
+std::string ConversionWarningsText(const CPartWorkspace& workspace) {
+    std::string list;
+    for (int i = 0; i < CPartWorkspace::Count; ++i) {
+        const CPartRecord& part = workspace.Part(i);
+        if (part.WarningCount > 0)
+            list += "\n" + part.TabName;
+    }
+    if (list.empty())
+        return {};
+    return "変換処理中に以下のタブで警告が検出されました。 " + list;
+}
+
+void ReportConversionWarnings(const CPartWorkspace& workspace, IWindowOps& window) {
+    // Built as a whole string: a long list of tab names is shown in full, never cut mid-character.
+    std::string text = ConversionWarningsText(workspace);
+    if (!text.empty())
+        window.MessageBox(text, "処理結果", MsgIcon::Warning, MsgButtons::Ok);
+}
