@@ -1,0 +1,83 @@
+// Message building: the merged item timeline in, channel messages at microsecond times out.
+#include "engine/PostProcess.h"
+
+#include <algorithm>
+
+std::int32_t ClampedNoteId(const MusicItem& item) {
+    return std::clamp(item.noteId + item.accidental + 12 * item.octave, 2, 109);
+}
+
+std::int32_t MidiNoteNumber(const MusicItem& item) {
+    const std::int32_t base = (item.noteId >= 2 && item.noteId <= 109) ? item.noteId + 10 : 60;
+    return std::clamp(base + item.accidental + 12 * item.octave, 12, 119);
+}
+
+namespace {
+
+struct Tempi {
+    std::uint32_t slot[2] = {120, 120};
+    // Blocks are 0 and 1; anything else is timed with block 0's tempo.
+    std::uint32_t& Of(std::uint32_t blockId) { return slot[blockId == 1 ? 1 : 0]; }
+};
+
+} // namespace
+
+ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, ConversionRecords& records) {
+    ConvResult result = CONV_OK;
+    Tempi tempi;
+    for (const auto& [time, item] : merged) {
+        if (item == nullptr) {
+            result |= CONV_FAILED;
+            continue;
+        }
+        switch (item->kind) {
+        case ITEM_NOTE: {
+            MidiMessage* on = records.messagePool.Acquire();
+            MidiMessage* off = on ? records.messagePool.Acquire() : nullptr;
+            if (on == nullptr || off == nullptr) {
+                result |= CONV_FAILED;
+                break;
+            }
+            const auto note = static_cast<std::uint8_t>(MidiNoteNumber(*item));
+            const auto velocity = static_cast<std::uint8_t>(std::clamp<unsigned>(item->velocity, 1, 127));
+            *on = MidiMessage{0x90, note, velocity, 0};
+            *off = MidiMessage{0x80, note, 0, 0};
+            messages.emplace(time, on);
+            // Truncated, with no carried fraction: the note-off may fall up to a microsecond early.
+            const double duration = static_cast<double>(item->lengthTicks) * 125000.0 /
+                                    static_cast<double>(tempi.Of(item->blockId));
+            messages.emplace(time + static_cast<std::uint32_t>(duration), off);
+            break;
+        }
+        case ITEM_TEMPO:
+            // A tempo of 0 cannot be timed; the interpreter never makes one, so it is ignored.
+            if (item->tempo > 0)
+                tempi.Of(item->blockId) = item->tempo;
+            break;
+        case ITEM_VOLUME: {
+            MidiMessage* m = records.messagePool.Acquire();
+            if (m == nullptr) {
+                result |= CONV_FAILED;
+                break;
+            }
+            *m = MidiMessage{0xB0, 0x0B, static_cast<std::uint8_t>(item->volume & 0xFF), 0};
+            messages.emplace(time, m);
+            break;
+        }
+        case ITEM_TONE: {
+            MidiMessage* m = records.messagePool.Acquire();
+            if (m == nullptr) {
+                result |= CONV_FAILED;
+                break;
+            }
+            *m = MidiMessage{0xC0, static_cast<std::uint8_t>(item->program & 0xFF), 0, 0};
+            messages.emplace(time, m);
+            break;
+        }
+        default:
+            // Rests, key, unit-length and velocity changes act inside the interpreter only.
+            break;
+        }
+    }
+    return result;
+}
