@@ -1,0 +1,86 @@
+// CP932 bytes in, UTF-8 out and back, with a fixed replacement for what cannot be converted.
+#include "files/Cp932.h"
+
+#include <cerrno>
+
+#include <iconv.h>
+
+namespace {
+
+// Length of the UTF-8 sequence at the start of s when it is well formed, else 0.
+std::size_t Utf8SequenceLength(std::string_view s) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    unsigned char c = byte(0);
+    std::size_t n = c < 0x80                   ? 1
+                    : (c >= 0xC2 && c <= 0xDF) ? 2
+                    : (c >= 0xE0 && c <= 0xEF) ? 3
+                    : (c >= 0xF0 && c <= 0xF4) ? 4
+                                               : 0;
+    if (n == 0 || n > s.size())
+        return 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    return n;
+}
+
+// Converts text with iconv; whatever the converter refuses is skipped (skip gives how many bytes)
+// and replaced by replacement.
+template <class Skip>
+std::string Convert(const char* to, const char* from, std::string_view text, std::string_view replacement,
+                    Skip skip) {
+    std::string out;
+    if (text.empty())
+        return out;
+    iconv_t cd = ::iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // No converter on this system: keep ASCII, replace the rest.
+        for (char c : text)
+            if (static_cast<unsigned char>(c) < 0x80)
+                out += c;
+            else
+                out += replacement;
+        return out;
+    }
+    out.resize(text.size() * 3 + 16);
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    std::size_t used = 0;
+    while (inLeft > 0) {
+        char* dst = out.data() + used;
+        std::size_t outLeft = out.size() - used;
+        std::size_t rc = ::iconv(cd, &in, &inLeft, &dst, &outLeft);
+        used = out.size() - outLeft;
+        if (rc != static_cast<std::size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // EILSEQ or EINVAL (a sequence cut off at the end): replace and go on after it.
+        std::size_t n = skip(std::string_view(in, inLeft));
+        in += n;
+        inLeft -= n;
+        if (used + replacement.size() > out.size())
+            out.resize(out.size() * 2 + replacement.size());
+        out.replace(used, replacement.size(), replacement);
+        used += replacement.size();
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial shift state
+    }
+    ::iconv_close(cd);
+    out.resize(used);
+    return out;
+}
+
+} // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+    return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", [](std::string_view) { return std::size_t{1}; });
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+    return Convert("CP932", "UTF-8", utf8, "?", [](std::string_view rest) {
+        std::size_t n = Utf8SequenceLength(rest);
+        return n == 0 ? std::size_t{1} : n;
+    });
+}

@@ -1,0 +1,25 @@
+// Whole-file reads and writes as raw bytes, deletion and existence tests; failures come back as
+// false with a readable reason.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Reads the whole file into bytes. On failure bytes is left empty and reason (when given) says why.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason = nullptr);
+
+// Creates or truncates the file and writes the bytes unchanged.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
+
+// Replaces the file as a whole: the bytes go to a temporary file in the same folder, which is
+// flushed to disk (when durable) and renamed over the target. An existing target keeps its
+// permission bits; a symbolic link is followed and its target replaced. On any failure the old
+// file is left untouched and no temporary file remains.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
+                     bool durable = true);
+
+// Deletes a file; a missing file is no error.
+bool DeleteFile(const std::string& path, std::string* reason = nullptr);
+
+// True when path names an existing regular file (or a link to one).
+bool FileExists(const std::string& path);
