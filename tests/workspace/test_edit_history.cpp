@@ -1,0 +1,128 @@
+// Edit history sequences in; entry counts, positions and the saved-state answers out.
+#include "workspace/CEditHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Runs a script of history operations: r = Record (text "t1", "t2", ... in order of recording),
+// b = StepBack, f = StepForward, s = MarkSaved, z = ResetTo("file").
+void RunScript(CEditHistory& history, const std::string& script) {
+    int recorded = 0;
+    for (char op : script) {
+        switch (op) {
+        case 'r':
+            ++recorded;
+            history.Record({recorded, recorded}, "t" + std::to_string(recorded));
+            break;
+        case 'b':
+            history.StepBack();
+            break;
+        case 'f':
+            history.StepForward();
+            break;
+        case 's':
+            history.MarkSaved();
+            break;
+        case 'z':
+            history.ResetTo("file");
+            break;
+        }
+    }
+}
+
+struct HistoryCase {
+    const char* script;
+    std::size_t entries;
+    std::size_t current;
+    int savedValid;
+    bool atSaved, canUndo, canRedo;
+    const char* text;
+};
+
+// A new edit drops the redo tail; the saved mark survives undo and redo, and is lost for good only
+// when an edit drops the saved entry (until the next save or reset).
+const HistoryCase kCases[] = {
+    {"", 1, 0, 1, true, false, false, ""},
+    {"rrr", 4, 3, 1, false, true, false, "t3"},
+    {"rrrbbr", 3, 2, 1, false, true, false, "t4"},
+    {"rrrbb", 4, 1, 1, false, true, true, "t1"},
+    {"b", 1, 0, 1, true, false, false, ""},          // nothing to undo
+    {"rrf", 3, 2, 1, false, true, false, "t2"},      // nothing to redo
+    {"rrrsr", 5, 4, 1, false, true, false, "t4"},    // saved entry 3 stays below the edit
+    {"rrrsrb", 5, 3, 1, true, true, true, "t3"},     // back onto the saved entry
+    {"rrrsbbr", 3, 2, 0, false, true, false, "t4"},  // the edit dropped saved entry 3
+    {"rrrsbbrr", 4, 3, 0, false, true, false, "t5"}, // index 3 again, but not the saved text
+    {"rrrsbbrs", 3, 2, 1, true, true, false, "t4"},  // a new save marks it again
+    {"rrrsbbrz", 1, 0, 1, true, false, false, "file"},
+    {"rrsbb", 3, 0, 1, false, false, true, ""},    // undo past the save
+    {"rrsbbff", 3, 2, 1, true, true, false, "t2"}, // redo back to it
+};
+
+TEST(EditHistory, ScriptsGiveTheExpectedState) {
+    for (const HistoryCase& c : kCases) {
+        SCOPED_TRACE(c.script);
+        CEditHistory history;
+        RunScript(history, c.script);
+        EXPECT_EQ(history.Entries().size(), c.entries);
+        EXPECT_EQ(history.CurrentIndex(), c.current);
+        EXPECT_EQ(history.SavedValid(), c.savedValid);
+        EXPECT_EQ(history.IsAtSaved(), c.atSaved);
+        EXPECT_EQ(history.CanUndo(), c.canUndo);
+        EXPECT_EQ(history.CanRedo(), c.canRedo);
+        EXPECT_EQ(history.CurrentText(), c.text);
+    }
+}
+
+TEST(EditHistory, RecordAfterUndoKeepsTheOlderEntries) {
+    CEditHistory history;
+    RunScript(history, "rrrbbr");
+    ASSERT_EQ(history.Entries().size(), 3u);
+    EXPECT_EQ(history.Entries()[0].Text, "");
+    EXPECT_EQ(history.Entries()[1].Text, "t1");
+    EXPECT_EQ(history.Entries()[2].Text, "t4");
+    EXPECT_EQ(history.CurrentSelection(), (TextSelection{4, 4}));
+}
+
+TEST(EditHistory, StepsReturnTheEntryAndWhetherAnEndWasReached) {
+    CEditHistory history;
+    history.Record({1, 1}, "a");
+    history.Record({2, 2}, "ab");
+
+    auto back = history.StepBack();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Text, "a");
+    EXPECT_EQ(back->Selection, (TextSelection{1, 1}));
+    EXPECT_FALSE(back->AtEdge);
+    back = history.StepBack();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Text, "");
+    EXPECT_EQ(back->Selection, (TextSelection{0, 0}));
+    EXPECT_TRUE(back->AtEdge);
+    EXPECT_FALSE(history.StepBack());
+    EXPECT_EQ(history.CurrentIndex(), 0u);
+
+    auto forward = history.StepForward();
+    ASSERT_TRUE(forward);
+    EXPECT_EQ(forward->Text, "a");
+    EXPECT_FALSE(forward->AtEdge);
+    forward = history.StepForward();
+    ASSERT_TRUE(forward);
+    EXPECT_EQ(forward->Text, "ab");
+    EXPECT_TRUE(forward->AtEdge);
+    EXPECT_FALSE(history.StepForward());
+}
+
+TEST(EditHistory, ResetKeepsBytesAsGivenWithAZeroSelection) {
+    CEditHistory history;
+    history.Record({3, 5}, "x");
+    const std::string cp932 = "\x83\x70\x81\x5b\x83\x67\r\n"; // Shift-JIS bytes and a CR LF
+    history.ResetTo(cp932);
+    EXPECT_EQ(history.CurrentText(), cp932);
+    EXPECT_EQ(history.CurrentSelection(), (TextSelection{0, 0}));
+    EXPECT_TRUE(history.IsAtSaved());
+}
+
+} // namespace
