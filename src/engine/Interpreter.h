@@ -3,9 +3,26 @@
 
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
+#include "engine/NoteReader.h"
 
 #include <cstdint>
 
 // Fills `items` (empty on entry) from the block's tokens; errors go to records.errors.
 ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int32_t lowestNote,
                           std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records);
+
+// What the handlers of one token kind work on during one block's pass.
+struct BodyPass {
+    ConversionRecords& records;
+    ItemTimeline& items;
+    std::int32_t lowestNote;
+    std::int32_t highestNote;
+    InterpreterState state;
+};
+
+// Each handler reads one token, inserts its items at the block's current time, moves the time
+// on, and returns the flags it adds to the pass result.
+ConvResult InterpretNoteToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass);
+ConvResult InterpretChordToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass);
+ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass);
+ConvResult InterpretFieldToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass);

@@ -1,0 +1,11 @@
+// Chord tokens in, up to six note tokens out (the notes of «[CEG]2» sound together).
+#pragma once
+
+#include "engine/ConvResult.h"
+#include "engine/Records.h"
+
+inline constexpr int kMaxChordNotes = 6;
+
+// Splits the chord's text into note tokens in order (by the same rule as body notes) and stores
+// their number in `count`; returns 0, CONV_ERR_CHORD, CONV_ERR_TOO_MANY_NOTES or both.
+ConvResult SplitChord(const ScoreToken& chord, ScoreToken (&notes)[kMaxChordNotes], int& count);

@@ -1,0 +1,65 @@
+// One block's tokens in, timed items on the block's timeline out: the token dispatch and notes.
+#include "engine/Interpreter.h"
+
+namespace {
+
+// Blocks are limited to 2^31 microseconds (about 35 minutes 47 seconds).
+constexpr std::uint32_t kTimeLimit = 0x80000000u;
+
+} // namespace
+
+ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int32_t lowestNote,
+                          std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records) {
+    BodyPass pass{records, items, lowestNote, highestNote, InterpreterState{}};
+    pass.state.instrument = instrument;
+
+    ConvResult result = CONV_OK;
+    for (const auto& [tokenNo, token] : tokens) {
+        if (pass.state.time >= kTimeLimit) {
+            result |= CONV_FAILED;
+            break;
+        }
+        if (token == nullptr) {
+            result |= CONV_FAILED;
+            continue;
+        }
+        switch (token->kind) {
+        case TOKEN_FIELD:
+            result |= InterpretFieldToken(tokenNo, *token, pass);
+            break;
+        case TOKEN_NOTE:
+            result |= InterpretNoteToken(tokenNo, *token, pass);
+            break;
+        case TOKEN_CHORD:
+            result |= InterpretChordToken(tokenNo, *token, pass);
+            break;
+        case TOKEN_TUPLET:
+            result |= InterpretTupletToken(tokenNo, *token, pass);
+            break;
+        default:
+            break; // chord symbols neither sound nor take time
+        }
+    }
+    return result;
+}
+
+ConvResult InterpretNoteToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass) {
+    MusicItem* item = pass.records.itemPool.Acquire();
+    if (item == nullptr)
+        return CONV_FAILED;
+
+    ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, token, *item, pass.state);
+    if (OutsideRange(*item, pass.lowestNote, pass.highestNote))
+        code |= CONV_ERR_PITCH_RANGE;
+
+    if (code == CONV_OK) {
+        pass.items.emplace(pass.state.time, item);
+        AdvanceTime(pass.state, item->lengthTicks);
+    } else {
+        // A faulty note or rest produces nothing and takes no time.
+        pass.records.AddTokenError(token, code, SpanMode::Plain);
+        pass.records.itemPool.Release(item);
+    }
+    ++pass.state.noteSeq;
+    return code;
+}

@@ -1,0 +1,210 @@
+// Note tokens in, filled note and rest items out; also the key table, lengths and the block clock.
+#include "engine/NoteReader.h"
+
+#include "engine/CharClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+struct KeyRow {
+    const char* name;
+    signed char shift[7]; // per letter C D E F G A B
+};
+
+// Indexed by keyId - 1.
+constexpr KeyRow kKeys[kKeyCount] = {
+    {"C#", {1, 1, 1, 1, 1, 1, 1}},        {"A#m", {1, 1, 1, 1, 1, 1, 1}},
+    {"F#", {1, 1, 1, 1, 1, 1, 0}},        {"D#m", {1, 1, 1, 1, 1, 1, 0}},
+    {"B", {1, 1, 0, 1, 1, 1, 0}},         {"G#m", {1, 1, 0, 1, 1, 1, 0}},
+    {"E", {1, 1, 0, 1, 1, 0, 0}},         {"C#m", {1, 1, 0, 1, 1, 0, 0}},
+    {"A", {1, 0, 0, 1, 1, 0, 0}},         {"F#m", {1, 0, 0, 1, 1, 0, 0}},
+    {"D", {1, 0, 0, 1, 0, 0, 0}},         {"Bm", {1, 0, 0, 1, 0, 0, 0}},
+    {"G", {0, 0, 0, 1, 0, 0, 0}},         {"Em", {0, 0, 0, 1, 0, 0, 0}},
+    {"C", {0, 0, 0, 0, 0, 0, 0}},         {"Am", {0, 0, 0, 0, 0, 0, 0}},
+    {"F", {0, 0, 0, 0, 0, 0, -1}},        {"Dm", {0, 0, 0, 0, 0, 0, -1}},
+    {"Bb", {0, 0, -1, 0, 0, 0, -1}},      {"Gm", {0, 0, -1, 0, 0, 0, -1}},
+    {"Eb", {0, 0, -1, 0, 0, -1, -1}},     {"Cm", {0, 0, -1, 0, 0, -1, -1}},
+    {"Ab", {0, -1, -1, 0, 0, -1, -1}},    {"Fm", {0, -1, -1, 0, 0, -1, -1}},
+    {"Db", {0, -1, -1, 0, -1, -1, -1}},   {"Bbm", {0, -1, -1, 0, -1, -1, -1}},
+    {"Gb", {-1, -1, -1, 0, -1, -1, -1}},  {"Ebm", {-1, -1, -1, 0, -1, -1, -1}},
+    {"Cb", {-1, -1, -1, -1, -1, -1, -1}}, {"Abm", {-1, -1, -1, -1, -1, -1, -1}},
+};
+
+// noteId of the upper-case letters A..G.
+constexpr std::int32_t kLetterNoteId[7] = {59, 61, 50, 52, 54, 55, 57};
+
+// Position of a letter's noteId in the C D E F G A B order; -1 for any other value.
+int LetterIndex(std::int32_t noteId) {
+    switch (noteId) {
+    case 50:
+        return 0;
+    case 52:
+        return 1;
+    case 54:
+        return 2;
+    case 55:
+        return 3;
+    case 57:
+        return 4;
+    case 59:
+        return 5;
+    case 61:
+        return 6;
+    default:
+        return -1;
+    }
+}
+
+// Decimal value of a digit text; digits only reach here.
+double DecimalValue(const char* digits) {
+    double value = 0.0;
+    for (const char* p = digits; *p != '\0'; ++p)
+        value = value * 10.0 + (*p - '0');
+    return value;
+}
+
+} // namespace
+
+const char* KeyName(std::uint32_t keyId) {
+    if (keyId < 1 || keyId > kKeyCount)
+        return nullptr;
+    return kKeys[keyId - 1].name;
+}
+
+std::uint32_t KeyIdOfName(const char* name) {
+    if (name == nullptr)
+        return kDefaultKeyId;
+    for (int i = 0; i < kKeyCount; ++i)
+        if (std::strcmp(kKeys[i].name, name) == 0)
+            return static_cast<std::uint32_t>(i + 1);
+    return kDefaultKeyId;
+}
+
+int KeyAccidental(std::int32_t letterNoteId, std::uint32_t keyId) {
+    const int letter = LetterIndex(letterNoteId);
+    if (letter < 0 || keyId < 1 || keyId > kKeyCount)
+        return 0;
+    return kKeys[keyId - 1].shift[letter];
+}
+
+bool ValidNoteText(const char* text) {
+    if (text == nullptr || text[0] == '\0')
+        return true;
+    for (const char* p = text; p[1] != '\0'; ++p)
+        if (!MayFollow(ClassOf(static_cast<unsigned char>(p[0])), ClassOf(static_cast<unsigned char>(p[1]))))
+            return false;
+    return true;
+}
+
+double LengthMultiplier(const char* lengthText) {
+    char numerator[32] = {};
+    char denominator[32] = {};
+    std::size_t numLen = 0;
+    std::size_t denLen = 0;
+    bool slash = false;
+    for (std::size_t i = 0; lengthText != nullptr && i < 31 && lengthText[i] != '\0'; ++i) {
+        const char c = lengthText[i];
+        if (c == '/')
+            slash = true;
+        else if (!slash)
+            numerator[numLen++] = c;
+        else
+            denominator[denLen++] = c;
+    }
+    const double num = numLen == 0 ? 1.0 : DecimalValue(numerator);
+    const double den = denLen == 0 ? (slash ? 2.0 : 1.0) : DecimalValue(denominator);
+    // 0/0 has no value; it is taken as a zero length, like any other zero numerator.
+    if (num == 0.0)
+        return 0.0;
+    return num / den; // a zero denominator gives +inf, which the tick limit lowers
+}
+
+float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
+    const double ticks = multiplier * static_cast<double>(unitTicks);
+    if (std::isnan(ticks))
+        return kMinTicks;
+    return static_cast<float>(
+        std::clamp(ticks, static_cast<double>(kMinTicks), static_cast<double>(kMaxTicks)));
+}
+
+ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreToken& token, MusicItem& item,
+                     const InterpreterState& state) {
+    if (!ValidNoteText(token.text))
+        return CONV_ERR_NOTE;
+
+    int dynamics = 0;
+    bool explicitAccidental = false;
+    char lengthText[64] = {};
+    std::size_t lengthLen = 0;
+
+    for (const char* p = token.text; *p != '\0'; ++p) {
+        const char c = *p;
+        if (c >= 'A' && c <= 'G') {
+            item.kind = ITEM_NOTE;
+            item.noteId = kLetterNoteId[c - 'A'];
+        } else if (c >= 'a' && c <= 'g') {
+            item.kind = ITEM_NOTE;
+            item.noteId = kLetterNoteId[c - 'a'];
+            item.octave += 1;
+        } else if (c == 'Z' || c == 'z' || c == 'X' || c == 'x') {
+            item.kind = ITEM_REST;
+        } else if (c == '^') {
+            item.accidental += 1;
+            explicitAccidental = true;
+        } else if (c == '_') {
+            item.accidental -= 1;
+            explicitAccidental = true;
+        } else if (c == '=') {
+            item.accidental = 0;
+            explicitAccidental = true;
+        } else if (c == '\'') {
+            item.octave += 1;
+        } else if (c == ',') {
+            item.octave -= 1;
+        } else if ((c >= '0' && c <= '9') || c == '/') {
+            if (lengthLen < sizeof lengthText - 1)
+                lengthText[lengthLen++] = c;
+        } else if (c == '~') {
+            ++dynamics;
+        } else if (c == '.') {
+            --dynamics;
+        } else if (c == '-') {
+            item.tiedToNext = 1;
+        }
+    }
+
+    if (!explicitAccidental)
+        item.accidental += KeyAccidental(item.noteId, state.keyId);
+    item.lengthTicks = LimitedTicks(LengthMultiplier(lengthText), state.unitTicks);
+    item.velocity = static_cast<std::uint16_t>(std::clamp(state.velocity + 5 * dynamics, 1, 127));
+    item.blockId = token.blockId;
+    item.tokenNo = tokenNo;
+    item.noteSeq = noteSeq;
+    return item.kind == ITEM_REST || item.kind == ITEM_NOTE ? CONV_OK : CONV_ERR_NOTE;
+}
+
+int LimitedPitch(const MusicItem& item) {
+    const long long pitch = static_cast<long long>(item.noteId) + item.accidental + 12LL * item.octave;
+    return static_cast<int>(std::clamp<long long>(pitch, kLowestPitch, kHighestPitch));
+}
+
+bool OutsideRange(const MusicItem& item, std::int32_t lowestNote, std::int32_t highestNote) {
+    if (item.kind != ITEM_NOTE)
+        return false;
+    const int pitch = LimitedPitch(item);
+    return pitch < lowestNote || pitch > highestNote;
+}
+
+void AdvanceTime(InterpreterState& state, float ticks) {
+    const double d = static_cast<double>(ticks) * 125000.0 / static_cast<double>(state.tempo);
+    const double whole = std::trunc(d);
+    state.time += static_cast<std::uint32_t>(whole);
+    state.accumulator += static_cast<float>(d - whole);
+    if (state.accumulator >= 1.0f) {
+        state.time += 1;
+        state.accumulator -= 1.0f;
+    }
+}

@@ -1,0 +1,56 @@
+// Note tokens in, filled note and rest items out: pitch letters, accidentals and the key table,
+// octave marks, lengths, dynamic marks, ties, and the block clock that times them.
+#pragma once
+
+#include "engine/ConvResult.h"
+#include "engine/Records.h"
+
+#include <cstdint>
+
+// The state of one block's second pass, with the block's clock.
+struct InterpreterState {
+    std::uint32_t keyId = 15;      // C major
+    std::uint32_t unitTicks = 480; // a quarter note
+    std::uint32_t tempo = 120;     // quarter notes per minute
+    std::uint16_t velocity = 100;
+    std::int16_t instrument = -1; // the part's instrument value, never changed
+
+    // Time keeping of the block: microseconds from the start of the part, the fraction of a
+    // microsecond carried between steps, and the next note sequence number.
+    std::uint32_t time = 0;
+    float accumulator = 0.0f;
+    std::uint32_t noteSeq = 0;
+};
+
+inline constexpr int kKeyCount = 30;
+inline constexpr std::uint32_t kDefaultKeyId = 15;
+inline constexpr float kMinTicks = 30.0f;    // a 64th note
+inline constexpr float kMaxTicks = 30720.0f; // sixteen whole notes
+inline constexpr int kLowestPitch = 2;
+inline constexpr int kHighestPitch = 109;
+
+// The name of a key (1..30), nullptr outside the table.
+const char* KeyName(std::uint32_t keyId);
+// The key whose name equals `name` exactly (case included); 15 (C major) when none does.
+std::uint32_t KeyIdOfName(const char* name);
+// -1, 0 or +1: what the key does to the letter whose noteId is given.
+int KeyAccidental(std::int32_t letterNoteId, std::uint32_t keyId);
+
+// Whether every pair of adjacent characters may follow each other inside one note token.
+bool ValidNoteText(const char* text);
+// The multiple of the unit length that a length text (digits and `/`) stands for.
+double LengthMultiplier(const char* lengthText);
+// Multiple × unit in ticks, limited to 30..30720.
+float LimitedTicks(double multiplier, std::uint32_t unitTicks);
+
+// Fills `item` (at its defaults) from one note token; returns 0 or CONV_ERR_NOTE.
+ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreToken& token, MusicItem& item,
+                     const InterpreterState& state);
+
+// noteId + accidental + 12 × octave, limited to the 2..109 scale.
+int LimitedPitch(const MusicItem& item);
+// Whether a note item's limited pitch lies outside lowest..highest (always false for rests).
+bool OutsideRange(const MusicItem& item, std::int32_t lowestNote, std::int32_t highestNote);
+
+// Moves the block's time on by `ticks` at the state's tempo, carrying fractions of a microsecond.
+void AdvanceTime(InterpreterState& state, float ticks);

@@ -1,0 +1,180 @@
+// Tuplet tokens in, their elements on the block's timeline out, all with one shared step.
+#include "engine/Tuplets.h"
+
+#include "engine/Chords.h"
+#include "engine/Interpreter.h"
+#include "engine/SourceReader.h"
+#include "engine/Tokenizer.h"
+
+#include <cstring>
+
+namespace {
+
+bool ValidTupletNumber(std::uint32_t n) {
+    return n == 3 || (n >= 5 && n <= 7) || (n >= 9 && n <= 15);
+}
+
+// The single-precision value of one third; «(3» fits three in the time of two.
+constexpr float kOneThird = 0.33333334f;
+
+} // namespace
+
+std::uint32_t TupletNumber(const ScoreToken& tuplet) {
+    char digits[32] = {};
+    SourceReader reader(tuplet.extra, std::strlen(tuplet.extra));
+    const std::uint32_t value = ReadDigits(digits, sizeof digits, reader);
+    // Leading zeros are allowed; more than two significant digits can only be invalid, and
+    // judging them by their text keeps a wrapped value of a long digit run from passing.
+    const char* significant = digits;
+    while (*significant == '0')
+        ++significant;
+    if (std::strlen(significant) > 2 || !ValidTupletNumber(value))
+        return kInvalidTuplet;
+    return value;
+}
+
+ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletSlots], std::uint32_t n,
+                       int& slotCount, ConversionRecords& records) {
+    ConvResult flags = CONV_OK;
+    SourceReader reader(tuplet.text, std::strlen(tuplet.text));
+    std::uint32_t elements = 0;
+    std::uint32_t group = 1;
+    bool stop = false;
+    bool comment = false;
+    slotCount = 0;
+
+    while (!reader.AtEnd() && !stop && elements < kMaxTupletElements) {
+        if (elements > n) {
+            flags |= CONV_ERR_TUPLET;
+            break;
+        }
+        const unsigned char c = reader.PeekAt();
+        if (c == '\n') {
+            comment = false; // the line feed itself is then read like any other byte
+        } else if (comment) {
+            reader.Advance();
+            continue;
+        }
+        if (c == '\0') {
+            if (elements < n)
+                flags |= CONV_ERR_TUPLET;
+            stop = true;
+        } else if (c == '"' || c == '<' || c == ']') {
+            records.AddTokenError(tuplet, CONV_ERR_TUPLET, SpanMode::Plain);
+            flags |= CONV_ERR_TUPLET;
+            stop = true;
+        } else if (c == '%') {
+            comment = true;
+        } else if (c == '[') {
+            reader.Advance();
+            ScoreToken chord;
+            chord.kind = TOKEN_CHORD;
+            chord.offset = tuplet.offset;
+            chord.blockId = tuplet.blockId;
+            flags |= ReadBracketGroup(chord, reader);
+            ScoreToken notes[kMaxChordNotes];
+            int count = 0;
+            flags |= SplitChord(chord, notes, count);
+            for (int i = 0; i < count; ++i) {
+                slots[slotCount].group = group;
+                slots[slotCount].token = notes[i];
+                ++slotCount;
+            }
+            // An empty chord has no note to carry its length; the length is dropped.
+            if (count > 0 && chord.extra[0] != '\0')
+                std::memcpy(slots[slotCount - 1].token.extra, chord.extra, sizeof chord.extra);
+            ++group;
+            ++elements;
+        } else {
+            TupletElement& slot = slots[slotCount];
+            slot.group = 0;
+            slot.token = ScoreToken{};
+            slot.token.kind = TOKEN_NOTE;
+            slot.token.offset = tuplet.offset;
+            slot.token.blockId = tuplet.blockId;
+            ReadNoteToken(slot.token, reader);
+            ++slotCount;
+            ++elements;
+        }
+        reader.Advance();
+    }
+    if (slotCount < kTupletSlots)
+        slots[slotCount] = TupletElement{};
+    return flags;
+}
+
+float TupletStep(const InterpreterState& state, const ScoreToken& lastSlot, const MusicItem& lastItem,
+                 std::uint32_t n) {
+    const double base = lastSlot.extra[0] != '\0'
+                            ? LimitedTicks(LengthMultiplier(lastSlot.extra), state.unitTicks)
+                            : static_cast<double>(lastItem.lengthTicks);
+    if (n == 3)
+        return static_cast<float>(2.0 * base * static_cast<double>(kOneThird));
+    if (n >= 5 && n <= 7)
+        return static_cast<float>(base * 4.0 / n);
+    if (n >= 9 && n <= 15)
+        return static_cast<float>(base * 8.0 / n);
+    return static_cast<float>(base);
+}
+
+ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass) {
+    const std::uint32_t n = TupletNumber(token);
+    if (n == kInvalidTuplet) {
+        pass.records.AddTokenError(token, CONV_ERR_TUPLET, SpanMode::Extra);
+        return CONV_ERR_TUPLET;
+    }
+
+    TupletElement slots[kTupletSlots];
+    int slotCount = 0;
+    ConvResult errors = CONV_OK;
+    const ConvResult split = SplitTuplet(token, slots, n, slotCount, pass.records);
+    if (split != CONV_OK) {
+        pass.records.AddTokenError(token, CONV_ERR_TUPLET, SpanMode::Both);
+        errors = split;
+    }
+
+    MusicItem* held[kTupletSlots] = {};
+    for (int i = 0; i < slotCount; ++i) {
+        MusicItem* item = pass.records.itemPool.Acquire();
+        if (item == nullptr) {
+            errors |= CONV_FAILED;
+            continue;
+        }
+        held[i] = item;
+        const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, slots[i].token, *item, pass.state);
+        if (code != CONV_OK) {
+            pass.records.AddTokenError(token, CONV_ERR_TUPLET, SpanMode::Extra);
+            errors |= code;
+        }
+        if (item->kind == ITEM_NOTE) {
+            if (OutsideRange(*item, pass.lowestNote, pass.highestNote)) {
+                pass.records.AddTokenError(token, CONV_ERR_PITCH_RANGE, SpanMode::Plain);
+                errors |= CONV_ERR_PITCH_RANGE;
+                pass.records.itemPool.Release(item);
+                held[i] = nullptr;
+            } else if (slots[i].group == 0 || i + 1 >= slotCount || slots[i + 1].group != slots[i].group) {
+                // Rests keep the number of the next note; the notes of one chord share one.
+                ++pass.state.noteSeq;
+            }
+        }
+    }
+
+    if (errors != CONV_OK || slotCount == 0) {
+        // A faulty tuplet produces nothing and takes no time.
+        for (int i = 0; i < slotCount; ++i)
+            if (held[i] != nullptr)
+                pass.records.itemPool.Release(held[i]);
+        return errors;
+    }
+
+    const float step = TupletStep(pass.state, slots[slotCount - 1].token, *held[slotCount - 1], n);
+    for (int i = 0; i < slotCount; ++i) {
+        held[i]->lengthTicks = step;
+        pass.items.emplace(pass.state.time, held[i]);
+        const bool chordGoesOn =
+            slots[i].group != 0 && i + 1 < slotCount && slots[i + 1].group == slots[i].group;
+        if (!chordGoesOn)
+            AdvanceTime(pass.state, step);
+    }
+    return errors;
+}

@@ -1,0 +1,31 @@
+// Tuplet tokens in, up to fifteen elements (notes, rests, chords) with one shared step out.
+#pragma once
+
+#include "engine/ConvResult.h"
+#include "engine/ConversionRecords.h"
+#include "engine/NoteReader.h"
+#include "engine/Records.h"
+
+#include <cstdint>
+
+inline constexpr int kMaxTupletElements = 15;
+inline constexpr int kTupletSlots = 90; // 15 elements of up to 6 chord notes
+inline constexpr std::uint32_t kInvalidTuplet = 255;
+
+// One note of a tuplet; `group` is 0 for a lone element and 1, 2, 3 … for the notes of the
+// first, second, third … chord, so that slots with the same nonzero group sound together.
+struct TupletElement {
+    std::uint32_t group = 0;
+    ScoreToken token;
+};
+
+// The tuplet number of the token's digits when it is 3, 5–7 or 9–15; kInvalidTuplet otherwise.
+std::uint32_t TupletNumber(const ScoreToken& tuplet);
+// Splits the tuplet's text into the (cleared) slots and sets `slotCount`; returns 0 or flags. A
+// quote, angle or closing bracket among the elements is recorded over the tuplet's text.
+ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletSlots], std::uint32_t n,
+                       int& slotCount, ConversionRecords& records);
+// The tick length every element gets: n elements in the time of two, four or eight of the base
+// length, which is the last chord's written length or else the last element's.
+float TupletStep(const InterpreterState& state, const ScoreToken& lastSlot, const MusicItem& lastItem,
+                 std::uint32_t n);
