@@ -7,21 +7,19 @@
 
 namespace {
 
-// Length of the UTF-8 sequence at the start of s when it is well formed, else 0.
-std::size_t Utf8SequenceLength(std::string_view s) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    unsigned char c = byte(0);
-    std::size_t n = c < 0x80                   ? 1
-                    : (c >= 0xC2 && c <= 0xDF) ? 2
+// How many bytes of a refused UTF-8 character to skip: the whole character when it is well formed
+// (CP932 cannot hold it), else the lead byte with the continuation bytes that follow it (a cut-off
+// or broken sequence), at least one byte.
+std::size_t Utf8SkipLength(std::string_view s) {
+    unsigned char c = static_cast<unsigned char>(s[0]);
+    std::size_t n = (c >= 0xC2 && c <= 0xDF)   ? 2
                     : (c >= 0xE0 && c <= 0xEF) ? 3
                     : (c >= 0xF0 && c <= 0xF4) ? 4
-                                               : 0;
-    if (n == 0 || n > s.size())
-        return 0;
-    for (std::size_t i = 1; i < n; ++i)
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-    return n;
+                                               : 1;
+    std::size_t i = 1;
+    while (i < n && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+        ++i;
+    return i;
 }
 
 // Converts text with iconv; whatever the converter refuses is skipped (skip gives how many bytes)
@@ -79,8 +77,5 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
-    return Convert("CP932", "UTF-8", utf8, "?", [](std::string_view rest) {
-        std::size_t n = Utf8SequenceLength(rest);
-        return n == 0 ? std::size_t{1} : n;
-    });
+    return Convert("CP932", "UTF-8", utf8, "?", Utf8SkipLength);
 }

@@ -98,7 +98,12 @@ std::string RelativePath(std::string_view fromFile, std::string_view toFile) {
     if (DriveOf(fromFile) != DriveOf(toFile))
         return {};
     std::string cwd = GetWorkingDirectory();
-    auto full = [&](std::string_view p) { return IsFullPath(p) ? CanonicalPath(p) : CombinePath(cwd, p); };
+    auto full = [&](std::string_view p) {
+        std::string path = IsFullPath(p) ? CanonicalPath(p) : CombinePath(cwd, p);
+        if (HasDrive(path))
+            path[0] = DriveOf(path); // drive letters compare without case
+        return path;
+    };
     fs::path from = fs::path(full(fromFile)).parent_path();
     fs::path to(full(toFile));
     fs::path relative = to.lexically_relative(from);

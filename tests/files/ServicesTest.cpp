@@ -1,0 +1,316 @@
+// Tests of the file, path, profile and CP932 services: temporary files in, bytes and results checked.
+#include "files/Cp932.h"
+#include "files/FileService.h"
+#include "files/Paths.h"
+#include "files/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "zezi-services-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        path_ = ::mkdtemp(name.data());
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string Slurp(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+    return bytes;
+}
+
+std::size_t EntryCount(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(FileService, ReadsAndWritesRawBytesAndReportsFailures) {
+    ScratchFolder dir;
+    const std::string bytes("a\r\nb\n\0\x82\xa0\xff", 9);
+    ASSERT_TRUE(WriteWholeFile(dir / "raw.bin", bytes));
+    EXPECT_EQ(Slurp(dir / "raw.bin"), bytes);
+    ASSERT_TRUE(WriteWholeFile(dir / "raw.bin", "x")); // truncates
+    EXPECT_EQ(Slurp(dir / "raw.bin"), "x");
+
+    std::string got = "stale", reason;
+    EXPECT_FALSE(ReadWholeFile(dir / "missing.abc", got, &reason));
+    EXPECT_TRUE(got.empty());
+    EXPECT_NE(reason.find("No such file"), std::string::npos) << reason;
+    EXPECT_FALSE(ReadWholeFile(dir.Path().string(), got, &reason)); // a folder is not a file
+    EXPECT_FALSE(WriteWholeFile(dir / "no/such/folder.bin", "x", &reason));
+
+    EXPECT_TRUE(FileExists(dir / "raw.bin"));
+    EXPECT_FALSE(FileExists(dir.Path().string()));
+    EXPECT_TRUE(DeleteFile(dir / "raw.bin"));
+    EXPECT_FALSE(FileExists(dir / "raw.bin"));
+    EXPECT_TRUE(DeleteFile(dir / "raw.bin")); // a missing file is no error
+}
+
+TEST(FileService, AtomicWriteReplacesWholeFileAndKeepsPermissions) {
+    ScratchFolder dir;
+    const std::string target = dir / "song.abc";
+    ASSERT_TRUE(WriteWholeFile(target, "old text"));
+    ::chmod(target.c_str(), 0640);
+    ASSERT_TRUE(WriteFileAtomic(target, "new"));
+    EXPECT_EQ(Slurp(target), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(EntryCount(dir.Path()), 1u); // no temporary file left
+
+    // A new file is created too.
+    ASSERT_TRUE(WriteFileAtomic(dir / "fresh.abc", "abc", nullptr, false));
+    EXPECT_EQ(Slurp(dir / "fresh.abc"), "abc");
+
+    // A link is followed: the file it points at is replaced, the link stays a link.
+    fs::create_symlink(target, dir / "link.abc");
+    ASSERT_TRUE(WriteFileAtomic(dir / "link.abc", "through link"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.abc"));
+    EXPECT_EQ(Slurp(target), "through link");
+}
+
+// A rename onto a folder fails for every user, root included.
+TEST(FileService, FailedAtomicWriteLeavesTargetAndNoTemporaryFile) {
+    ScratchFolder dir;
+    fs::create_directory(dir / "taken.abc");
+    WriteWholeFile(dir / "taken.abc/inside", "keep");
+    std::string reason;
+    EXPECT_FALSE(WriteFileAtomic(dir / "taken.abc", "new", &reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(fs::is_directory(dir / "taken.abc"));
+    EXPECT_EQ(Slurp(dir / "taken.abc/inside"), "keep");
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+
+    EXPECT_FALSE(WriteFileAtomic(dir / "missing-folder/x.abc", "new", &reason));
+}
+
+TEST(FileService, AtomicWriteInReadOnlyFolderKeepsOldFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission checks do not apply to root";
+    ScratchFolder dir;
+    const std::string target = dir / "song.abc";
+    ASSERT_TRUE(WriteWholeFile(target, "old text"));
+    ::chmod(dir.Path().c_str(), 0555);
+    EXPECT_FALSE(WriteFileAtomic(target, "new"));
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(Slurp(target), "old text");
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
+TEST(Paths, SplitPathGivesDriveFolderNameAndExtension) {
+    struct Case {
+        const char* path;
+        PathParts parts;
+    };
+    // The folder keeps its trailing separator; only the last dot starts the extension, and a name
+    // that begins with a dot has none.
+    const std::vector<Case> cases = {
+        {"/home/me/tune.abc", {"", "/home/me/", "tune", ".abc"}},
+        {"C:\\Scores\\a.b.abcp", {"C:", "\\Scores\\", "a.b", ".abcp"}},
+        {"tune", {"", "", "tune", ""}},
+        {"dir/.hidden", {"", "dir/", ".hidden", ""}},
+        {"/top/", {"", "/top/", "", ""}},
+    };
+    for (const Case& c : cases) {
+        PathParts got = SplitPath(c.path);
+        EXPECT_EQ(got.drive, c.parts.drive) << c.path;
+        EXPECT_EQ(got.folder, c.parts.folder) << c.path;
+        EXPECT_EQ(got.name, c.parts.name) << c.path;
+        EXPECT_EQ(got.extension, c.parts.extension) << c.path;
+    }
+}
+
+TEST(Paths, CombineResolvesAgainstFolderAndKeepsFullPaths) {
+    struct Case {
+        const char* folder;
+        const char* path;
+        const char* combined;
+    };
+    // Project entries written on Windows use "\"; "." and ".." segments are resolved.
+    const std::vector<Case> cases = {
+        {"/p/proj", ".\\tune.abc", "/p/proj/tune.abc"},
+        {"/p/proj/", "..\\other\\tune.abc", "/p/other/tune.abc"},
+        {"/p/proj", "sub/./x/../tune.abc", "/p/proj/sub/tune.abc"},
+        {"/p/proj", "/abs/tune.abc", "/abs/tune.abc"},
+        {"/p/proj", "\\abs\\tune.abc", "/abs/tune.abc"},
+        {"/p", "../../../x.abc", "/x.abc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CombinePath(c.folder, c.path), c.combined) << c.folder << " + " << c.path;
+    EXPECT_EQ(CanonicalPath("/a/b/../c/./d/"), "/a/c/d");
+}
+
+TEST(Paths, RelativePathIsWrittenInWindowsForm) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* relative;
+    };
+    // From the project file's folder to the score file: ".\" for the same folder or below, one
+    // "..\" per level up, empty without a common root.
+    const std::vector<Case> cases = {
+        {"/p/proj/song.abcp", "/p/proj/tune.abc", ".\\tune.abc"},
+        {"/p/proj/song.abcp", "/p/proj/parts/lead/tune.abc", ".\\parts\\lead\\tune.abc"},
+        {"/p/proj/song.abcp", "/p/tune.abc", "..\\tune.abc"},
+        {"/p/proj/song.abcp", "/q/r/tune.abc", "..\\..\\q\\r\\tune.abc"},
+        {"C:\\proj\\song.abcp", "D:\\tune.abc", ""},
+        {"C:\\proj\\song.abcp", "c:\\proj\\tune.abc", ".\\tune.abc"},
+        {"/p/song.abcp", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RelativePath(c.from, c.to), c.relative) << c.from << " -> " << c.to;
+    // Reading the relative path back against the project's folder gives the score file again.
+    EXPECT_EQ(CombinePath("/p/proj", RelativePath("/p/proj/song.abcp", "/q/r/tune.abc")), "/q/r/tune.abc");
+}
+
+TEST(Paths, WorkingDirectoryMovesRelativeFiles) {
+    ScratchFolder dir;
+    const std::string before = GetWorkingDirectory();
+    ASSERT_TRUE(SetWorkingDirectory(dir.Path().string()));
+    EXPECT_EQ(fs::path(GetWorkingDirectory()), fs::canonical(dir.Path()));
+    ASSERT_TRUE(WriteWholeFile("./DiduMIDI.tmp", "x"));
+    EXPECT_TRUE(FileExists(dir / "DiduMIDI.tmp"));
+    EXPECT_FALSE(SetWorkingDirectory(dir / "missing"));
+    ASSERT_TRUE(SetWorkingDirectory(before));
+}
+
+TEST(Profile, WriteKeepsForeignContentOrderAndLineEnds) {
+    ScratchFolder dir;
+    const std::string ini = dir / "song.abcp";
+    WriteWholeFile(ini, "; made elsewhere\n"
+                        "[Public]\n"
+                        "Solo=3\n"
+                        "Extra = kept\n"
+                        "\n"
+                        "[Foreign]\n"
+                        "Z=1\n"
+                        "A=2\n");
+    EXPECT_TRUE(WriteProfileString(ini, "PUBLIC", "solo", "255")); // replaces in place
+    EXPECT_TRUE(WriteProfileString(ini, "Public", "New", "x"));    // after the section's last key
+    EXPECT_TRUE(WriteProfileString(ini, "Tab1", "TabName", "\x83\x70\x81\x5B\x83\x67 #1")); // new section
+    EXPECT_EQ(Slurp(ini), "; made elsewhere\r\n"
+                          "[Public]\r\n"
+                          "Solo=255\r\n"
+                          "Extra = kept\r\n"
+                          "New=x\r\n"
+                          "\r\n"
+                          "[Foreign]\r\n"
+                          "Z=1\r\n"
+                          "A=2\r\n"
+                          "[Tab1]\r\n"
+                          "TabName=\x83\x70\x81\x5B\x83\x67 #1\r\n");
+    EXPECT_EQ(GetProfileString(ini, "tab1", "TABNAME", ""), "\x83\x70\x81\x5B\x83\x67 #1");
+    EXPECT_EQ(GetProfileString(ini, "Public", "Extra", ""), "kept");
+    EXPECT_EQ(GetProfileInt(ini, "Foreign", "A", -1), 2);
+}
+
+TEST(Profile, MissingFileIsCreatedAndDefaultsApply) {
+    ScratchFolder dir;
+    const std::string ini = dir / "new.ini";
+    EXPECT_EQ(GetProfileString(ini, "Font", "Name", "def"), "def");
+    EXPECT_EQ(GetProfileInt(ini, "Font", "Size", 12), 12);
+    ASSERT_TRUE(WriteProfileString(ini, "Public", "Solo", "255"));
+    ASSERT_TRUE(WriteProfileString(ini, "Tab1", "FilePath", ""));
+    EXPECT_EQ(Slurp(ini), "[Public]\r\nSolo=255\r\n[Tab1]\r\nFilePath=\r\n");
+    EXPECT_EQ(GetProfileString(ini, "Tab1", "FilePath", "def"), ""); // present but empty
+    EXPECT_EQ(GetProfileInt(ini, "Tab1", "FilePath", 7), 7);         // empty gives the default
+    EXPECT_FALSE(WriteProfileString(dir / "missing/x.ini", "A", "B", "C"));
+}
+
+TEST(Profile, ReadsValuesLikeThePrivateProfileFunctions) {
+    ScratchFolder dir;
+    const std::string ini = dir / "read.ini";
+    WriteWholeFile(ini, "[S]\r\n"
+                        "  Quoted = \"  padded  \"  \r\n"
+                        "Long=0123456789\r\n"
+                        ";Hidden=1\r\n"
+                        "Neg=-42\r\n"
+                        "Hex=0x1F\r\n"
+                        "Junk=12abc\r\n"
+                        "Word=abc\r\n"
+                        "Dup=first\r\n"
+                        "Dup=second\r\n"
+                        "[S]\r\n"
+                        "Later=1\r\n");
+    EXPECT_EQ(GetProfileString(ini, "S", "Quoted", ""), "  padded  ");
+    EXPECT_EQ(GetProfileString(ini, "S", "Long", "", 5), "0123"); // a 5-byte buffer
+    EXPECT_EQ(GetProfileString(ini, "S", "Long", ""), "0123456789");
+    EXPECT_EQ(GetProfileString(ini, "S", "Hidden", "none"), "none");
+    EXPECT_EQ(GetProfileString(ini, "S", "Dup", ""), "first");
+    EXPECT_EQ(GetProfileString(ini, "S", "Later", "only the first section"), "only the first section");
+    struct Case {
+        const char* key;
+        int value;
+    };
+    // Leading sign and digits count; reading stops at the first other character.
+    const std::vector<Case> ints = {{"Neg", -42}, {"Hex", 31}, {"Junk", 12}, {"Word", 0}, {"Nope", 99}};
+    for (const Case& c : ints)
+        EXPECT_EQ(GetProfileInt(ini, "S", c.key, 99), c.value) << c.key;
+}
+
+// A CP932 trail byte can look like an ASCII letter ("ア" is 83 41): it must not fold with "a".
+TEST(Profile, NamesFoldAsciiCaseButNotDoubleByteCharacters) {
+    EXPECT_TRUE(ProfileNamesEqual("Tab1", "TAB1"));
+    EXPECT_TRUE(ProfileNamesEqual("\x83\x41x", "\x83\x41X"));
+    EXPECT_FALSE(ProfileNamesEqual("\x83\x41", "\x83\x61"));
+    EXPECT_FALSE(ProfileNamesEqual("Tab1", "Tab10"));
+}
+
+TEST(Cp932, JapaneseTextRoundTrips) {
+    // "パート #1 ♪ ～～ ①" in UTF-8 and CP932 (the wave dash maps to CP932's full-width tilde 81 60).
+    const std::string utf8 = "\xE3\x83\x91\xE3\x83\xBC\xE3\x83\x88 #1 \xE2\x99\xAA \xEF\xBD\x9E \xE2\x91\xA0";
+    const std::string cp932 = "\x83\x70\x81\x5B\x83\x67 #1 \x81\xF4 \x81\x60 \x87\x40";
+    EXPECT_EQ(Utf8ToCp932(utf8), cp932);
+    EXPECT_EQ(Cp932ToUtf8(cp932), utf8);
+    EXPECT_EQ(Cp932ToUtf8("\\~"), "\\~"); // backslash and tilde stay ASCII
+    EXPECT_EQ(Cp932ToUtf8(""), "");
+}
+
+TEST(Cp932, UnconvertibleBytesAreReplacedAndTheRestKept) {
+    struct Case {
+        std::string input;
+        std::string output;
+        bool toUtf8;
+    };
+    // Invalid CP932 bytes become U+FFFD one byte at a time; characters or bytes that cannot go to
+    // CP932 become "?" one character at a time; the text after them always survives.
+    const std::vector<Case> cases = {
+        {"a\xA0"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b",
+         true},
+        {"a\x83", "a\xEF\xBF\xBD", true},      // cut-off double-byte character
+        {"\x81\x20z", "\xEF\xBF\xBD z", true}, // bad trail byte
+        {"x\xF0\x9F\x8E\xB5y", "x?y", false},  // emoji, not in CP932
+        {"x\xFFy\xE3\x81", "x?y?", false},     // invalid and cut-off UTF-8
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.toUtf8 ? Cp932ToUtf8(c.input) : Utf8ToCp932(c.input), c.output);
+}
+
+} // namespace
