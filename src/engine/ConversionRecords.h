@@ -19,8 +19,12 @@ struct ConversionRecords {
     CRecordPool<MidiMessage, kMessageCapacity> messagePool;
 
     ErrorList errors;
+    // Length of the part's text; every recorded span is clamped into it. ScanSource sets it,
+    // Clear restores the largest text length.
+    std::uint32_t textLength = kMaxScoreText;
 
-    // Span [start, start + length).
+    // Span [start, start + length), clamped into the text. Like the other two, masks the code
+    // with 0x7FFFFFFF and records nothing when that leaves zero.
     void AddError(std::uint32_t start, std::uint32_t length, std::uint32_t code);
     // Span over a token of a block in `tracks`; nothing when the block is unknown.
     void AddTokenError(const ScoreToken& token, std::uint32_t code, SpanMode mode = SpanMode::Plain);

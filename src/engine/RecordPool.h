@@ -3,18 +3,24 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 // The free list is modelled as the untouched records behind a high-water mark (in storage
 // order), followed by a queue of released records (in release order). Storage is reserved but
-// a record is constructed only when first handed out, so an unused pool costs no resident memory.
-template <typename T, std::size_t N>
-class CRecordPool {
+// a record is constructed only when first handed out, so an unused pool costs no resident memory,
+// and release-all costs only what the last conversion used.
+template <typename T, std::size_t N> class CRecordPool {
+    static_assert(std::is_trivially_destructible_v<T>, "records are dropped without destruction");
+    static_assert(N > 0);
+
 public:
     CRecordPool()
         : storage_(static_cast<T*>(::operator new(sizeof(T) * N, std::align_val_t(alignof(T))))),
-          released_(new T*[N]) {}
+          released_(new T*[N]), inUseBits_(new std::uint8_t[(N + 7) / 8]()) {}
     ~CRecordPool() { ::operator delete(storage_, std::align_val_t(alignof(T))); }
     CRecordPool(const CRecordPool&) = delete;
     CRecordPool& operator=(const CRecordPool&) = delete;
@@ -23,23 +29,30 @@ public:
 
     // The front record of the free list, initialised; nullptr when every record is in use.
     T* Acquire() {
+        T* record = nullptr;
         if (highWater_ < N) {
-            ++inUse_;
-            return new (storage_ + highWater_++) T{};
+            record = new (storage_ + highWater_++) T{};
+        } else {
+            if (releasedCount_ == 0)
+                return nullptr;
+            record = released_[releasedHead_];
+            releasedHead_ = (releasedHead_ + 1) % N;
+            --releasedCount_;
         }
-        if (releasedCount_ == 0)
-            return nullptr;
-        T* record = released_[releasedHead_];
-        releasedHead_ = (releasedHead_ + 1) % N;
-        --releasedCount_;
+        SetInUse(static_cast<std::size_t>(record - storage_), true);
         ++inUse_;
         return record;
     }
 
-    // Initialises the record and appends it to the free list.
+    // Initialises the record and appends it to the free list. A record that is not in use (not
+    // from this pool, or already released) is ignored, so it can never be handed out twice.
     void Release(T* record) {
-        if (record == nullptr || inUse_ == 0)
+        if (!Owns(record))
             return;
+        const std::size_t index = static_cast<std::size_t>(record - storage_);
+        if (!IsInUse(index))
+            return;
+        SetInUse(index, false);
         *record = T{};
         released_[(releasedHead_ + releasedCount_) % N] = record;
         ++releasedCount_;
@@ -48,6 +61,7 @@ public:
 
     // Every record is free again, in storage order; records are re-initialised when handed out.
     void ReleaseAll() {
+        std::memset(inUseBits_.get(), 0, (highWater_ + 7) / 8);
         highWater_ = 0;
         releasedHead_ = 0;
         releasedCount_ = 0;
@@ -55,10 +69,29 @@ public:
     }
 
     std::size_t InUse() const { return inUse_; }
+    // Whether the record is one this pool has handed out since the last release-all.
+    bool Owns(const T* record) const {
+        if (record == nullptr)
+            return false;
+        // Compared as addresses, since a pointer from elsewhere is not part of this array.
+        const auto address = reinterpret_cast<std::uintptr_t>(record);
+        const auto first = reinterpret_cast<std::uintptr_t>(storage_);
+        if (address < first || address >= first + sizeof(T) * highWater_)
+            return false;
+        return (address - first) % sizeof(T) == 0;
+    }
 
 private:
+    bool IsInUse(std::size_t index) const { return (inUseBits_[index / 8] >> (index % 8)) & 1u; }
+    void SetInUse(std::size_t index, bool on) {
+        const auto bit = static_cast<std::uint8_t>(1u << (index % 8));
+        inUseBits_[index / 8] = on ? static_cast<std::uint8_t>(inUseBits_[index / 8] | bit)
+                                   : static_cast<std::uint8_t>(inUseBits_[index / 8] & ~bit);
+    }
+
     T* storage_;
     std::unique_ptr<T*[]> released_;
+    std::unique_ptr<std::uint8_t[]> inUseBits_;
     std::size_t highWater_ = 0;
     std::size_t releasedHead_ = 0;
     std::size_t releasedCount_ = 0;

@@ -24,10 +24,6 @@ struct PartInput {
     void Clear();
 };
 
-// Copies at most 20,000 bytes of a zero-terminated string into dest.text and terminates it;
-// returns the number of bytes copied (0 for a missing source).
-std::size_t CopyScoreText(PartInput& dest, const char* source);
-
 // Kinds of MusicItem.
 enum : std::uint32_t {
     ITEM_NONE = 0,
@@ -86,6 +82,12 @@ struct TrackText {
     std::uint32_t startOffset = 0; // offset of the block's first byte in the part's text
     char text[kMaxScoreText + 1] = {};
 };
+
+// Copies at most 20,000 bytes of a zero-terminated string into dest.text and terminates it;
+// returns the number of bytes copied (0 for a missing source). The cut may fall inside a
+// double-byte character; the readers treat a lone lead byte at the end as a single byte.
+std::size_t CopyScoreText(PartInput& dest, const char* source);
+std::size_t CopyScoreText(TrackText& dest, const char* source);
 
 // A channel message on channel 0: status, data1, data2 and a zero byte.
 struct MidiMessage {

@@ -1,0 +1,73 @@
+// One part's converter: a PartInput in; the event list, the error spans and the result flags out.
+#include "engine/CScoreConverter.h"
+
+#include "engine/Interpreter.h"
+#include "engine/PostProcess.h"
+#include "engine/ScanSource.h"
+#include "engine/Tokenizer.h"
+
+#include <cstring>
+
+CScoreConverter::CScoreConverter() {
+    Reset();
+}
+
+// Cheap when little was used: the pools forget their high-water marks, the event list zeroes
+// only the records it wrote, and the containers free only their own nodes.
+void CScoreConverter::Reset() {
+    input_.Clear();
+    events_.Clear();
+    records_.Clear();
+}
+
+void CScoreConverter::SetInput(const PartInput* input) {
+    if (input == nullptr)
+        return;
+    input_.instrument = input->instrument;
+    input_.maxTracks = input->maxTracks;
+    input_.lowestNote = input->lowestNote;
+    input_.highestNote = input->highestNote;
+    // Nothing behind the terminator is ever read, so only the text itself is copied; a source
+    // without a terminator in its buffer is cut at the buffer's end.
+    const std::size_t length = strnlen(input->text, kMaxScoreText);
+    std::memcpy(input_.text, input->text, length);
+    input_.text[length] = '\0';
+}
+
+ConvResult CScoreConverter::Convert() {
+    ConvResult result = BeginEventList(input_, events_);
+    result |= ScanSource(input_, records_, input_.maxTracks);
+
+    for (const auto& [blockId, track] : records_.tracks) {
+        if (track == nullptr || blockId > 1) {
+            result |= CONV_FAILED;
+            continue;
+        }
+        TokenMap& tokens = records_.tokens[blockId];
+        ItemTimeline& items = records_.items[blockId];
+        result |= TokenizeTrack(*track, tokens, records_);
+        result |=
+            InterpretTrack(tokens, items, input_.lowestNote, input_.highestNote, input_.instrument, records_);
+        result |= JoinTies(&items, records_);
+        if (input_.instrument == 200 || input_.instrument == 201)
+            result |= CheckDrumRange(items, input_.instrument, records_);
+        // Block 0 goes in first, so at equal times its items come before those of block 1.
+        for (const auto& [time, item] : items) {
+            if (item == nullptr) {
+                result |= CONV_FAILED;
+                continue;
+            }
+            records_.merged.insert({time, item}); // behind equal times
+        }
+    }
+
+    result |= BuildMessages(records_.merged, records_.messages, records_);
+    result |= WriteEvents(records_.messages, events_);
+    result |= OrderNoteOffs(&events_);
+    return result;
+}
+
+void CScoreConverter::GetFirstError(ErrorSpan& span, std::uint32_t& count) const {
+    count = static_cast<std::uint32_t>(records_.errors.Count());
+    span = records_.errors.Empty() ? ErrorSpan{} : records_.errors.begin()->second;
+}

@@ -1,0 +1,69 @@
+// Error requests of the stages in, spans over the part's text out; and the release of everything
+// one conversion filled.
+#include "engine/ConversionRecords.h"
+
+#include <cstring>
+
+void ConversionRecords::AddError(std::uint32_t start, std::uint32_t length, std::uint32_t code) {
+    // Clamped in 64 bits so that no span can leave the text, whatever the stage computed.
+    const std::uint64_t limit = textLength;
+    const std::uint64_t first = start < limit ? start : limit;
+    std::uint64_t last = static_cast<std::uint64_t>(start) + length;
+    if (last > limit)
+        last = limit;
+    errors.Add(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last), code);
+}
+
+void ConversionRecords::AddTokenError(const ScoreToken& token, std::uint32_t code, SpanMode mode) {
+    if (token.blockId > 0xFFFF)
+        return;
+    const auto found = tracks.find(static_cast<std::uint16_t>(token.blockId));
+    if (found == tracks.end() || found->second == nullptr)
+        return;
+    const std::uint64_t textLen = strnlen(token.text, kTokenTextSize + 1);
+    const std::uint64_t extraLen = strnlen(token.extra, kTokenExtraSize + 1);
+    std::uint64_t length = textLen;
+    if (mode == SpanMode::Extra)
+        length = extraLen + 1;
+    else if (mode == SpanMode::Both)
+        length = textLen + extraLen + 1;
+    const std::uint64_t start = static_cast<std::uint64_t>(found->second->startOffset) + token.offset;
+    if (start > textLength)
+        AddError(textLength, 0, code);
+    else
+        AddError(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length), code);
+}
+
+void ConversionRecords::AddItemError(const MusicItem& item, std::uint32_t code) {
+    if (item.blockId > 1)
+        return;
+    const auto token = tokens[item.blockId].find(item.tokenNo);
+    if (token == tokens[item.blockId].end() || token->second == nullptr)
+        return;
+    const auto track = tracks.find(static_cast<std::uint16_t>(item.blockId));
+    if (track == tracks.end() || track->second == nullptr)
+        return;
+    const std::uint64_t start =
+        static_cast<std::uint64_t>(track->second->startOffset) + token->second->offset;
+    const std::uint32_t length = static_cast<std::uint32_t>(strnlen(token->second->text, kTokenTextSize + 1));
+    if (start > textLength)
+        AddError(textLength, 0, code);
+    else
+        AddError(static_cast<std::uint32_t>(start), length, code);
+}
+
+void ConversionRecords::Clear() {
+    tracks.clear();
+    for (auto& map : tokens)
+        map.clear();
+    for (auto& timeline : items)
+        timeline.clear();
+    merged.clear();
+    messages.clear();
+    itemPool.ReleaseAll();
+    trackPool.ReleaseAll();
+    tokenPool.ReleaseAll();
+    messagePool.ReleaseAll();
+    errors.Clear();
+    textLength = kMaxScoreText;
+}
