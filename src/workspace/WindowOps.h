@@ -21,8 +21,8 @@ struct FileFilter {
 
 struct FileDialogRequest {
     bool save = false;
-    std::string initialName; // a file name or a pattern such as "*.abc"
-    std::string defaultExtension;  // without the dot; empty for none
+    std::string initialName;      // a file name or a pattern such as "*.abc"
+    std::string defaultExtension; // without the dot; empty for none
     std::vector<FileFilter> filters;
 };
 
