@@ -1,0 +1,148 @@
+// Score-file commands: paths chosen in dialogs or dropped in; the current part loaded or saved as raw bytes.
+#include "files/ScoreFiles.h"
+
+#include "files/FileService.h"
+#include "files/Paths.h"
+#include "workspace/CPartWorkspace.h"
+#include "workspace/WindowOps.h"
+
+namespace {
+
+const char* const kOpenCaption = "ABCファイルを開く";
+const char* const kSaveCaption = "ABCファイルの保存";
+
+std::vector<FileFilter> ScoreFilters() {
+    return {{"ABCファイル(*.abc)", "*.abc"}, {"全てのファイル(*.*)", "*.*"}};
+}
+
+std::string FileNameOf(const std::string& path) {
+    const PathParts parts = SplitPath(path);
+    return parts.name + parts.extension;
+}
+
+} // namespace
+
+std::string FileTitleOf(const std::string& path) {
+    return SplitPath(path).name;
+}
+
+int LoadScoreFile(CPartWorkspace& ws, IWindowOps& win, const std::string& path) {
+    // Read first, so that a file which cannot be read changes nothing: renaming the part after
+    // it would make the next save overwrite that file with other text.
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        win.MessageBox("ABCファイルをオープンできません。", kOpenCaption, MsgIcon::Error, MsgButtons::Ok);
+        return 0;
+    }
+    if (const auto zero = bytes.find('\0'); zero != std::string::npos)
+        bytes.resize(zero); // the text ends at the first zero byte
+
+    CPartRecord& part = ws.Current();
+    part.FilePath = path;
+    part.FileTitle = FileTitleOf(path);
+    ws.ApplyLoadedText(std::move(bytes));
+    part.TabName = part.FileTitle;
+    win.RefreshCaption();
+    return 1;
+}
+
+int OpenIntoCurrent(CPartWorkspace& ws, IWindowOps& win, const std::string& path) {
+    // The score box keeps the old text when the load fails, since the part keeps it too.
+    if (!LoadScoreFile(ws, win, path))
+        return 0;
+    const CPartRecord& part = ws.Current();
+    win.SetScoreBoxText(part.Text()); // not an edit: the text is the history's only entry
+    win.SetScoreSelection(part.Selection.start, part.Selection.end);
+    win.EnableEditItem(ID_EDIT_UNDO, false);
+    win.EnableEditItem(ID_EDIT_REDO, false);
+    if (part.Session == 1)
+        win.SetIncludeBox(true);
+    win.SetTabNameBox(part.FileTitle);
+    return 1;
+}
+
+int WriteScoreFile(CPartWorkspace& ws, IWindowOps& win) {
+    CPartRecord& part = ws.Current();
+    // The new text goes to a temporary file that replaces the old one only when it is complete,
+    // so a failed save never destroys the file.
+    if (!WriteFileAtomic(part.FilePath, part.Text())) {
+        win.MessageBox("ABCファイルを書き込めません。", kSaveCaption, MsgIcon::Error, MsgButtons::Ok);
+        return 0;
+    }
+    part.FilePath = CanonicalPath(part.FilePath);
+    return 1;
+}
+
+bool ConfirmDiscardCurrent(CPartWorkspace& ws, IWindowOps& win) {
+    if (ws.Current().Modified != 1)
+        return true;
+    return win.MessageBox("現在の編集内容が破棄されます。よろしいですか？", kOpenCaption, MsgIcon::Question,
+                          MsgButtons::YesNo) == ANSWER_YES;
+}
+
+int OnOpenScore(CPartWorkspace& ws, IWindowOps& win) {
+    if (!ConfirmDiscardCurrent(ws, win))
+        return 0;
+    FileDialogRequest request;
+    request.save = false;
+    request.initialName = "*.abc";
+    request.filters = ScoreFilters();
+    const auto choice = win.FileDialog(request);
+    if (!choice)
+        return 0;
+    return OpenIntoCurrent(ws, win, choice->path);
+}
+
+int OnSaveScore(CPartWorkspace& ws, IWindowOps& win) {
+    CPartRecord& part = ws.Current();
+    if (part.FilePath.empty() || part.FileTitle.empty())
+        return OnSaveScoreAs(ws, win);
+    if (!WriteScoreFile(ws, win))
+        return 0;
+    part.History.MarkSaved();
+    ws.SetModified(0);
+    return 1;
+}
+
+int OnSaveScoreAs(CPartWorkspace& ws, IWindowOps& win) {
+    CPartRecord& part = ws.Current();
+    FileDialogRequest request;
+    request.save = true;
+    request.initialName = part.TabName;
+    request.defaultExtension = "abc";
+    request.filters = ScoreFilters();
+    const auto choice = win.FileDialog(request);
+    if (!choice)
+        return 0;
+    part.FilePath = choice->path;
+    part.FileTitle = choice->fileName.empty() ? FileNameOf(choice->path) : choice->fileName;
+    if (!WriteScoreFile(ws, win))
+        return 0; // the new FilePath and FileTitle stay
+    part.History.MarkSaved();
+    ws.SetModified(0); // NeedsConversion, and the caption when Modified was 1
+    return 1;
+}
+
+void OnDropFiles(CPartWorkspace& ws, IWindowOps& win, const std::vector<std::string>& paths) {
+    if (paths.empty() || !ConfirmDiscardCurrent(ws, win))
+        return;
+    if (paths.size() == 1) {
+        OpenIntoCurrent(ws, win, paths.front());
+        return;
+    }
+    // Several files fill the blank parts in order; a part that stays blank (an empty file, a
+    // failed load) takes the next file too. Parts holding text are never overwritten.
+    PartWalk walk(ws);
+    const int shown = walk.SavedIndex();
+    std::size_t next = 0;
+    for (int i = 0; i < CPartWorkspace::Count && next < paths.size(); ++i) {
+        ws.Select(i);
+        while (next < paths.size() && CPartWorkspace::IsBlank(ws.Current())) {
+            const std::string& path = paths[next++];
+            if (i == shown)
+                OpenIntoCurrent(ws, win, path);
+            else
+                LoadScoreFile(ws, win, path);
+        }
+    }
+}
