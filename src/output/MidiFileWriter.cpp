@@ -1,0 +1,231 @@
+// The workspace's event lists in; Standard MIDI File bytes out, written to a file on request.
+#include "output/MidiFileWriter.h"
+
+#include "files/FileService.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint8_t kConductorTrack[kConductorTrackSize] = {
+    0x4D, 0x54, 0x72, 0x6B, 0x00, 0x00, 0x00, 0x13, // "MTrk", length 19
+    0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7, // GM System On
+    0x60, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,       // delta 96, tempo 500,000 µs
+    0x00, 0xFF, 0x2F, 0x00,                         // end of track
+};
+
+constexpr std::uint32_t kMaxVarLen = 0x0FFFFFFF;
+
+bool IsDrumProgram(int program) {
+    return program == 200 || program == 201;
+}
+
+void Put32(MidiBytes& file, std::size_t at, std::uint32_t value) {
+    file[at] = static_cast<std::uint8_t>(value >> 24);
+    file[at + 1] = static_cast<std::uint8_t>(value >> 16);
+    file[at + 2] = static_cast<std::uint8_t>(value >> 8);
+    file[at + 3] = static_cast<std::uint8_t>(value);
+}
+
+// Controller values become factors in single precision: value × 0.01f, stored as a float.
+float ControllerFactor(std::uint8_t value) {
+    return static_cast<float>(value) * 0.01f;
+}
+
+} // namespace
+
+std::size_t EncodeVarLen(std::uint32_t value, std::uint8_t out[4]) {
+    std::fill(out, out + 4, 0);
+    if (value >= 0x10000000)
+        return 0;
+    std::size_t n = value < 0x80 ? 1 : value < 0x4000 ? 2 : value < 0x200000 ? 3 : 4;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t group = static_cast<std::uint8_t>((value >> (7 * (n - 1 - i))) & 0x7F);
+        out[i] = i + 1 < n ? static_cast<std::uint8_t>(group | 0x80) : group;
+    }
+    return n;
+}
+
+void WriteHeaderChunk(MidiBytes& file, std::uint16_t trackCount) {
+    if (file.size() < kHeaderChunkSize)
+        file.resize(kHeaderChunkSize);
+    const std::uint8_t header[kHeaderChunkSize] = {
+        0x4D,
+        0x54,
+        0x68,
+        0x64,
+        0,
+        0,
+        0,
+        6,
+        0,
+        1,
+        static_cast<std::uint8_t>(trackCount >> 8),
+        static_cast<std::uint8_t>(trackCount),
+        static_cast<std::uint8_t>(kMidiDivision >> 8),
+        static_cast<std::uint8_t>(kMidiDivision),
+    };
+    std::copy(header, header + kHeaderChunkSize, file.begin());
+}
+
+void WriteConductorTrack(MidiBytes& file) {
+    file.insert(file.end(), kConductorTrack, kConductorTrack + kConductorTrackSize);
+}
+
+DrumFilterResult FilterDrumEvent(const MidiEvent& event, CPartRecord& part) {
+    const MidiMessage& m = event.message;
+    DrumFilterResult result;
+    switch (m.status & 0xF0) {
+    case 0x90: {
+        double velocity = static_cast<double>(part.ExpressionFactor) *
+                          static_cast<double>(part.VolumeFactor) * static_cast<double>(m.data2);
+        result.velocity = static_cast<std::uint8_t>(std::clamp(static_cast<int>(velocity), 1, 127));
+        return result;
+    }
+    case 0xB0:
+        if (m.data1 == 7) {
+            part.VolumeFactor = ControllerFactor(m.data2);
+            result.write = false;
+        } else if (m.data1 == 11) {
+            part.ExpressionFactor = ControllerFactor(m.data2);
+            result.write = part.ExpressionSeen == 0;
+            part.ExpressionSeen = 1;
+        }
+        return result;
+    default:
+        return result;
+    }
+}
+
+std::size_t WriteEvent(MidiBytes& file, const MidiEvent& event, CPartRecord& part, float* carry) {
+    const MidiMessage& m = event.message;
+    const bool isEnd = IsEndRecord(event);
+    const bool isChannelMessage = m.status >= 0x80 && m.status <= 0xEF;
+    std::uint8_t velocity = m.data2;
+    if (part.Channel == kDrumChannel && (m.status & 0xF0) != 0xC0) {
+        DrumFilterResult filter = FilterDrumEvent(event, part);
+        if (!filter.write) {
+            part.PendingDelta += static_cast<int>(event.delta);
+            return 0;
+        }
+        if ((m.status & 0xF0) == 0x90)
+            velocity = filter.velocity;
+    }
+    // The converter makes no other kinds of record; their time passes on like a dropped event's.
+    if (!isEnd && !isChannelMessage) {
+        part.PendingDelta += static_cast<int>(event.delta);
+        return 0;
+    }
+
+    const double ms = static_cast<double>(event.delta) + static_cast<double>(part.PendingDelta);
+    part.PendingDelta = 0;
+    const double x = std::max(ms, 0.0) * 0.96;
+    double whole = static_cast<double>(static_cast<std::uint64_t>(x));
+    if (carry) {
+        double s = (x - whole) + static_cast<double>(*carry);
+        if (s >= 1.0) {
+            whole += 1.0;
+            s -= 1.0;
+        }
+        *carry = static_cast<float>(s);
+    }
+    // No delta the converter makes comes near the encodable limit; a longer one is held at it.
+    const std::uint32_t ticks = static_cast<std::uint32_t>(std::min(whole, static_cast<double>(kMaxVarLen)));
+
+    std::uint8_t delta[4];
+    const std::size_t deltaBytes = EncodeVarLen(ticks, delta);
+    file.insert(file.end(), delta, delta + deltaBytes);
+
+    if (isEnd) {
+        // The "END OF TRACK" debug trace goes nowhere on this platform.
+        const std::uint8_t end[3] = {0xFF, 0x2F, 0x00};
+        file.insert(file.end(), end, end + 3);
+        return deltaBytes + 3;
+    }
+    const std::uint8_t status = static_cast<std::uint8_t>((m.status & 0xF0) | part.Channel);
+    switch (m.status & 0xF0) {
+    case 0xC0: {
+        const bool ownProgram = part.Channel != kDrumChannel && part.Program >= 0 && part.Program <= 127;
+        const std::uint8_t program = ownProgram ? static_cast<std::uint8_t>(part.Program) : m.data1;
+        file.push_back(status);
+        file.push_back(program);
+        return deltaBytes + 2;
+    }
+    case 0xD0: // channel pressure has one data byte, like a program change
+        file.push_back(status);
+        file.push_back(m.data1);
+        return deltaBytes + 2;
+    default:
+        file.push_back(status);
+        file.push_back(m.data1);
+        file.push_back(velocity);
+        return deltaBytes + 3;
+    }
+}
+
+void WriteTrack(MidiBytes& file, CPartRecord& part) {
+    const std::size_t start = file.size();
+    const std::uint8_t head[8] = {0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 0};
+    file.insert(file.end(), head, head + 8);
+    float carry = 0.0f;
+    std::uint32_t total = 0;
+    const EventList& events = part.Converter.GetEventList();
+    // The end record ends the walk; a full list has none and its track ends after its last record.
+    for (std::size_t i = 0; i < kEventCapacity; ++i) {
+        const MidiEvent& e = events[i];
+        if (IsEndRecord(e)) {
+            const MidiEvent tail{kTailNoteDeltaMs, MidiMessage{0x90, 60, 0, 0}};
+            total += static_cast<std::uint32_t>(WriteEvent(file, tail, part, nullptr));
+            total += static_cast<std::uint32_t>(WriteEvent(file, e, part, nullptr));
+            break;
+        }
+        total += static_cast<std::uint32_t>(WriteEvent(file, e, part, &carry));
+    }
+    Put32(file, start + 4, total);
+}
+
+MidiBytes BuildMidiFile(CPartWorkspace& workspace) {
+    MidiBytes file;
+    file.reserve(64 * 1024);
+    WriteHeaderChunk(file, 1);
+    WriteConductorTrack(file);
+    int melodic = 0;
+    int written = 0;
+    for (int i = 0; i < CPartWorkspace::Count; ++i) {
+        CPartRecord& part = workspace.Part(i);
+        part.NeedsRewrite = 0;
+        const bool selected = workspace.Solo == i || (workspace.Solo == kNoSolo && part.Session == 1);
+        if (!selected || part.Text().empty())
+            continue;
+        if (IsDrumProgram(part.Program)) {
+            part.Channel = kDrumChannel;
+            part.VolumeFactor = 1.0f;
+            part.ExpressionFactor = 1.0f;
+            part.PendingDelta = 0;
+            part.ExpressionSeen = 0;
+        } else {
+            // Fifteen melodic channels: 0 to 8, then 10 to 15; later melodic parts are left out.
+            const int channel = melodic < kDrumChannel ? melodic : melodic + 1;
+            if (channel >= 16)
+                continue;
+            part.Channel = static_cast<std::uint8_t>(channel);
+            part.PendingDelta = 0;
+            ++melodic;
+        }
+        ++written;
+        WriteTrack(file, part);
+    }
+    WriteHeaderChunk(file, static_cast<std::uint16_t>(written + 1));
+    return file;
+}
+
+int WriteMidiFile(CPartWorkspace& workspace, IWindowOps& window, const std::string& path) {
+    const MidiBytes file = BuildMidiFile(workspace);
+    const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+    if (WriteWholeFile(path, bytes))
+        return 1;
+    for (int i = 0; i < CPartWorkspace::Count; ++i)
+        workspace.Part(i).NeedsRewrite = 1;
+    window.MessageBox("テンポラリファイルを書き込めません。", "ABC再生", MsgIcon::Error, MsgButtons::Ok);
+    return 0;
+}

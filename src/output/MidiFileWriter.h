@@ -1,0 +1,51 @@
+// The workspace's converted parts in; one Standard MIDI File (format 1, 480 ticks per quarter note,
+// tempo 120) out, as bytes in memory or written to a file.
+#pragma once
+
+#include "engine/EventList.h"
+#include "workspace/CPartRecord.h"
+#include "workspace/CPartWorkspace.h"
+#include "workspace/WindowOps.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using MidiBytes = std::vector<std::uint8_t>;
+
+inline constexpr std::uint16_t kMidiDivision = 480; // ticks per quarter note
+inline constexpr std::uint8_t kDrumChannel = 9;
+inline constexpr std::size_t kHeaderChunkSize = 14;
+inline constexpr std::size_t kConductorTrackSize = 27;
+inline constexpr std::uint32_t kTailNoteDeltaMs = 120;
+
+// Writes the header chunk at offset 0 (growing the buffer to hold it when needed).
+void WriteHeaderChunk(MidiBytes& file, std::uint16_t trackCount);
+// Appends the fixed conductor track: GM System On, tempo 500,000 µs, end of track.
+void WriteConductorTrack(MidiBytes& file);
+// Appends one part's track from its event list and fills in the chunk length.
+void WriteTrack(MidiBytes& file, CPartRecord& part);
+// Appends one event on the part's channel; returns the bytes written, 0 when it was dropped.
+// Without a carry the fraction of a tick is dropped.
+std::size_t WriteEvent(MidiBytes& file, const MidiEvent& event, CPartRecord& part, float* carry);
+
+struct DrumFilterResult {
+    bool write = true;
+    std::uint8_t velocity = 0; // for a note-on: the velocity to write
+};
+// Drum-channel filter: folds volume and later expression events into the note-on velocities.
+DrumFilterResult FilterDrumEvent(const MidiEvent& event, CPartRecord& part);
+
+// 7-bit groups, most significant first; returns 1 to 4, or 0 for 0x10000000 and above.
+std::size_t EncodeVarLen(std::uint32_t value, std::uint8_t out[4]);
+
+// The whole file for the selected parts (the solo part, or every included part), with a track per
+// part that has text and a channel to spare. Sets each part's writer state and clears NeedsRewrite
+// on every part. The current part is not changed.
+MidiBytes BuildMidiFile(CPartWorkspace& workspace);
+
+// BuildMidiFile written to path. Returns 1 when the file is complete, 0 after a failure whose
+// message has been shown; then every part is marked NeedsRewrite so that the next playback writes
+// the file again instead of playing a partial one.
+int WriteMidiFile(CPartWorkspace& workspace, IWindowOps& window, const std::string& path);
