@@ -1,0 +1,259 @@
+// Project files (.abcp, CP932 INI) in and out: the 18 tabs' names, instruments, include flags, score files
+// and the solo part.
+#include "files/ProjectFiles.h"
+
+#include "files/Cp932.h"
+#include "files/FileService.h"
+#include "files/Paths.h"
+#include "files/Profile.h"
+#include "files/ScoreFiles.h"
+#include "workspace/WindowOps.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+const char* const kPublic = "Public";
+const std::size_t kTabNameBytes = 255; // a name read from a project is at most this long
+
+std::string TabSection(int index) {
+    return "Tab" + std::to_string(index + 1);
+}
+
+bool IsLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// Cuts CP932 bytes to at most limit bytes without splitting a double-byte character.
+std::string CutCp932(std::string bytes, std::size_t limit) {
+    if (bytes.size() <= limit)
+        return bytes;
+    std::size_t end = 0;
+    while (end < limit) {
+        const std::size_t step = IsLeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
+        if (end + step > limit)
+            break;
+        end += step;
+    }
+    bytes.resize(end);
+    return bytes;
+}
+
+std::string FolderOf(const std::string& path) {
+    const PathParts parts = SplitPath(path);
+    return parts.drive + parts.folder;
+}
+
+// A scratch file for building the new project text key by key with the profile functions, so
+// that the project itself is replaced once, as a whole.
+class ScratchFile {
+public:
+    ScratchFile() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zezi-project-XXXXXX").string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd >= 0) {
+            ::close(fd);
+            path_ = pattern;
+        }
+    }
+    ~ScratchFile() {
+        if (!path_.empty())
+            DeleteFile(path_);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The file name of a dialog's choice, with its extension.
+std::string ChosenFileName(const FileChoice& choice) {
+    if (!choice.fileName.empty())
+        return choice.fileName;
+    const PathParts parts = SplitPath(choice.path);
+    return parts.name + parts.extension;
+}
+
+} // namespace
+
+std::string ResolveProjectFilePath(const std::string& projectPath, const std::string& stored) {
+    if (stored.empty())
+        return {};
+    return CombinePath(FolderOf(projectPath), stored);
+}
+
+bool LoadProjectFile(const std::string& projectPath, ProjectContents& contents) {
+    contents = ProjectContents{};
+    std::string probe;
+    if (!ReadWholeFile(projectPath, probe))
+        return false;
+
+    // Without a valid "Solo" no part plays alone (making tab 1 solo would silence the others).
+    const int solo = GetProfileInt(projectPath, kPublic, "Solo", kNoSolo);
+    contents.Solo = (solo >= 0 && solo < kPartCount) ? solo : kNoSolo;
+
+    for (int i = 0; i < kPartCount; ++i) {
+        const std::string section = TabSection(i);
+        ProjectEntry& entry = contents.Tabs[i];
+        entry.TabName =
+            Cp932ToUtf8(CutCp932(GetProfileString(projectPath, section, "TabName", ""), kTabNameBytes));
+        entry.Program = GetProfileInt(projectPath, section, "Program", 0);
+        entry.Session = GetProfileInt(projectPath, section, "Session", 0) != 0 ? 1 : 0;
+        // Read whole: a longer path must still reopen. Decoded before separators are looked at,
+        // since the second byte of a CP932 character can be a "\".
+        const std::string stored = Cp932ToUtf8(GetProfileString(projectPath, section, "FilePath", ""));
+        entry.FilePath = ResolveProjectFilePath(projectPath, stored);
+    }
+    return true;
+}
+
+bool SaveProjectFile(const std::string& projectPath, const ProjectContents& contents) {
+    std::string text;
+    ReadWholeFile(projectPath, text); // a missing file starts empty
+    ScratchFile scratch;
+    if (scratch.Path().empty() || !WriteWholeFile(scratch.Path(), text))
+        return false;
+
+    bool ok = WriteProfileString(scratch.Path(), kPublic, "Solo", std::to_string(contents.Solo));
+    for (int i = 0; i < kPartCount && ok; ++i) {
+        const std::string section = TabSection(i);
+        const ProjectEntry& entry = contents.Tabs[i];
+        ok = WriteProfileString(scratch.Path(), section, "TabName", Utf8ToCp932(entry.TabName)) &&
+             WriteProfileString(scratch.Path(), section, "Program", std::to_string(entry.Program)) &&
+             WriteProfileString(scratch.Path(), section, "Session", entry.Session != 0 ? "1" : "0") &&
+             WriteProfileString(scratch.Path(), section, "FilePath", Utf8ToCp932(entry.FilePath));
+    }
+    return ok && ReadWholeFile(scratch.Path(), text) && WriteFileAtomic(projectPath, text);
+}
+
+bool ConfirmDiscardAll(CPartWorkspace& ws, IWindowOps& win) {
+    if (!ws.FirstModified())
+        return true;
+    return win.MessageBox("現在の全タブの編集内容が破棄されます。よろしいですか？", "ABCファイルを開く",
+                          MsgIcon::Question, MsgButtons::YesNo) == ANSWER_YES;
+}
+
+void ApplyProjectEntry(CPartWorkspace& ws, IWindowOps& win, int index, const ProjectEntry& entry) {
+    ws.SetPartProgram(ws.CurrentIndex(), entry.Program);
+
+    CPartRecord& part = ws.Current();
+    if (part.Session != entry.Session)
+        part.NeedsRewrite = 1;
+    part.Session = entry.Session;
+    win.SetIncludeBox(entry.Session == 1);
+
+    bool loaded = false;
+    if (!entry.FilePath.empty()) {
+        if (FileExists(entry.FilePath)) {
+            // A file that exists but cannot be read leaves the part's text as it was.
+            LoadScoreFile(ws, win, entry.FilePath);
+            loaded = true;
+            // Loading includes a part; the project's own include flag is the one to keep.
+            part.Session = entry.Session;
+        } else {
+            win.MessageBox(
+                "タブ " + std::to_string(index + 1) +
+                    " に設定されたABCファイルが読み込めませんでした。空白の状態で処理を続行します。",
+                "ファイル読み込み不可", MsgIcon::Warning, MsgButtons::Ok);
+        }
+    }
+    if (!loaded) {
+        part.FilePath.clear();
+        part.FileTitle.clear();
+        part.Modified = 0;
+        part.NeedsConversion = 1;
+        part.History.ResetTo({});
+        win.SetScoreBoxText({}); // not an edit
+    }
+
+    part.TabName = entry.TabName;
+    win.SetTabNameBox(entry.TabName);
+    win.RefreshCaption(); // also when the box already held that name and reports no change
+}
+
+int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectPath) {
+    ProjectContents contents;
+    if (!LoadProjectFile(projectPath, contents)) {
+        win.MessageBox("ABCファイルをオープンできません。", "ABCファイルを開く", MsgIcon::Error,
+                       MsgButtons::Ok);
+        return 0;
+    }
+
+    ws.Select(contents.Solo); // no change for kNoSolo
+    ws.SetSolo(contents.Solo);
+
+    for (int i = 0; i < kPartCount; ++i) {
+        ws.Select(i);
+        ApplyProjectEntry(ws, win, i, contents.Tabs[i]);
+    }
+
+    // The one walk that ends on another part: tab 1 is shown.
+    ws.Select(0);
+    win.SetSelectedTab(0);
+    win.ShowCurrentPart();
+    return 1;
+}
+
+int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
+    // The dialog opens in the working directory: let it be the last project's folder meanwhile.
+    std::string savedDirectory;
+    if (!ws.ProjectPath.empty()) {
+        const std::string cwd = GetWorkingDirectory();
+        if (!cwd.empty() && SetWorkingDirectory(FolderOf(ws.ProjectPath)))
+            savedDirectory = cwd;
+    }
+    FileDialogRequest request;
+    request.save = true;
+    request.initialName = ws.ProjectFileName;
+    request.defaultExtension = "abcp";
+    request.filters = {{"ABCプロジェクトファイル(*.abcp)", "*.abcp"}};
+    const auto choice = win.FileDialog(request);
+    if (!savedDirectory.empty())
+        SetWorkingDirectory(savedDirectory);
+    if (!choice)
+        return 0;
+
+    ws.ProjectPath = choice->path;
+    ws.ProjectFileName = ChosenFileName(*choice);
+
+    ProjectContents contents;
+    contents.Solo = ws.Solo;
+    ws.ForEachPart([&](int i, CPartRecord& part) {
+        // Modified tabs are saved to their score files first; a tab without a file asks for one.
+        if (!part.Text().empty() && part.Modified != 0)
+            OnSaveScore(ws, win);
+        ProjectEntry& entry = contents.Tabs[i];
+        entry.TabName = part.TabName;
+        entry.Program = part.Program;
+        entry.Session = part.Session;
+        entry.FilePath = part.FilePath.empty() ? std::string() : RelativePath(ws.ProjectPath, part.FilePath);
+    });
+
+    if (!SaveProjectFile(ws.ProjectPath, contents)) {
+        win.MessageBox("ABCファイルを書き込めません。", "ABCファイルの保存", MsgIcon::Error, MsgButtons::Ok);
+        return 0;
+    }
+    return 1;
+}
+
+int OnOpenProject(CPartWorkspace& ws, IWindowOps& win) {
+    if (!ConfirmDiscardAll(ws, win))
+        return 0;
+    FileDialogRequest request;
+    request.save = false;
+    request.initialName = "*.abcp";
+    request.filters = {{"ABCプロジェクトファイル(*.abcp)", "*.abcp"}};
+    const auto choice = win.FileDialog(request);
+    if (!choice)
+        return 0;
+    if (!LoadProject(ws, win, choice->path))
+        return 0;
+    ws.ProjectPath = choice->path;
+    ws.ProjectFileName = ChosenFileName(*choice);
+    return 1;
+}
