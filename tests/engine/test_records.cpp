@@ -1,0 +1,240 @@
+// Record pools, input records and error recording: acquisitions, texts and error requests in;
+// records, copies and spans checked.
+#include "engine/ConvResult.h"
+#include "engine/ConversionRecords.h"
+#include "engine/RecordPool.h"
+#include "engine/Records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Slot {
+    int value = 7; // the initialised state
+};
+
+struct SpanValue {
+    std::uint32_t start, end, code;
+    bool operator==(const SpanValue&) const = default;
+};
+
+std::vector<SpanValue> SpansOf(const ErrorList& list) {
+    std::vector<SpanValue> out;
+    for (const auto& [start, span] : list)
+        out.push_back({span.start, span.end, span.code});
+    return out;
+}
+
+} // namespace
+
+// The free list hands out untouched records in storage order first, then released records in
+// the order they were released; release-all restores storage order.
+TEST(RecordPool, AcquiresInFreeListOrderAndReleasesAllInStorageOrder) {
+    CRecordPool<Slot, 4> pool;
+    Slot* r0 = pool.Acquire();
+    Slot* r1 = pool.Acquire();
+    ASSERT_NE(r0, nullptr);
+    EXPECT_EQ(r1, r0 + 1);
+    EXPECT_EQ(r0->value, 7);
+    r1->value = 1;
+    r0->value = 0;
+
+    pool.Release(r1);
+    EXPECT_EQ(r1->value, 7) << "a released record is initialised";
+    pool.Release(r0);
+    EXPECT_EQ(pool.InUse(), 0u);
+
+    EXPECT_EQ(pool.Acquire(), r0 + 2);
+    EXPECT_EQ(pool.Acquire(), r0 + 3);
+    EXPECT_EQ(pool.Acquire(), r1) << "released first, handed out first";
+    EXPECT_EQ(pool.Acquire(), r0);
+    EXPECT_EQ(pool.Acquire(), nullptr);
+    EXPECT_EQ(pool.InUse(), 4u);
+
+    for (int i = 0; i < 4; ++i)
+        r0[i].value = 100 + i;
+    pool.ReleaseAll();
+    EXPECT_EQ(pool.InUse(), 0u);
+    for (int i = 0; i < 4; ++i) {
+        Slot* again = pool.Acquire();
+        EXPECT_EQ(again, r0 + i);
+        EXPECT_EQ(again->value, 7);
+    }
+}
+
+// A record that is not in use cannot enter the free list, so no record is ever handed out twice.
+TEST(RecordPool, IgnoresReleasesOfRecordsNotInUse) {
+    CRecordPool<Slot, 3> pool;
+    Slot* a = pool.Acquire();
+    Slot* b = pool.Acquire();
+    pool.Release(a);
+    pool.Release(a); // second release of the same record
+    Slot foreign;
+    pool.Release(&foreign);
+    pool.Release(nullptr);
+    pool.Release(b + 1); // inside the storage, never handed out
+    EXPECT_EQ(pool.InUse(), 1u);
+
+    Slot* c = pool.Acquire();
+    Slot* d = pool.Acquire();
+    EXPECT_EQ(c, b + 1);
+    EXPECT_EQ(d, a);
+    EXPECT_EQ(pool.Acquire(), nullptr) << "a was queued once only";
+
+    pool.ReleaseAll();
+    pool.Release(a); // stale pointer from before the release-all
+    EXPECT_EQ(pool.InUse(), 0u);
+    EXPECT_EQ(pool.Acquire(), a);
+}
+
+TEST(PartInput, ClearAndCopyScoreText) {
+    auto input = std::make_unique<PartInput>();
+    input->instrument = 5;
+    input->maxTracks = 2;
+    input->lowestNote = 2;
+    input->highestNote = 109;
+    input->text[0] = 'x';
+    input->Clear();
+    EXPECT_EQ(input->instrument, -1);
+    EXPECT_EQ(input->maxTracks, 0);
+    EXPECT_EQ(input->lowestNote, 0);
+    EXPECT_EQ(input->highestNote, 0);
+    EXPECT_STREQ(input->text, "");
+
+    // At most 20,000 bytes are copied, up to the source's terminator, and the copy is terminated;
+    // the cut may fall between the two bytes of a double-byte character.
+    struct Case {
+        const char* name;
+        std::string source;
+        bool missing;
+        std::size_t copied;
+    };
+    std::string cutKanji(kMaxScoreText - 1, 'a');
+    cutKanji += "\x88\x9f";
+    const std::vector<Case> cases = {
+        {"missing source", "", true, 0},
+        {"empty", "", false, 0},
+        {"short", "abc", false, 3},
+        {"exactly the limit", std::string(kMaxScoreText, 'c'), false, kMaxScoreText},
+        {"longer than the limit", std::string(kMaxScoreText + 5, 'd'), false, kMaxScoreText},
+        {"kanji cut at the limit", cutKanji, false, kMaxScoreText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        input->text[0] = 'z';
+        EXPECT_EQ(CopyScoreText(*input, c.missing ? nullptr : c.source.c_str()), c.copied);
+        EXPECT_EQ(std::string(input->text), c.source.substr(0, c.copied));
+    }
+    EXPECT_EQ(static_cast<unsigned char>(input->text[kMaxScoreText - 1]), 0x88);
+}
+
+// Spans are ordered by start; equal starts keep their recording order; codes lose the top bit
+// and a code that is then zero records nothing.
+TEST(ErrorList, OrdersByStartAndMasksTheFailureBit) {
+    ErrorList list;
+    list.Add(5, 6, CONV_ERR_NOTE);
+    list.Add(2, 4, CONV_ERR_CHORD);
+    list.Add(5, 9, CONV_ERR_TUPLET);
+    list.Add(1, 2, CONV_FAILED);
+    list.Add(1, 3, CONV_FAILED | CONV_ERR_DRUM);
+    list.Add(0, 1, CONV_OK);
+    const std::vector<SpanValue> expected = {
+        {1, 3, CONV_ERR_DRUM}, {2, 4, CONV_ERR_CHORD}, {5, 6, CONV_ERR_NOTE}, {5, 9, CONV_ERR_TUPLET}};
+    EXPECT_EQ(SpansOf(list), expected);
+    list.Clear();
+    EXPECT_TRUE(list.Empty());
+}
+
+class ErrorRecording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        records = std::make_unique<ConversionRecords>();
+        track = records->trackPool.Acquire();
+        track->blockId = 1;
+        track->startOffset = 10;
+        records->tracks[1] = track;
+        records->textLength = 100;
+    }
+    ScoreToken Token(const char* text, const char* extra, std::uint32_t offset, std::uint32_t blockId = 1) {
+        ScoreToken t;
+        std::snprintf(t.text, sizeof t.text, "%s", text);
+        std::snprintf(t.extra, sizeof t.extra, "%s", extra);
+        t.offset = offset;
+        t.blockId = blockId;
+        return t;
+    }
+    std::unique_ptr<ConversionRecords> records;
+    TrackText* track = nullptr;
+};
+
+// A token span starts at the block's start plus the token's offset; plain mode covers the text,
+// extra mode the extra and one byte more (the opening character), both mode all of them.
+TEST_F(ErrorRecording, TokenSpansByMode) {
+    const ScoreToken tuplet = Token("abc", "3", 4);
+    records->AddTokenError(tuplet, CONV_ERR_TUPLET, SpanMode::Plain);
+    records->AddTokenError(tuplet, CONV_ERR_TUPLET, SpanMode::Extra);
+    records->AddTokenError(tuplet, CONV_ERR_TUPLET, SpanMode::Both);
+    records->AddTokenError(Token("C", "", 0, 0), CONV_ERR_NOTE); // block 0 is unknown
+    records->AddTokenError(tuplet, CONV_FAILED);
+    const std::vector<SpanValue> expected = {
+        {14, 17, CONV_ERR_TUPLET}, {14, 16, CONV_ERR_TUPLET}, {14, 19, CONV_ERR_TUPLET}};
+    EXPECT_EQ(SpansOf(records->errors), expected);
+}
+
+TEST_F(ErrorRecording, ItemSpansNeedTheirTokenAndBlock) {
+    ScoreToken* token = records->tokenPool.Acquire();
+    *token = Token("^C2", "", 7);
+    records->tokens[1].emplace(3, token);
+    records->tokens[0].emplace(3, token); // block 0 has no TrackText
+
+    MusicItem item;
+    item.blockId = 1;
+    item.tokenNo = 3;
+    records->AddItemError(item, CONV_ERR_DRUM);
+    item.tokenNo = 4;
+    records->AddItemError(item, CONV_ERR_DRUM);
+    item.tokenNo = 3;
+    item.blockId = 0;
+    records->AddItemError(item, CONV_ERR_DRUM);
+    item.blockId = 7;
+    records->AddItemError(item, CONV_ERR_DRUM);
+    EXPECT_EQ(SpansOf(records->errors), (std::vector<SpanValue>{{17, 20, CONV_ERR_DRUM}}));
+}
+
+// Whatever a stage asks for, a span never leaves the text.
+TEST_F(ErrorRecording, SpansAreClampedIntoTheText) {
+    records->AddError(98, 5, CONV_ERR_NOTE);
+    records->AddError(150, 2, CONV_ERR_NOTE);
+    records->AddError(0xFFFFFFF0u, 0x20, CONV_ERR_NOTE);
+    records->AddTokenError(Token("abc", "", 0xFFFFFFF0u), CONV_ERR_NOTE);
+    const std::vector<SpanValue> expected = {{98, 100, CONV_ERR_NOTE},
+                                             {100, 100, CONV_ERR_NOTE},
+                                             {100, 100, CONV_ERR_NOTE},
+                                             {100, 100, CONV_ERR_NOTE}};
+    EXPECT_EQ(SpansOf(records->errors), expected);
+}
+
+// Clear empties every container and returns every record, so the pools start over in storage order.
+TEST_F(ErrorRecording, ClearReturnsEverything) {
+    TrackText* first = track;
+    records->AddError(1, 1, CONV_ERR_NOTE);
+    records->items[0].emplace(0, records->itemPool.Acquire());
+    records->messages.emplace(0, records->messagePool.Acquire());
+    records->tokens[1].emplace(0, records->tokenPool.Acquire());
+    records->Clear();
+    EXPECT_TRUE(records->tracks.empty());
+    EXPECT_TRUE(records->tokens[1].empty());
+    EXPECT_TRUE(records->items[0].empty());
+    EXPECT_TRUE(records->messages.empty());
+    EXPECT_TRUE(records->errors.Empty());
+    EXPECT_EQ(records->itemPool.InUse() + records->tokenPool.InUse() + records->messagePool.InUse() +
+                  records->trackPool.InUse(),
+              0u);
+    EXPECT_EQ(records->textLength, kMaxScoreText);
+    EXPECT_EQ(records->trackPool.Acquire(), first);
+}

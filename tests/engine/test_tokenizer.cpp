@@ -1,0 +1,323 @@
+// Body tokenizer: block texts in; tokens (kind, text, extra, offset), flags and spans checked.
+#include "engine/CharClass.h"
+#include "engine/ConvResult.h"
+#include "engine/ConversionRecords.h"
+#include "engine/Tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kKanji = "\x88\x9f"; // 亜
+
+struct Tok {
+    std::uint32_t kind;
+    std::string text;
+    std::string extra;
+    std::uint32_t offset;
+    bool operator==(const Tok&) const = default;
+};
+
+struct SpanValue {
+    std::uint32_t start, end, code;
+    bool operator==(const SpanValue&) const = default;
+};
+
+void PrintTo(const Tok& t, std::ostream* os) {
+    *os << "{" << t.kind << ", \"" << t.text << "\", \"" << t.extra << "\", " << t.offset << "}";
+}
+void PrintTo(const SpanValue& s, std::ostream* os) {
+    *os << "{" << s.start << ", " << s.end << ", 0x" << std::hex << s.code << std::dec << "}";
+}
+
+Tok N(std::string text, std::uint32_t offset) {
+    return {TOKEN_NOTE, std::move(text), "", offset};
+}
+Tok F(std::string text, std::uint32_t offset) {
+    return {TOKEN_FIELD, std::move(text), "", offset};
+}
+Tok S(std::string text, std::uint32_t offset) {
+    return {TOKEN_CHORD_SYMBOL, std::move(text), "", offset};
+}
+Tok C(std::string text, std::string extra, std::uint32_t offset) {
+    return {TOKEN_CHORD, std::move(text), std::move(extra), offset};
+}
+Tok T(std::string text, std::string extra, std::uint32_t offset) {
+    return {TOKEN_TUPLET, std::move(text), std::move(extra), offset};
+}
+
+// One block in a fresh set of records; the block is braced (startOffset > 0) unless told.
+class Tokenized {
+public:
+    Tokenized(const std::string& text, std::uint32_t startOffset, std::uint32_t blockId = 0)
+        : records_(std::make_unique<ConversionRecords>()) {
+        TrackText* track = records_->trackPool.Acquire();
+        track->blockId = blockId;
+        track->startOffset = startOffset;
+        std::strncpy(track->text, text.c_str(), kMaxScoreText);
+        records_->tracks[static_cast<std::uint16_t>(blockId)] = track;
+        records_->textLength = static_cast<std::uint32_t>(startOffset + text.size() + 1);
+        result = TokenizeTrack(*track, records_->tokens[blockId], *records_);
+        std::uint32_t expectedNo = 0;
+        for (const auto& [number, token] : records_->tokens[blockId]) {
+            EXPECT_EQ(number, expectedNo++);
+            EXPECT_EQ(token->blockId, blockId);
+            tokens.push_back({token->kind, token->text, token->extra, token->offset});
+        }
+        for (const auto& [start, span] : records_->errors)
+            spans.push_back({span.start, span.end, span.code});
+    }
+    ConvResult result = CONV_OK;
+    std::vector<Tok> tokens;
+    std::vector<SpanValue> spans;
+
+private:
+    std::unique_ptr<ConversionRecords> records_;
+};
+
+struct Case {
+    std::string text;
+    std::vector<Tok> tokens;
+};
+
+} // namespace
+
+TEST(CharClass, ClassesAndMayFollow) {
+    const std::string classes[] = {"", "ZzXx", "CDEFGABcdefgab", "^_=", "0123456789/", "',", "~.", "-"};
+    for (int cls = 1; cls <= CLASS_TIE; ++cls)
+        for (char c : classes[cls])
+            EXPECT_EQ(ClassOf(static_cast<unsigned char>(c)), cls) << c;
+    for (unsigned char c : {' ', '|', ':', '!', '>', 'H', 'h', 'y', 'T', '\x88', '\xb1', '\xff'})
+        EXPECT_EQ(ClassOf(c), CLASS_OTHER) << int(c);
+    EXPECT_EQ(ClassOf(0), CLASS_END);
+
+    // Rows: the class of the next character; the string lists the classes it may follow.
+    const std::pair<int, std::vector<int>> allowed[] = {
+        {CLASS_REST, {CLASS_OTHER}},
+        {CLASS_LETTER, {CLASS_OTHER, CLASS_ACCIDENTAL}},
+        {CLASS_ACCIDENTAL, {CLASS_OTHER, CLASS_ACCIDENTAL}},
+        {CLASS_LENGTH, {CLASS_REST, CLASS_LETTER, CLASS_LENGTH, CLASS_OCTAVE}},
+        {CLASS_OCTAVE, {CLASS_LETTER, CLASS_OCTAVE}},
+        {CLASS_DYNAMIC, {CLASS_LETTER, CLASS_LENGTH, CLASS_OCTAVE, CLASS_DYNAMIC}},
+        {CLASS_TIE, {CLASS_LETTER, CLASS_LENGTH, CLASS_OCTAVE, CLASS_DYNAMIC}},
+        {CLASS_OTHER, {}},
+        {CLASS_END,
+         {CLASS_OTHER, CLASS_REST, CLASS_LETTER, CLASS_ACCIDENTAL, CLASS_LENGTH, CLASS_OCTAVE, CLASS_DYNAMIC,
+          CLASS_TIE, CLASS_END}},
+    };
+    const int all[] = {CLASS_OTHER,  CLASS_REST,    CLASS_LETTER, CLASS_ACCIDENTAL, CLASS_LENGTH,
+                       CLASS_OCTAVE, CLASS_DYNAMIC, CLASS_TIE,    CLASS_END};
+    for (const auto& [next, currents] : allowed)
+        for (int current : all) {
+            const bool expected = std::find(currents.begin(), currents.end(), current) != currents.end();
+            EXPECT_EQ(MayFollow(current, next), expected) << current << " then " << next;
+        }
+}
+
+// Note tokens run while each byte may follow the one before it; white space, bar lines and
+// comments separate tokens; `<`, `"`, `[` and `(` open fields, chord symbols, chords and tuplets,
+// whose offsets point behind the opening character (tuplets: at the `(`).
+TEST(Tokenizer, CutsTheBlockIntoTokens) {
+    const std::string longField(70, 'K');
+    const std::vector<Case> cases = {
+        {"", {}},
+        {" \t|\r\n| % C D\n  %x", {}},
+        {"C2|D", {N("C2", 0), N("D", 3)}},
+        {"C D", {N("C", 0), N("D", 2)}},
+        {"CD", {N("C", 0), N("D", 1)}},
+        {"^c'3/2~-", {N("^c'3/2~-", 0)}},
+        {"c2'", {N("c2", 0), N("'", 2)}},
+        {"z2-", {N("z2-", 0)}},
+        {"z-", {N("z", 0), N("-", 1)}},
+        {"C--", {N("C-", 0), N("-", 2)}},
+        {"!C", {N("!C", 0)}},
+        {"|:C", {N(":C", 1)}},
+        {"]C", {N("]C", 0)}},
+        {":|", {N(":", 0)}},
+        {"~C", {N("~", 0), N("C", 1)}},
+        {"a % <K:G>\nb", {N("a", 0), N("b", 10)}},
+        {"<K:G>abc", {F("K:G", 1), N("a", 5), N("b", 6), N("c", 7)}},
+        {"<K:%G\n>a", {F("K:%G\n", 1), N("a", 7)}},
+        {"[CEG]3/2", {C("CEG", "3/2", 1)}},
+        {"[CEG] 2", {C("CEG", "", 1), N("2", 6)}},
+        {"[CEG]", {C("CEG", "", 1)}},
+        {"\"Am\"CEG", {S("Am", 1), N("C", 4), N("E", 5), N("G", 6)}},
+        {"(3abc", {T("abc", "3", 0)}},
+        {"(3 a b c", {T(" a b c", "3", 0)}},
+        {"(3[CE]2ab", {T("[CE]2ab", "3", 0)}},
+        {"(abc", {T("a", "", 0), N("b", 2), N("c", 3)}},
+        {"(3ab", {T("ab", "3", 0)}},
+        {"(3abcd", {T("abc", "3", 0), N("d", 5)}},
+        {"(003ab%c d", {T("ab%c", "003", 0), N("d", 9)}},
+        {"X:1", {N("X", 0), N(":", 1), N("1", 2)}},
+        {"A>B", {N("A", 0), N(">B", 1)}},
+        {"A<B", {N("A", 0), F("B", 2)}},
+        {"(AB)", {T("A", "", 0), N("B", 2), N(")", 3)}},
+        {"[K:G]", {C("K:G", "", 1)}},
+        {"TC", {N("TC", 0)}},
+        {"!trill!C", {N("!", 0), N("t", 1), N("r", 2), N("i", 3), N("l", 4), N("l", 5), N("!C", 6)}},
+        // 64 places: the byte after the 64th is passed over.
+        {"<" + longField,
+         {F(longField.substr(0, 64), 1), N("K", 66), N("K", 67), N("K", 68), N("K", 69), N("K", 70)}},
+        {"C" + std::string(70, '2'), {N("C" + std::string(63, '2'), 0), N("222222", 65)}},
+        {"[" + std::string(66, 'C') + "]", {C(std::string(64, 'C'), "", 1), N("C", 66), N("]", 67)}},
+        {"<K:G", {F("K:G", 1)}},
+        {"<", {F("", 1)}},
+        {"(", {T("", "", 0)}},
+        {"[", {C("", "", 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Tokenized t(c.text, 3);
+        EXPECT_EQ(t.result, CONV_OK);
+        EXPECT_EQ(t.tokens, c.tokens);
+        EXPECT_TRUE(t.spans.empty());
+    }
+}
+
+namespace {
+
+struct FaultCase {
+    const char* name;
+    std::string text;
+    ConvResult result;
+    std::vector<Tok> tokens;
+    std::vector<SpanValue> bracedSpans;    // block at startOffset 10
+    std::vector<SpanValue> wholeTextSpans; // block that is the whole text
+};
+
+} // namespace
+
+// A full-width character gets a span of 2 at its own position in a braced block (the whole-text
+// block's were recorded by the source scan); inside a chord only the flag is raised. A tuplet
+// whose chord does not fit gets the tuplet flag and a span over the `(`, digits and elements.
+TEST(Tokenizer, FullWidthCharactersAndOverlongTuplets) {
+    const std::string bigChord = "[" + std::string(63, 'C') + "]";
+    const std::vector<FaultCase> cases = {
+        {"between tokens",
+         "C" + kKanji + "D",
+         CONV_OK,
+         {N("C", 0), N("D", 3)},
+         {{11, 13, CONV_ERR_FULL_WIDTH}},
+         {}},
+        {"in a comment", "C%" + kKanji + "\nD", CONV_OK, {N("C", 0), N("D", 5)}, {}, {}},
+        {"in a field", "<K" + kKanji + ":G>", CONV_OK, {F("K", 1)}, {{12, 14, CONV_ERR_FULL_WIDTH}}, {}},
+        {"in a chord symbol",
+         "\"" + kKanji + "m\"",
+         CONV_OK,
+         {S("", 1)},
+         {{11, 13, CONV_ERR_FULL_WIDTH}},
+         {}},
+        {"in a chord", "[C" + kKanji + "E]2", CONV_ERR_FULL_WIDTH, {C("C", "2", 1)}, {}, {}},
+        {"in a tuplet",
+         "(3a" + kKanji + "bc",
+         CONV_OK,
+         {T("abc", "3", 0)},
+         {{13, 15, CONV_ERR_FULL_WIDTH}},
+         {}},
+        {"in a chord of a tuplet",
+         "(3[C" + kKanji + "]ab",
+         CONV_ERR_FULL_WIDTH,
+         {T("[C]ab", "3", 0)},
+         {{10, 17, CONV_ERR_FULL_WIDTH}},
+         {}},
+        {"second byte is a letter",
+         "\x82\x60"
+         "B",
+         CONV_OK,
+         {N("B", 2)},
+         {{10, 12, CONV_ERR_FULL_WIDTH}},
+         {}},
+        {"lead byte cut at the end", "C\x88", CONV_OK, {N("C", 0), N("\x88", 1)}, {}, {}},
+        {"chord too long for the tuplet",
+         "(3" + bigChord + "ab",
+         CONV_ERR_TUPLET,
+         {T("[ab", "3", 0)},
+         {{10, 15, CONV_ERR_TUPLET}},
+         {{0, 5, CONV_ERR_TUPLET}}},
+        {"over-long tuplet and a full-width chord",
+         "(3" + bigChord + "[C" + kKanji + "]",
+         CONV_ERR_TUPLET | CONV_ERR_FULL_WIDTH,
+         {T("[[C]", "3", 0)},
+         {{10, 16, CONV_ERR_TUPLET | CONV_ERR_FULL_WIDTH}},
+         {{0, 6, CONV_ERR_TUPLET}}},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tokenized braced(c.text, 10);
+        EXPECT_EQ(braced.result, c.result);
+        EXPECT_EQ(braced.tokens, c.tokens);
+        EXPECT_EQ(braced.spans, c.bracedSpans);
+        Tokenized whole(c.text, 0);
+        EXPECT_EQ(whole.result, c.result) << "the flags do not depend on the block";
+        EXPECT_EQ(whole.tokens, c.tokens);
+        EXPECT_EQ(whole.spans, c.wholeTextSpans);
+    }
+}
+
+TEST(Tokenizer, TokensCarryTheirBlockAndStopWhenThePoolIsEmpty) {
+    Tokenized second("C D", 5, 1);
+    EXPECT_EQ(second.tokens, (std::vector<Tok>{N("C", 0), N("D", 2)}));
+
+    // Drain the token pool but two records: the third token fails and the pass stops.
+    auto records = std::make_unique<ConversionRecords>();
+    for (std::size_t i = 0; i + 2 < kTokenCapacity; ++i)
+        ASSERT_NE(records->tokenPool.Acquire(), nullptr);
+    TrackText* track = records->trackPool.Acquire();
+    std::strcpy(track->text, "a b c d");
+    track->startOffset = 1;
+    records->tracks[0] = track;
+    EXPECT_EQ(TokenizeTrack(*track, records->tokens[0], *records), CONV_FAILED);
+    EXPECT_EQ(records->tokens[0].size(), 2u);
+}
+
+// The readers shared with the second pass.
+TEST(Tokenizer, SharedReaders) {
+    struct DigitCase {
+        std::string text;
+        std::size_t size;
+        std::uint32_t value;
+        std::string stored;
+        std::size_t endPos;
+    };
+    const std::vector<DigitCase> digits = {
+        {"3abc", 33, 3, "3", 1},
+        {"abc", 33, 0, "", 0},
+        {"0015x", 33, 15, "0015", 4},
+        {"123456", 4, 123, "123", 6}, // every digit is consumed, only size - 1 are stored
+        {std::string(40, '9'), 33, 0xFFFFFFFFu, std::string(32, '9'), 40},
+        {"4294967299", 33, 0xFFFFFFFFu, "4294967299", 10}, // saturates instead of wrapping to 3
+    };
+    for (const DigitCase& c : digits) {
+        SCOPED_TRACE(c.text);
+        SourceReader reader(c.text.c_str());
+        char buffer[64];
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(ReadDigits(buffer, c.size, reader), c.value);
+        EXPECT_EQ(std::string(buffer), c.stored);
+        EXPECT_EQ(reader.pos, c.endPos);
+    }
+
+    // A reused scratch token holds only the latest note; the position stays on its last byte.
+    ScoreToken token;
+    std::strcpy(token.text, "leftover text");
+    token.offset = 9;
+    SourceReader reader("^C2 D");
+    ReadNoteToken(token, reader);
+    EXPECT_STREQ(token.text, "^C2");
+    EXPECT_EQ(reader.pos, 2u);
+    EXPECT_EQ(token.offset, 9u) << "the caller owns the offset";
+
+    SourceReader group("CE]2/x");
+    std::strcpy(token.extra, "old");
+    EXPECT_EQ(ReadBracketGroup(token, group), CONV_OK);
+    EXPECT_STREQ(token.text, "CE");
+    EXPECT_STREQ(token.extra, "2/");
+    EXPECT_EQ(group.pos, 4u);
+}
