@@ -1,0 +1,280 @@
+// zezi-cli's command line in; the error check lines or a written MIDI file, messages and an exit code out.
+#include "cli/CliCommands.h"
+
+#include "cli/ConsoleWindowOps.h"
+#include "engine/CScoreConverter.h"
+#include "engine/ConvResult.h"
+#include "files/Cp932.h"
+#include "files/FileService.h"
+#include "files/Paths.h"
+#include "files/ProjectFiles.h"
+#include "output/MidiFileWriter.h"
+#include "output/WorkspaceConversion.h"
+
+#include <charconv>
+#include <memory>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zezi-cli check FILE.abc [--instrument N] | zezi-cli midi INPUT... -o OUT.mid [--instrument N]";
+constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
+
+struct Arguments {
+    std::string command;
+    std::vector<std::string> inputs;
+    std::string output;
+    bool hasOutput = false;
+    int instrument = 0; // catalogue number 1
+};
+
+bool Usage(std::ostream& err, const std::string& problem) {
+    err << "zezi-cli: " << problem << " (" << kUsage << ")\n";
+    return false;
+}
+
+bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std::ostream& err) {
+    if (args.empty())
+        return Usage(err, "no command given");
+    parsed.command = args[0];
+    if (parsed.command != "check" && parsed.command != "midi")
+        return Usage(err, "unknown command \"" + parsed.command + "\"");
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string value;
+        bool isInstrument = arg == "--instrument" || arg.rfind("--instrument=", 0) == 0;
+        bool isOutput = arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0;
+        if (isInstrument || isOutput) {
+            std::size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return Usage(err, arg + " needs a value");
+            }
+        }
+        if (isInstrument) {
+            std::optional<int> instrument = InstrumentValueFromNumber(value);
+            if (!instrument)
+                return Usage(err, "--instrument " + value + ": not an instrument number; use " +
+                                      kInstrumentRanges);
+            parsed.instrument = *instrument;
+        } else if (isOutput) {
+            if (parsed.command != "midi")
+                return Usage(err, "-o belongs to the midi command");
+            if (value.empty())
+                return Usage(err, "-o needs a file name");
+            parsed.output = value;
+            parsed.hasOutput = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage(err, "unknown option \"" + arg + "\"");
+        } else {
+            parsed.inputs.push_back(arg);
+        }
+    }
+    if (parsed.command == "check" && parsed.inputs.size() != 1)
+        return Usage(err, "check takes exactly one score file");
+    if (parsed.command == "midi") {
+        if (parsed.inputs.empty())
+            return Usage(err, "midi needs at least one input file");
+        if (!parsed.hasOutput)
+            return Usage(err, "midi needs -o OUT.mid");
+    }
+    return true;
+}
+
+bool IsProjectPath(const std::string& path) {
+    std::string ext = SplitPath(path).extension;
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".abcp";
+}
+
+// A score file's text as the editor loads it: the raw bytes up to the first zero byte.
+bool ReadScoreText(const std::string& path, std::string& text, std::string& error) {
+    std::string reason;
+    if (!ReadWholeFile(path, text, &reason)) {
+        error = path + ": cannot read: " + reason;
+        return false;
+    }
+    std::size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        text.resize(zero);
+    return true;
+}
+
+// Number of characters the CP932 bytes decode to.
+std::size_t CharacterCount(std::string_view cp932) {
+    std::string utf8 = Cp932ToUtf8(cp932);
+    std::size_t n = 0;
+    for (char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string MessagesOf(std::uint32_t code) {
+    std::string joined;
+    for (const ConvMessage& entry : kConvMessages) {
+        if (entry.flag == 0 || (entry.flag & code) == 0)
+            continue;
+        if (!joined.empty())
+            joined += "; ";
+        joined += entry.message;
+    }
+    return joined;
+}
+
+int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
+    const std::string& path = args.inputs[0];
+    std::string text, error;
+    if (!ReadScoreText(path, text, error)) {
+        err << "zezi-cli: " << error << '\n';
+        return kExitFailure;
+    }
+    if (text.empty()) {
+        // The error check refuses an empty part; there is nothing wrong with it.
+        err << "zezi-cli: " << path << ": 内容が空の為、チェックしません\n";
+        return kExitSuccess;
+    }
+    std::vector<std::string> lines = CheckLines(path, text, args.instrument);
+    for (const std::string& line : lines)
+        out << line << '\n';
+    out.flush();
+    return lines.empty() ? kExitSuccess : kExitFindings;
+}
+
+// What playback checks before it converts: something must be selected and have text.
+bool HasSomethingToPlay(const CPartWorkspace& workspace) {
+    if (workspace.Solo != kNoSolo)
+        return workspace.Solo >= 0 && workspace.Solo < kPartCount &&
+               !workspace.Part(workspace.Solo).Text().empty();
+    for (int i = 0; i < kPartCount; ++i)
+        if (workspace.Part(i).Session == 1 && !workspace.Part(i).Text().empty())
+            return true;
+    return false;
+}
+
+int RunMidi(const Arguments& args, std::ostream& err) {
+    auto workspace = std::make_unique<CPartWorkspace>();
+    CConsoleWindowOps window(*workspace, err);
+    std::string error;
+    if (!LoadMidiInputs(*workspace, window, args.inputs, args.instrument, error)) {
+        err << "zezi-cli: " << error << '\n';
+        return kExitFailure;
+    }
+    if (!HasSomethingToPlay(*workspace)) {
+        err << "zezi-cli: nothing to play: no selected part has text; " << args.output << " not written\n";
+        return kExitFindings;
+    }
+    ConvertWorkspace(*workspace, window);
+    ReportConversionWarnings(*workspace, window);
+    const MidiBytes file = BuildMidiFile(*workspace);
+    std::string reason;
+    // A temporary file in OUT's folder renamed over it: a failed run never leaves a partial file.
+    if (!WriteFileAtomic(args.output,
+                         std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), &reason,
+                         false)) {
+        err << "zezi-cli: " << args.output << ": cannot write: " << reason << '\n';
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+} // namespace
+
+std::optional<int> InstrumentValueFromNumber(const std::string& number) {
+    int n = 0;
+    const char* end = number.data() + number.size();
+    auto [ptr, ec] = std::from_chars(number.data(), end, n);
+    if (number.empty() || ec != std::errc() || ptr != end)
+        return std::nullopt;
+    if ((n >= 1 && n <= 128) || n == 201 || n == 202 || (n >= 301 && n <= 339))
+        return n - 1;
+    return std::nullopt;
+}
+
+std::vector<std::string> CheckLines(const std::string& label, const std::string& cp932Text, int instrument) {
+    auto input = std::make_unique<PartInput>();
+    input->Clear();
+    input->instrument = static_cast<std::int16_t>(instrument);
+    input->maxTracks = 2;
+    input->lowestNote = 2;
+    input->highestNote = 109;
+    const std::size_t length = CopyScoreText(*input, cp932Text.c_str());
+    auto converter = std::make_unique<CScoreConverter>();
+    converter->Reset();
+    converter->SetInput(input.get());
+    converter->Convert();
+
+    const std::string_view text(input->text, length);
+    std::vector<std::string> lines;
+    std::size_t scanned = 0, lineStart = 0, lineNumber = 1;
+    for (const auto& [start, span] : converter->Errors()) {
+        const std::size_t at = std::min<std::size_t>(span.start, text.size());
+        for (; scanned < at; ++scanned) {
+            if (text[scanned] == '\n') {
+                ++lineNumber;
+                lineStart = scanned + 1;
+            }
+        }
+        const std::size_t column = CharacterCount(text.substr(lineStart, at - lineStart)) + 1;
+        lines.push_back(label + ":" + std::to_string(lineNumber) + ":" + std::to_string(column) + ": " +
+                        MessagesOf(span.code));
+    }
+    return lines;
+}
+
+bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::vector<std::string>& inputs,
+                    int instrument, std::string& error) {
+    std::size_t projects = 0;
+    for (const std::string& input : inputs)
+        projects += IsProjectPath(input);
+    if (projects > 0) {
+        if (inputs.size() != 1) {
+            error = "a project file (" + inputs[0] + ") must be the only input";
+            return false;
+        }
+        const std::string& path = inputs[0];
+        std::string bytes, reason;
+        if (!ReadWholeFile(path, bytes, &reason)) {
+            error = path + ": cannot read: " + reason;
+            return false;
+        }
+        if (!LoadProject(workspace, window, path)) {
+            error = path + ": cannot read the project";
+            return false;
+        }
+        return true;
+    }
+    if (inputs.size() > static_cast<std::size_t>(kPartCount)) {
+        error = "too many score files: " + std::to_string(inputs.size()) + " given, at most 18 parts";
+        return false;
+    }
+    PartWalk walk(workspace);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        std::string text;
+        if (!ReadScoreText(inputs[i], text, error))
+            return false;
+        workspace.Select(static_cast<int>(i));
+        CPartRecord& part = workspace.Current();
+        part.FilePath = CombinePath(GetWorkingDirectory(), inputs[i]);
+        part.FileTitle = SplitPath(inputs[i]).name;
+        part.Program = instrument;
+        workspace.ApplyLoadedText(std::move(text));
+        workspace.SetTabName(part.FileTitle);
+    }
+    return true;
+}
+
+int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        out << kUsage << '\n';
+        return kExitSuccess;
+    }
+    Arguments parsed;
+    if (!ParseArguments(args, parsed, err))
+        return kExitFailure;
+    return parsed.command == "check" ? RunCheck(parsed, out, err) : RunMidi(parsed, err);
+}

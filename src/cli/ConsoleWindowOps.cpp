@@ -1,0 +1,27 @@
+// Message boxes in, lines on a stream out; the other window operations do what a window would do to
+// the workspace and nothing else.
+#include "cli/ConsoleWindowOps.h"
+
+CConsoleWindowOps::CConsoleWindowOps(CPartWorkspace& workspace, std::ostream& messages)
+    : workspace_(workspace), messages_(messages) {
+    workspace_.SetWindowOps(this);
+}
+
+CConsoleWindowOps::~CConsoleWindowOps() {
+    if (workspace_.WindowOps() == this)
+        workspace_.SetWindowOps(nullptr);
+}
+
+void CConsoleWindowOps::ShowCurrentPart() {
+    workspace_.Select(selectedTab_);
+}
+
+void CConsoleWindowOps::SetTabNameBox(const std::string& name) {
+    workspace_.SetTabName(name);
+}
+
+int CConsoleWindowOps::MessageBox(const std::string& text, const std::string& caption, MsgIcon,
+                                  MsgButtons buttons) {
+    messages_ << caption << ": " << text << '\n';
+    return buttons == MsgButtons::YesNo ? ANSWER_NO : ANSWER_OK;
+}
