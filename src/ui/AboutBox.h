@@ -1,0 +1,10 @@
+// The application icon in; the about box, ready to run modally, out.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+
+#include <memory>
+
+// The version dialog: the icon, the program's name and version, one line about it, and OK.
+std::unique_ptr<QDialog> CreateAboutBox(QWidget* parent, const QIcon& icon);

@@ -1,0 +1,15 @@
+// The process's arguments in; the desktop program run until its window closes, and its exit code, out.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class CDiduVavuzDlg;
+
+// The settings file: Didu_Vavuz.ini in the working directory at start. Later changes of the
+// working directory do not move it.
+std::string SettingsFilePath();
+
+// Starts the program: Qt's Japanese button texts, the settings path, the main window (with the
+// features connected by connect, when given), run until it closes. Returns the exit code.
+int RunZezi(int argc, char** argv, const std::function<void(CDiduVavuzDlg&)>& connect = {});

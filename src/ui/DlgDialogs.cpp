@@ -1,0 +1,114 @@
+// Requests for message boxes, file dialogs, the font chooser and dropped files in; the user's answers out.
+#include "ui/CDiduVavuzDlg.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// A filter line as the Qt file dialog reads it: the label followed by its patterns in brackets,
+// blanks between patterns.
+QString ToQtFilter(const FileFilter& filter) {
+    const QString label = QString::fromStdString(filter.label);
+    QString patterns = QString::fromStdString(filter.pattern);
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (label.endsWith(QLatin1Char(')')) && label.contains(QLatin1Char('(')))
+        return label;
+    return label + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+} // namespace
+
+int CDiduVavuzDlg::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                              MsgButtons buttons) {
+    QMessageBox box(ToQtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::NoButton, this);
+    if (buttons == MsgButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? ANSWER_YES : ANSWER_NO;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return ANSWER_OK;
+}
+
+std::optional<FileChoice> CDiduVavuzDlg::FileDialog(const FileDialogRequest& request) {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const FileFilter& filter : request.filters)
+        filters << ToQtFilter(filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!request.defaultExtension.empty())
+        dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    const QString initial = QString::fromStdString(request.initialName);
+    // A pattern such as "*.abc" only narrows the list; a name is offered as the file's name.
+    if (!initial.isEmpty() && !initial.contains(QLatin1Char('*')) && !initial.contains(QLatin1Char('?')))
+        dialog.selectFile(initial);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().first();
+    FileChoice choice;
+    choice.path = QFile::encodeName(path).toStdString();
+    choice.fileName = QFileInfo(path).fileName().toStdString();
+    return choice;
+}
+
+std::optional<QFont> CDiduVavuzDlg::ChooseFont(const QFont& initial) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, this);
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+int CDiduVavuzDlg::RunModalDialog(QDialog& dialog) {
+    return dialog.exec();
+}
+
+void CDiduVavuzDlg::SetDropHandler(std::function<void(const std::vector<std::string>&)> handler) {
+    dropHandler_ = std::move(handler);
+    setAcceptDrops(static_cast<bool>(dropHandler_));
+}
+
+void CDiduVavuzDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (dropHandler_ && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CDiduVavuzDlg::dropEvent(QDropEvent* event) {
+    if (!dropHandler_)
+        return;
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    if (paths.empty())
+        return;
+    event->acceptProposedAction();
+    dropHandler_(paths);
+}

@@ -1,0 +1,143 @@
+// The "Font" section of the settings file in; the score box's font description and Qt font out, and back.
+#include "ui/EditorFont.h"
+
+#include "files/Cp932.h"
+#include "files/Profile.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+const char* const kSection = "Font";
+
+// Japanese faces that stand in when the face of the file is not on this system.
+QStringList FallbackFaces() {
+    return QStringList() << "Noto Sans Mono CJK JP"
+                         << "Noto Sans CJK JP"
+                         << "IPAGothic"
+                         << "VL Gothic";
+}
+
+std::uint8_t Low8(int value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+int ReadInt(const std::string& file, const char* key, int def) {
+    return GetProfileInt(file, kSection, key, def);
+}
+
+// The pixel size of a positive (cell) height: the font is measured at that size and scaled so
+// that its ascent plus descent is the height asked for.
+int PixelSizeOfCellHeight(const QFont& font, int cellHeight) {
+    QFont probe = font;
+    probe.setPixelSize(cellHeight);
+    const qreal measured = QFontMetricsF(probe).ascent() + QFontMetricsF(probe).descent();
+    if (measured <= 0)
+        return cellHeight;
+    return qMax(1, qRound(cellHeight * cellHeight / measured));
+}
+
+double LogicalDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+// The character height of a font in pixels, whether it was given in pixels or points.
+int CharacterPixels(const QFont& font) {
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    if (font.pointSizeF() > 0)
+        return qRound(font.pointSizeF() * LogicalDpi() / 72.0);
+    return QFontInfo(font).pixelSize();
+}
+
+std::uint8_t KeepTruth(std::uint8_t old, bool now) {
+    return (old != 0) == now ? old : static_cast<std::uint8_t>(now ? 1 : 0);
+}
+
+} // namespace
+
+LogFontFields ReadEditorFont(const std::string& file) {
+    LogFontFields f;
+    f.Height = ReadInt(file, "Height", f.Height);
+    f.Width = ReadInt(file, "Width", f.Width);
+    f.Escapement = ReadInt(file, "Escapement", f.Escapement);
+    f.Orientation = ReadInt(file, "Orientation", f.Orientation);
+    f.Weight = ReadInt(file, "Weight", f.Weight);
+    f.Italic = Low8(ReadInt(file, "Italic", f.Italic));
+    f.Underline = Low8(ReadInt(file, "Underline", f.Underline));
+    f.StrikeOut = Low8(ReadInt(file, "StrikeOut", f.StrikeOut));
+    f.CharSet = Low8(ReadInt(file, "CharSet", f.CharSet));
+    f.OutPrecision = Low8(ReadInt(file, "OutPrecision", f.OutPrecision));
+    f.ClipPrecision = Low8(ReadInt(file, "ClipPrecision", f.ClipPrecision));
+    f.Quality = Low8(ReadInt(file, "Quality", f.Quality));
+    f.PitchAndFamily = Low8(ReadInt(file, "PitchAndFamily", f.PitchAndFamily));
+    // The face name is kept whole, also beyond the 31 bytes a Windows description holds.
+    f.FaceName = Cp932ToUtf8(GetProfileString(file, kSection, "FaceName", Utf8ToCp932(f.FaceName)));
+    return f;
+}
+
+bool WriteEditorFont(const std::string& file, const LogFontFields& f) {
+    const std::pair<const char*, std::string> keys[] = {
+        {"Height", std::to_string(f.Height)},
+        {"Width", std::to_string(f.Width)},
+        {"Escapement", std::to_string(f.Escapement)},
+        {"Orientation", std::to_string(f.Orientation)},
+        {"Weight", std::to_string(f.Weight)},
+        {"Italic", std::to_string(f.Italic)},
+        {"Underline", std::to_string(f.Underline)},
+        {"StrikeOut", std::to_string(f.StrikeOut)},
+        {"CharSet", std::to_string(f.CharSet)},
+        {"OutPrecision", std::to_string(f.OutPrecision)},
+        {"ClipPrecision", std::to_string(f.ClipPrecision)},
+        {"Quality", std::to_string(f.Quality)},
+        {"PitchAndFamily", std::to_string(f.PitchAndFamily)},
+        {"FaceName", Utf8ToCp932(f.FaceName)},
+    };
+    bool ok = true;
+    for (const auto& [key, value] : keys)
+        ok = WriteProfileString(file, kSection, key, value) && ok;
+    return ok;
+}
+
+QFont ToQFont(const LogFontFields& f) {
+    QFont font;
+    QStringList faces{QString::fromStdString(f.FaceName)};
+    faces << FallbackFaces();
+    font.setFamilies(faces);
+    font.setStyleHint(QFont::TypeWriter);
+    if (f.Weight > 0)
+        font.setWeight(static_cast<QFont::Weight>(qBound(1, static_cast<int>(f.Weight), 1000)));
+    font.setItalic(f.Italic != 0);
+    font.setUnderline(f.Underline != 0);
+    font.setStrikeOut(f.StrikeOut != 0);
+    if (f.Height < 0)
+        font.setPixelSize(-f.Height);
+    else if (f.Height > 0)
+        font.setPixelSize(PixelSizeOfCellHeight(font, f.Height));
+    return font;
+}
+
+LogFontFields FromQFont(const QFont& font, const LogFontFields& inUse) {
+    LogFontFields f = inUse;
+    const int pixels = CharacterPixels(font);
+    if (pixels != CharacterPixels(ToQFont(inUse)))
+        f.Height = -pixels;
+    const QString family = font.family();
+    if (!family.isEmpty())
+        f.FaceName = family.toStdString();
+    const int weight = static_cast<int>(font.weight());
+    // Zero asks for the default weight; keep it while the font still has the normal weight.
+    if (!(inUse.Weight == 0 && weight == QFont::Normal) && weight != inUse.Weight)
+        f.Weight = weight;
+    f.Italic = KeepTruth(inUse.Italic, font.italic());
+    f.Underline = KeepTruth(inUse.Underline, font.underline());
+    f.StrikeOut = KeepTruth(inUse.StrikeOut, font.strikeOut());
+    return f;
+}

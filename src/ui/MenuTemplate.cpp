@@ -1,0 +1,84 @@
+// The menu bar and the accelerator table as data in; the items and key bindings of the window out.
+#include "ui/MenuTemplate.h"
+
+#include "ui/ControlIds.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array kFileItems{
+    MenuItemTemplate{"ABCファイルを開く(&O)...\tCtrl+O", ID_FILE_OPEN_SCORE},
+    MenuItemTemplate{"ABCファイルを保存(&S)\tCtrl+S", ID_FILE_SAVE_SCORE},
+    MenuItemTemplate{"ABCファイルを名前を付けて保存(&A)...", ID_FILE_SAVE_SCORE_AS},
+    MenuItemTemplate{"", 0},
+    MenuItemTemplate{"ABCプロジェクトを開く(&O)...\tCtrl+Shift+O", ID_FILE_OPEN_PROJECT},
+    MenuItemTemplate{"ABCプロジェクトを保存(&S)...\tCtrl+Shift+S", ID_FILE_SAVE_PROJECT},
+    MenuItemTemplate{"", 0},
+    MenuItemTemplate{"再生(&P)\tF11", ID_PLAY},
+    MenuItemTemplate{"停止(&T)\tF12", ID_STOP},
+    MenuItemTemplate{"", 0},
+    MenuItemTemplate{"zeziの終了(&X)", ID_APP_EXIT},
+};
+
+constexpr std::array kEditItems{
+    MenuItemTemplate{"元に戻す(&U)\tCtrl+Z", ID_EDIT_UNDO},
+    MenuItemTemplate{"やり直し(&R)\tCtrl+Y", ID_EDIT_REDO},
+    MenuItemTemplate{"", 0},
+    MenuItemTemplate{"切り取り(&T)\tCtrl+X", ID_EDIT_CUT},
+    MenuItemTemplate{"コピー(&C)\tCtrl+C", ID_EDIT_COPY},
+    MenuItemTemplate{"貼り付け(&P)\tCtrl+V", ID_EDIT_PASTE},
+    MenuItemTemplate{"削除(&D)\tDel", ID_EDIT_DELETE},
+    MenuItemTemplate{"", 0},
+    MenuItemTemplate{"すべて選択(&A)\tCtrl+A", ID_EDIT_SELECT_ALL},
+};
+
+constexpr std::array kHelpItems{
+    MenuItemTemplate{"zeziのバージョン情報(&A)...", ID_APP_ABOUT},
+};
+
+constexpr std::array kSettingsItems{
+    MenuItemTemplate{"フォント設定(&F)...", ID_FONT},
+};
+
+constexpr std::array kMenu{
+    MenuPopupTemplate{"ファイル(&F)", kFileItems},
+    MenuPopupTemplate{"編集(&E)", kEditItems},
+    MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},
+    MenuPopupTemplate{"設定(&O)", kSettingsItems},
+};
+
+constexpr auto kCtrl = Qt::ControlModifier;
+constexpr auto kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+const std::array kAccelerators{
+    AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_Y), ID_EDIT_REDO},
+    AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_A), ID_EDIT_SELECT_ALL},
+    AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_Z), ID_EDIT_UNDO},
+    AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_O), ID_FILE_OPEN_SCORE},
+    AcceleratorTemplate{QKeyCombination(Qt::Key_F11), ID_PLAY},
+    AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_S), ID_FILE_SAVE_SCORE},
+    AcceleratorTemplate{QKeyCombination(Qt::Key_F12), ID_STOP},
+    AcceleratorTemplate{QKeyCombination(kCtrlShift, Qt::Key_S), ID_FILE_SAVE_PROJECT},
+    AcceleratorTemplate{QKeyCombination(kCtrlShift, Qt::Key_O), ID_FILE_OPEN_PROJECT},
+};
+
+} // namespace
+
+std::span<const MenuPopupTemplate> MainMenuTemplate() {
+    return kMenu;
+}
+
+std::span<const AcceleratorTemplate> AcceleratorTable() {
+    return kAccelerators;
+}
+
+int AcceleratorCommand(QKeyCombination keys) {
+    // The keypad flag says where a key is, not which modifier is held.
+    const auto modifiers = keys.keyboardModifiers() & ~Qt::KeypadModifier;
+    for (const auto& accelerator : kAccelerators) {
+        if (accelerator.keys.key() == keys.key() && accelerator.keys.keyboardModifiers() == modifiers)
+            return accelerator.command;
+    }
+    return 0;
+}

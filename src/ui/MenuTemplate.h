@@ -1,0 +1,32 @@
+// The menu bar and the accelerator table as data in; the items and key bindings of the window out.
+#pragma once
+
+#include <QKeyCombination>
+
+#include <span>
+
+// One item of a pop-up; command 0 is a separator. The text holds the label, a tab character and
+// the shortcut shown at the item's right, as the menu displays it.
+struct MenuItemTemplate {
+    const char* text;
+    int command;
+};
+
+struct MenuPopupTemplate {
+    const char* title;
+    std::span<const MenuItemTemplate> items;
+};
+
+std::span<const MenuPopupTemplate> MainMenuTemplate();
+
+// Keys translated into commands before the focused control sees them. Ctrl+X, Ctrl+C, Ctrl+V and
+// Del are not here: they stay the focused edit control's own keys.
+struct AcceleratorTemplate {
+    QKeyCombination keys;
+    int command;
+};
+
+std::span<const AcceleratorTemplate> AcceleratorTable();
+
+// The command of a key press, or 0 when the key is no accelerator. Modifiers must match exactly.
+int AcceleratorCommand(QKeyCombination keys);
