@@ -140,10 +140,15 @@ TEST_F(ScoreFiles, LoadAndSaveWithoutEditKeepsEveryByte) {
 
     ASSERT_EQ(OpenIntoCurrent(ws, win, copy), 1);
     EXPECT_EQ(ws.Current().TabName, "メロディ");
-    std::filesystem::remove(copy);
+    WriteBytes(copy, "changed meanwhile");
+    std::filesystem::permissions(copy,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ASSERT_EQ(OnSaveScore(ws, win), 1);
     EXPECT_TRUE(win.dialogs.empty());
     EXPECT_EQ(ReadBytes(copy), original);
+    // The file is replaced, but keeps its permissions.
+    EXPECT_EQ(std::filesystem::status(copy).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(ScoreFiles, SaveOfANewPartAsksForANameOnceAndKeepsTheTabName) {
