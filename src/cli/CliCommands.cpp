@@ -114,18 +114,6 @@ std::size_t CharacterCount(std::string_view cp932) {
     return n;
 }
 
-std::string MessagesOf(std::uint32_t code) {
-    std::string joined;
-    for (const ConvMessage& entry : kConvMessages) {
-        if (entry.flag == 0 || (entry.flag & code) == 0)
-            continue;
-        if (!joined.empty())
-            joined += "; ";
-        joined += entry.message;
-    }
-    return joined;
-}
-
 int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
     const std::string& path = args.inputs[0];
     std::string text, error;
@@ -195,6 +183,18 @@ std::optional<int> InstrumentValueFromNumber(const std::string& number) {
     return std::nullopt;
 }
 
+std::string JoinFlagMessages(std::uint32_t code) {
+    std::string joined;
+    for (const ConvMessage& entry : kConvMessages) {
+        if (entry.flag == 0 || (entry.flag & code) == 0)
+            continue;
+        if (!joined.empty())
+            joined += "; ";
+        joined += entry.message;
+    }
+    return joined;
+}
+
 std::vector<std::string> CheckLines(const std::string& label, const std::string& cp932Text, int instrument) {
     auto input = std::make_unique<PartInput>();
     input->Clear();
@@ -221,7 +221,7 @@ std::vector<std::string> CheckLines(const std::string& label, const std::string&
         }
         const std::size_t column = CharacterCount(text.substr(lineStart, at - lineStart)) + 1;
         lines.push_back(label + ":" + std::to_string(lineNumber) + ":" + std::to_string(column) + ": " +
-                        MessagesOf(span.code));
+                        JoinFlagMessages(span.code));
     }
     return lines;
 }

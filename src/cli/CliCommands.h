@@ -4,6 +4,7 @@
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,6 +20,9 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
 // The instrument value for a catalogue number as the instrument list shows it (1-128, 201, 202,
 // 301-339), or nothing for any other text.
 std::optional<int> InstrumentValueFromNumber(const std::string& number);
+
+// The messages of every result-table flag that shares a bit with code, in table order, joined by "; ".
+std::string JoinFlagMessages(std::uint32_t code);
 
 // One line per error span of the checked text, "label:LINE:COL: MESSAGES", in span order. The text
 // is converted as the error check converts it (at most its first 20,000 bytes).

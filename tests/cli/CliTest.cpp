@@ -1,0 +1,298 @@
+// Tests of zezi-cli: the built program run on the fixtures in tests/data/cli, exit codes, the check
+// lines, and the MIDI file compared with the writer's own bytes for the same workspace.
+#include "cli/CliCommands.h"
+#include "cli/ConsoleWindowOps.h"
+#include "engine/ConvResult.h"
+#include "files/Cp932.h"
+#include "files/FileService.h"
+#include "output/MidiFileWriter.h"
+#include "output/WorkspaceConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Fixture(const std::string& name) {
+    return std::string(ZEZI_TEST_DATA) + "/cli/" + name;
+}
+
+// A fresh folder for one test's output files.
+class OutFolder {
+public:
+    OutFolder() {
+        std::string pattern = (fs::temp_directory_path() / "zezi-cli-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        path_ = ::mkdtemp(name.data());
+    }
+    ~OutFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path path_;
+};
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs the built zezi-cli with the arguments, capturing both output streams in files of folder.
+CliRun RunCli(const OutFolder& folder, const std::vector<std::string>& args) {
+    const std::string outPath = folder / ".stdout", errPath = folder / ".stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> argv = {ZEZI_CLI_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv)
+        raw.push_back(a.data());
+    raw.push_back(nullptr);
+    pid_t pid = 0;
+    CliRun run;
+    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ReadWholeFile(outPath, run.out);
+    ReadWholeFile(errPath, run.err);
+    DeleteFile(outPath);
+    DeleteFile(errPath);
+    return run;
+}
+
+std::string Slurp(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+    return bytes;
+}
+
+// The file the writer makes for the workspace the midi command builds from these inputs.
+std::string WriterBytes(const std::vector<std::string>& inputs, int instrument,
+                        std::string* tabNames = nullptr) {
+    auto workspace = std::make_unique<CPartWorkspace>();
+    std::ostringstream messages;
+    CConsoleWindowOps window(*workspace, messages);
+    std::string error;
+    EXPECT_TRUE(LoadMidiInputs(*workspace, window, inputs, instrument, error)) << error;
+    EXPECT_GT(ConvertWorkspace(*workspace, window), 0);
+    if (tabNames)
+        for (int i = 0; i < kPartCount; ++i)
+            *tabNames += workspace->Part(i).TabName + "|";
+    MidiBytes bytes = BuildMidiFile(*workspace);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+int TrackCount(const std::string& midi) {
+    return midi.size() < 14
+               ? -1
+               : static_cast<unsigned char>(midi[10]) << 8 | static_cast<unsigned char>(midi[11]);
+}
+
+const std::string kFullWidth = kConvMessages[12].message;
+const std::string kNoteError = kConvMessages[2].message;
+
+TEST(CliCheck, PrintsOneLinePerSpanWithLineAndCharacterColumn) {
+    OutFolder folder;
+    const std::string path = Fixture("errors.abc");
+    CliRun run = RunCli(folder, {"check", path});
+    EXPECT_EQ(run.exitCode, kExitFindings);
+    // Line 3 is «G あ A H B»: the kanji is the third character, H the seventh (its eighth byte).
+    EXPECT_EQ(run.out, path + ":3:3: " + kFullWidth + "\n" + path + ":3:7: " + kNoteError + "\n");
+    EXPECT_EQ(run.err, "");
+
+    run = RunCli(folder, {"check", Fixture("tune.abc"), "--instrument", "25"});
+    EXPECT_EQ(run.exitCode, kExitSuccess);
+    EXPECT_EQ(run.out, "");
+
+    run = RunCli(folder, {"check", Fixture("empty.abc")});
+    EXPECT_EQ(run.exitCode, kExitSuccess);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("empty.abc"), std::string::npos);
+}
+
+// Lines count line feeds before the span; columns count decoded characters from the line's start,
+// so a double-byte character is one column. Only the first 20,000 bytes are checked.
+TEST(CliCheck, PositionsAreLinesAndCharactersOfTheConvertedText) {
+    struct Case {
+        std::string utf8Text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"あ", {"f:1:1: " + kFullWidth}},
+        {"% コメント\r\nC D\r\nいう H",
+         {"f:3:1: " + kFullWidth, "f:3:2: " + kFullWidth, "f:3:4: " + kNoteError}},
+        {"C\n\nD\nE H", {"f:4:3: " + kNoteError}},
+        {std::string(20000, ' ') + "H", {}},
+        {std::string(19999, ' ') + "H", {"f:1:20000: " + kNoteError}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckLines("f", Utf8ToCp932(c.utf8Text), 0), c.lines) << c.utf8Text.substr(0, 40);
+}
+
+// A span's flags are listed in result-table order, whatever order they were set in.
+TEST(CliCheck, FlagMessagesFollowTableOrder) {
+    EXPECT_EQ(JoinFlagMessages(CONV_ERR_PITCH_RANGE | CONV_ERR_NOTE),
+              kNoteError + "; " + std::string(kConvMessages[10].message));
+    EXPECT_EQ(JoinFlagMessages(CONV_FAILED | CONV_ERR_FULL_WIDTH),
+              kFullWidth + "; " + std::string(kConvMessages[13].message));
+    EXPECT_EQ(JoinFlagMessages(0), "");
+}
+
+// Catalogue numbers as the instrument list shows them; the value is the number minus one.
+TEST(CliArguments, InstrumentNumbersFollowTheCatalogue) {
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    };
+    const std::vector<Case> cases = {
+        {"1", 0},
+        {"128", 127},
+        {"201", 200},
+        {"202", 201},
+        {"301", 300},
+        {"339", 338},
+        {"0", {}},
+        {"129", {}},
+        {"200", {}},
+        {"203", {}},
+        {"300", {}},
+        {"340", {}},
+        {"-1", {}},
+        {"+5", {}},
+        {"12x", {}},
+        {"", {}},
+        {"abc", {}},
+        {" 5", {}},
+        {"99999999999999", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InstrumentValueFromNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(CliMidi, ScoreFilesGiveTheWritersFile) {
+    OutFolder folder;
+    const std::vector<std::string> inputs = {Fixture("tune.abc"), Fixture("errors.abc"),
+                                             Fixture("drums.abc")};
+    std::vector<std::string> args = {"midi"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    args.insert(args.end(), {"-o", folder / "out.mid", "--instrument", "25"});
+    CliRun run = RunCli(folder, args);
+    ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
+    const std::string midi = Slurp(folder / "out.mid");
+    std::string names;
+    EXPECT_EQ(midi, WriterBytes(inputs, 24, &names));
+    EXPECT_EQ(names.substr(0, 19), "tune|errors|drums||");
+    EXPECT_EQ(TrackCount(midi), 4);
+    // The first part track opens with expression 100, then the chosen program 24 (catalogue 25).
+    EXPECT_EQ(midi.substr(14 + 27 + 8, 7), std::string("\x83\x60\xB0\x0B\x64\x00\xC0", 7));
+    EXPECT_EQ(midi[14 + 27 + 8 + 7], 24);
+    // The warnings report names the part with errors.
+    EXPECT_EQ(run.err, "処理結果: 変換処理中に以下のタブで警告が検出されました。 \nerrors\n");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.mid"});
+}
+
+TEST(CliMidi, ProjectFileGivesTheWritersFile) {
+    OutFolder folder;
+    const std::string project = Fixture("song.abcp");
+    CliRun run = RunCli(folder, {"midi", project, "-o", folder / "song.mid", "--instrument", "40"});
+    ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
+    const std::string midi = Slurp(folder / "song.mid");
+    std::string names;
+    EXPECT_EQ(midi, WriterBytes({project}, 0, &names));
+    EXPECT_EQ(names.substr(0, names.find("|パート")), "メロディ|エラー|ドラム");
+    // Tabs 1 and 3 are included; tab 2 is converted (and reported) but not written.
+    EXPECT_EQ(TrackCount(midi), 3);
+    EXPECT_NE(run.err.find("\nエラー\n"), std::string::npos) << run.err;
+}
+
+// Every refused run writes one line naming the reason (and the file), exits 2, and leaves OUT and
+// its folder as they were.
+TEST(CliMidi, UsageAndFileErrorsExitTwoAndLeaveOutputAlone) {
+    OutFolder folder;
+    const std::string out = folder / "old.mid";
+    WriteWholeFile(out, "old bytes");
+    fs::create_directory(folder / "dir.mid");
+    const std::string tune = Fixture("tune.abc");
+    std::vector<std::string> many = {"midi"};
+    for (int i = 0; i < 19; ++i)
+        many.push_back(tune);
+    many.insert(many.end(), {"-o", out});
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{}, "no command"},
+        {{"play", tune}, "unknown command"},
+        {{"check"}, "exactly one score file"},
+        {{"check", tune, tune}, "exactly one score file"},
+        {{"check", tune, "--instrument", "129"}, "1-128, 201, 202 or 301-339"},
+        {{"midi", tune, "-o", out, "--instrument", "0"}, "1-128, 201, 202 or 301-339"},
+        {{"midi", tune, "-o", out, "--instrument"}, "needs a value"},
+        {{"midi", tune}, "-o OUT.mid"},
+        {{"midi", "-o", out}, "at least one input"},
+        {{"midi", tune, "-o", out, "--loud"}, "unknown option"},
+        {{"check", Fixture("missing.abc")}, "missing.abc: cannot read: No such file or directory"},
+        {{"midi", tune, Fixture("missing.abc"), "-o", out}, "missing.abc: cannot read"},
+        {{"midi", Fixture("missing.abcp"), "-o", out}, "missing.abcp: cannot read"},
+        {{"midi", Fixture("song.abcp"), tune, "-o", out}, "only input"},
+        {many, "too many score files"},
+        {{"midi", tune, "-o", folder / "dir.mid"}, "dir.mid: cannot write: Is a directory"},
+        {{"midi", tune, "-o", folder / "no/such/x.mid"}, "x.mid: cannot write: No such file"},
+    };
+    const std::vector<std::string> before = folder.Names();
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        CliRun run = RunCli(folder, c.args);
+        EXPECT_EQ(run.exitCode, kExitFailure) << shown;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << shown << "\n" << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << shown << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_EQ(Slurp(out), "old bytes") << shown;
+        EXPECT_EQ(folder.Names(), before) << shown;
+    }
+}
+
+TEST(CliMidi, NothingToPlayWritesNothing) {
+    OutFolder folder;
+    CliRun run = RunCli(folder, {"midi", Fixture("empty.abc"), "-o", folder / "out.mid"});
+    EXPECT_EQ(run.exitCode, kExitFindings);
+    EXPECT_NE(run.err.find("nothing to play"), std::string::npos);
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+} // namespace
