@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -20,7 +21,11 @@ template <typename T, std::size_t N> class CRecordPool {
 public:
     CRecordPool()
         : storage_(static_cast<T*>(::operator new(sizeof(T) * N, std::align_val_t(alignof(T))))),
-          released_(new T*[N]), inUseBits_(new std::uint8_t[(N + 7) / 8]()) {}
+          released_(new T*[N]),
+          inUseBits_(static_cast<std::uint8_t*>(std::calloc((N + 7) / 8, 1)), &std::free) {
+        if (!inUseBits_)
+            throw std::bad_alloc();
+    }
     ~CRecordPool() { ::operator delete(storage_, std::align_val_t(alignof(T))); }
     CRecordPool(const CRecordPool&) = delete;
     CRecordPool& operator=(const CRecordPool&) = delete;
@@ -91,7 +96,8 @@ private:
 
     T* storage_;
     std::unique_ptr<T*[]> released_;
-    std::unique_ptr<std::uint8_t[]> inUseBits_;
+    // calloc: fresh zero pages need not be touched, so an unused pool stays unbacked.
+    std::unique_ptr<std::uint8_t[], void (*)(void*)> inUseBits_;
     std::size_t highWater_ = 0;
     std::size_t releasedHead_ = 0;
     std::size_t releasedCount_ = 0;
