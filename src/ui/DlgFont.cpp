@@ -10,7 +10,7 @@ void CDiduVavuzDlg::LoadEditorFont() {
 }
 
 void CDiduVavuzDlg::OnFontCommand() {
-    const std::optional<QFont> chosen = ChooseFont(scoreBox_->font());
+    const std::optional<QFont> chosen = ChooseFont(ResolvedFont(scoreBox_->font()));
     if (!chosen)
         return;
     const LogFontFields fields = FromQFont(*chosen, fontFields_);

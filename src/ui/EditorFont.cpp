@@ -141,3 +141,14 @@ LogFontFields FromQFont(const QFont& font, const LogFontFields& inUse) {
     f.StrikeOut = KeepTruth(inUse.StrikeOut, font.strikeOut());
     return f;
 }
+
+QFont ResolvedFont(const QFont& font) {
+    const QFontInfo info(font);
+    QFont resolved(info.family());
+    resolved.setPointSizeF(info.pointSizeF());
+    resolved.setWeight(info.weight() > 0 ? static_cast<QFont::Weight>(info.weight()) : QFont::Normal);
+    resolved.setItalic(info.italic());
+    resolved.setUnderline(font.underline());
+    resolved.setStrikeOut(font.strikeOut());
+    return resolved;
+}

@@ -40,3 +40,6 @@ QFont ToQFont(const LogFontFields& fields);
 // Qt knows are taken from the font, but a field whose meaning did not change keeps its value as
 // read (a positive Height stays positive while the size stays the same).
 LogFontFields FromQFont(const QFont& font, const LogFontFields& inUse);
+// The font as this system shows it: the face actually used and its size in points, so that the
+// font chooser opens on the face in use rather than on a face the system does not have.
+QFont ResolvedFont(const QFont& font);

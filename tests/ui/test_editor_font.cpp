@@ -9,6 +9,7 @@
 #include "ui/EditorFont.h"
 
 #include <QFileInfo>
+#include <QFontInfo>
 
 namespace {
 
@@ -35,7 +36,10 @@ TEST_F(UiTest, CancellingTheChooserWritesNothing) {
     const QFont before = window->ScoreBox()->font();
     window->MenuAction(ID_FONT)->trigger();
     ASSERT_EQ(window->fontRequests.size(), 1u);
-    EXPECT_EQ(window->fontRequests[0], before);
+    // The chooser opens on the face and size the box really shows.
+    const QFontInfo shown(before);
+    EXPECT_EQ(window->fontRequests[0].family(), shown.family());
+    EXPECT_NEAR(window->fontRequests[0].pointSizeF(), shown.pointSizeF(), 0.01);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(settingsFile)));
     EXPECT_EQ(window->ScoreBox()->font(), before);
 }
