@@ -24,6 +24,20 @@ struct Pass {
             records.AddError(static_cast<std::uint32_t>(track.startOffset + pos), 2, CONV_ERR_FULL_WIDTH);
     }
 
+    // The group reader only flags full-width characters; without a span here a braced block
+    // would hide them (and the chord notes they cut off) from the error report.
+    void ChordFullWidthErrors(std::size_t from, std::size_t to) {
+        SourceReader scan(reader.data, reader.length);
+        scan.pos = from;
+        while (scan.pos < to && !scan.AtEnd()) {
+            if (scan.IsFullWidthAt()) {
+                FullWidthError(scan.pos);
+                scan.Advance();
+            }
+            scan.Advance();
+        }
+    }
+
     // A cleared token from the pool entered under the next number; nullptr when the pool is empty.
     ScoreToken* NewToken(std::uint32_t kind) {
         ScoreToken* token = records.tokenPool.Acquire();
@@ -246,7 +260,10 @@ ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRec
             } else if (kind == TOKEN_CHORD) {
                 r.Advance();
                 token->offset = static_cast<std::uint32_t>(r.pos);
-                result |= ReadBracketGroup(*token, r);
+                const ConvResult group = ReadBracketGroup(*token, r);
+                if ((group & CONV_ERR_FULL_WIDTH) != 0)
+                    pass.ChordFullWidthErrors(token->offset, r.pos);
+                result |= group;
             } else if (kind == TOKEN_TUPLET) {
                 const ConvResult tuplet = ReadTuplet(pass, *token);
                 if (tuplet != CONV_OK) {

@@ -136,6 +136,27 @@ TEST_F(Converter, FirstErrorIsTheSmallestStartRecordedFirst) {
     }
 }
 
+// Every full-width character outside comments is reported by exactly one span, whether the scan
+// (text without braces) or the tokenizer (braced block) finds it.
+TEST_F(Converter, EachFullWidthCharacterGetsOneSpan) {
+    const std::string places[] = {"C" + kKanji + "D",    "<K:G" + kKanji + ">C", "\"A" + kKanji + "\"C",
+                                  "[C" + kKanji + "E]",  "(3a" + kKanji + "bc",  "(3[C" + kKanji + "]ab",
+                                  "C %" + kKanji + "\nD"};
+    for (const std::string& place : places) {
+        for (const std::string& text : {place, "{" + place + "}"}) {
+            SCOPED_TRACE(text);
+            const Outcome out = Convert(text);
+            const std::size_t kanji = text.find(kKanji);
+            const bool commented = text.find('%') != std::string::npos;
+            std::size_t covering = 0;
+            for (const SpanValue& span : out.spans)
+                if (span.start <= kanji && kanji + 2 <= span.end)
+                    ++covering;
+            EXPECT_EQ(covering, commented ? 0u : 1u);
+        }
+    }
+}
+
 TEST_F(Converter, ResetClearsEverythingAndInvalidLimitsStillCloseTheList) {
     Convert("{" + kKanji + "C}{D}{E}");
     converter->Reset();

@@ -195,7 +195,8 @@ struct FaultCase {
 } // namespace
 
 // A full-width character gets a span of 2 at its own position in a braced block (the whole-text
-// block's were recorded by the source scan); inside a chord only the flag is raised. A tuplet
+// block's were recorded by the source scan); inside a chord it also raises the flag, and inside
+// a chord of a tuplet the tuplet's span carries it. A tuplet
 // whose chord does not fit gets the tuplet flag and a span over the `(`, digits and elements.
 TEST(Tokenizer, FullWidthCharactersAndOverlongTuplets) {
     const std::string bigChord = "[" + std::string(63, 'C') + "]";
@@ -214,7 +215,18 @@ TEST(Tokenizer, FullWidthCharactersAndOverlongTuplets) {
          {S("", 1)},
          {{11, 13, CONV_ERR_FULL_WIDTH}},
          {}},
-        {"in a chord", "[C" + kKanji + "E]2", CONV_ERR_FULL_WIDTH, {C("C", "2", 1)}, {}, {}},
+        {"in a chord",
+         "[C" + kKanji + "E]2",
+         CONV_ERR_FULL_WIDTH,
+         {C("C", "2", 1)},
+         {{12, 14, CONV_ERR_FULL_WIDTH}},
+         {}},
+        {"two in a chord",
+         "[" + kKanji + "C" + kKanji + "]",
+         CONV_ERR_FULL_WIDTH,
+         {C("", "", 1)},
+         {{11, 13, CONV_ERR_FULL_WIDTH}, {14, 16, CONV_ERR_FULL_WIDTH}},
+         {}},
         {"in a tuplet",
          "(3a" + kKanji + "bc",
          CONV_OK,
