@@ -1,5 +1,4 @@
-// Converter reset benchmarks: converters that converted a small or a full part in; the time of
-// one Reset (and of a whole small conversion) out.
+// Reset benchmarks: converters after small or full parts in; the time of Reset and of a small cycle out.
 #include "engine/CScoreConverter.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,4 @@
-// libFuzzer target: arbitrary bytes in (the first byte picks instrument and track limit, the rest
-// is score text); a trap out when a conversion leaves its error spans or its event list unsound.
+// libFuzzer target: arbitrary bytes in; a trap out when a conversion leaves unsound spans or events.
 #include "engine/CScoreConverter.h"
 
 #include <cstddef>
@@ -7,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+// The first byte picks the instrument and the track limit; the rest is the score text.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static constexpr std::int16_t kInstruments[] = {0, 200, 201, 300, 338, -1};
     static constexpr std::uint16_t kTrackLimits[] = {2, 1, 0, 3};

@@ -1,5 +1,4 @@
-// Error requests of the stages in, spans over the part's text out; and the release of everything
-// one conversion filled.
+// Error requests of the stages in, clamped spans over the part's text out; and Clear of one conversion.
 #include "engine/ConversionRecords.h"
 
 #include <cstring>

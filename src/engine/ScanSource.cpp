@@ -1,5 +1,4 @@
-// A part's whole text in; track blocks between braces (or the whole text as block 0), and the
-// spans of full-width characters outside comments and of surplus blocks out.
+// A part's whole text in; its track blocks and the spans of outside full-width chars and surplus blocks out.
 #include "engine/ScanSource.h"
 
 #include "engine/SourceReader.h"

@@ -1,5 +1,4 @@
-// Source scan: a part's whole text in; its track blocks (TrackText records) and the full-width
-// and too-many-tracks spans out.
+// Source scan: a part's whole text in; its track blocks and the full-width and too-many-tracks spans out.
 #pragma once
 
 #include "engine/ConvResult.h"

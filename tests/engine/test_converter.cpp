@@ -1,5 +1,4 @@
-// The converter as a whole: part inputs in; result flags, event lists and error spans checked,
-// including a deterministic set of hostile byte strings.
+// The whole converter: part inputs, hostile bytes included, in; flags, events and spans checked.
 #include "engine/CScoreConverter.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
-// Record pools, input records and error recording: acquisitions, texts and error requests in;
-// records, copies and spans checked.
+// Pools, input records, error recording: acquisitions, texts, error requests in; records, spans checked.
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
 #include "engine/RecordPool.h"

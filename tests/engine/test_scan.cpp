@@ -1,5 +1,4 @@
-// Source reader and source scan: score texts in; bytes read, full-width tests, track blocks and
-// spans checked.
+// Source reader and scan: score texts in; bytes read, full-width tests, track blocks and spans checked.
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
 #include "engine/ScanSource.h"
