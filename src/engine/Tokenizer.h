@@ -12,11 +12,15 @@
 // Fills `tokens` (empty on entry) from the block; errors go to records.errors.
 ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRecords& records);
 
-// A note token from the reader's position; leaves the position on the last stored byte.
+// A note token from the reader's position into token.text (cleared first; kind, offset and
+// blockId are the caller's); leaves the position on the last stored byte, or on the byte behind
+// the 64th when that byte could have followed.
 void ReadNoteToken(ScoreToken& token, SourceReader& reader);
-// A chord's inner text into token.text and its length characters into token.extra, starting
-// after the `[`; returns 0 or CONV_ERR_FULL_WIDTH.
+// A chord's inner text into token.text and its length characters into token.extra (both cleared
+// first), starting after the `[`; leaves the position on the `]` or the last length character.
+// Returns 0 or CONV_ERR_FULL_WIDTH (a full-width character is passed over and ends the text).
 ConvResult ReadBracketGroup(ScoreToken& token, SourceReader& reader);
 // Consumes the decimal digits from the reader's position, stores at most size - 1 of them in
-// buffer (terminated) and returns their value (0 when there are none).
+// buffer (terminated) and returns the value of the stored digits (0 when there are none; a value
+// beyond 32 bits saturates at 0xFFFFFFFF, it never wraps).
 std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader);
