@@ -2,6 +2,7 @@
 #include "cli/CliCommands.h"
 
 #include "cli/ConsoleWindowOps.h"
+#include "cli/ParallelConversion.h"
 #include "engine/CScoreConverter.h"
 #include "engine/ConvResult.h"
 #include "files/Cp932.h"
@@ -144,8 +145,18 @@ bool HasSomethingToPlay(const CPartWorkspace& workspace) {
     return false;
 }
 
-int RunMidi(const Arguments& args, std::ostream& err) {
+int RunMidi(const Arguments& args, std::ostream& err, bool exiting) {
     auto workspace = std::make_unique<CPartWorkspace>();
+    // A process that ends right after leaves the parts' converters to the operating system: taking
+    // their containers apart node by node would cost more than writing the file.
+    struct LeaveToExit {
+        std::unique_ptr<CPartWorkspace>& workspace;
+        bool exiting;
+        ~LeaveToExit() {
+            if (exiting)
+                static_cast<void>(workspace.release());
+        }
+    } leave{workspace, exiting};
     CConsoleWindowOps window(*workspace, err);
     std::string error;
     if (!LoadMidiInputs(*workspace, window, args.inputs, args.instrument, error)) {
@@ -156,7 +167,7 @@ int RunMidi(const Arguments& args, std::ostream& err) {
         err << "zezi-cli: nothing to play: no selected part has text; " << args.output << " not written\n";
         return kExitFindings;
     }
-    ConvertWorkspace(*workspace, window);
+    ConvertWorkspaceInParallel(*workspace, window);
     ReportConversionWarnings(*workspace, window);
     const MidiBytes file = BuildMidiFile(*workspace);
     std::string reason;
@@ -268,7 +279,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
     return true;
 }
 
-int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool exiting) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         out << kUsage << '\n';
         return kExitSuccess;
@@ -276,5 +287,5 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     Arguments parsed;
     if (!ParseArguments(args, parsed, err))
         return kExitFailure;
-    return parsed.command == "check" ? RunCheck(parsed, out, err) : RunMidi(parsed, err);
+    return parsed.command == "check" ? RunCheck(parsed, out, err) : RunMidi(parsed, err, exiting);
 }

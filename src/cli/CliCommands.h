@@ -14,8 +14,10 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFindings = 1; // check: errors found; midi: nothing to play
 inline constexpr int kExitFailure = 2;  // usage error, unreadable or unwritable file
 
-// Runs one command; args are the arguments after the program name.
-int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Runs one command; args are the arguments after the program name. exiting says that the process
+// ends as soon as this returns, so memory need not be handed back.
+int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool exiting = false);
 
 // The instrument value for a catalogue number as the instrument list shows it (1-128, 201, 202,
 // 301-339), or nothing for any other text.

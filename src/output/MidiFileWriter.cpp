@@ -132,35 +132,30 @@ std::size_t WriteEvent(MidiBytes& file, const MidiEvent& event, CPartRecord& par
     // No delta the converter makes comes near the encodable limit; a longer one is held at it.
     const std::uint32_t ticks = static_cast<std::uint32_t>(std::min(whole, static_cast<double>(kMaxVarLen)));
 
-    std::uint8_t delta[4];
-    const std::size_t deltaBytes = EncodeVarLen(ticks, delta);
-    file.insert(file.end(), delta, delta + deltaBytes);
-
+    // The delta and the event are put together first and appended in one go.
+    std::uint8_t bytes[8];
+    std::size_t n = EncodeVarLen(ticks, bytes);
     if (isEnd) {
         // The "END OF TRACK" debug trace goes nowhere on this platform.
-        const std::uint8_t end[3] = {0xFF, 0x2F, 0x00};
-        file.insert(file.end(), end, end + 3);
-        return deltaBytes + 3;
+        bytes[n++] = 0xFF;
+        bytes[n++] = 0x2F;
+        bytes[n++] = 0x00;
+    } else {
+        const std::uint8_t kind = m.status & 0xF0;
+        bytes[n++] = static_cast<std::uint8_t>(kind | part.Channel);
+        if (kind == 0xC0) {
+            const bool ownProgram = part.Channel != kDrumChannel && part.Program >= 0 && part.Program <= 127;
+            bytes[n++] = ownProgram ? static_cast<std::uint8_t>(part.Program) : m.data1;
+        } else if (kind == 0xD0) { // channel pressure has one data byte, like a program change
+            bytes[n++] = m.data1;
+        } else {
+            bytes[n++] = m.data1;
+            bytes[n++] = velocity;
+        }
     }
-    const std::uint8_t status = static_cast<std::uint8_t>((m.status & 0xF0) | part.Channel);
-    switch (m.status & 0xF0) {
-    case 0xC0: {
-        const bool ownProgram = part.Channel != kDrumChannel && part.Program >= 0 && part.Program <= 127;
-        const std::uint8_t program = ownProgram ? static_cast<std::uint8_t>(part.Program) : m.data1;
-        file.push_back(status);
-        file.push_back(program);
-        return deltaBytes + 2;
-    }
-    case 0xD0: // channel pressure has one data byte, like a program change
-        file.push_back(status);
-        file.push_back(m.data1);
-        return deltaBytes + 2;
-    default:
-        file.push_back(status);
-        file.push_back(m.data1);
-        file.push_back(velocity);
-        return deltaBytes + 3;
-    }
+    for (std::size_t i = 0; i < n; ++i) // a few bytes: cheaper than a ranged insert
+        file.push_back(bytes[i]);
+    return n;
 }
 
 void WriteTrack(MidiBytes& file, CPartRecord& part) {
@@ -170,6 +165,11 @@ void WriteTrack(MidiBytes& file, CPartRecord& part) {
     float carry = 0.0f;
     std::uint32_t total = 0;
     const EventList& events = part.Converter.GetEventList();
+    // Room for the usual case, at most 7 bytes an event (the count is only a size hint here),
+    // growing geometrically so that many tracks do not copy the file over and over.
+    const std::size_t wanted = file.size() + (std::size_t{events.count} + 2) * 7;
+    if (file.capacity() < wanted)
+        file.reserve(std::max(wanted, file.capacity() * 2));
     // The end record ends the walk; a full list has none and its track ends after its last record.
     for (std::size_t i = 0; i < kEventCapacity; ++i) {
         const MidiEvent& e = events[i];

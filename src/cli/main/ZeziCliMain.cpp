@@ -3,7 +3,13 @@
 
 #include <iostream>
 
+#include <malloc.h>
+
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    return RunZeziCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    // The conversions run on several threads, each filling its own malloc arena with container
+    // nodes; growing an arena a page at a time serialises the threads on the kernel's memory map
+    // lock. Asking for 64 MB at a time takes that lock once per arena instead.
+    mallopt(M_TOP_PAD, 64 << 20);
+    return RunZeziCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, true);
 }
