@@ -3,12 +3,14 @@
 
 #include "files/Paths.h"
 #include "ui/CDiduVavuzDlg.h"
+#include "ui/FeatureCommands.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <cstdio>
 #include <new>
 
 std::string SettingsFilePath() {
@@ -28,9 +30,23 @@ void InstallJapaneseTranslation(QApplication& app, QTranslator& translator) {
         app.installTranslator(&translator);
 }
 
+// Without a display the toolkit would abort with an error about platform plugins; say instead
+// what the program needs. A platform chosen explicitly (such as offscreen) is left to Qt.
+bool HasGraphicalSession() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 } // namespace
 
 int RunZezi(int argc, char** argv, const std::function<void(CDiduVavuzDlg&)>& connect) {
+    if (!HasGraphicalSession()) {
+        std::fputs("zezi is a desktop program and needs a graphical session (no DISPLAY is set).\n"
+                   "Start it from a desktop, or under a virtual display:\n"
+                   "  Xvfb :99 & DISPLAY=:99 make run\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zezi"));
     QTranslator translator;
@@ -46,6 +62,7 @@ int RunZezi(int argc, char** argv, const std::function<void(CDiduVavuzDlg&)>& co
 
     CDiduVavuzDlg window(settingsFile);
     window.OnInitDialog();
+    ConnectFeatureCommands(window);
     if (connect)
         connect(window);
     window.show();

@@ -10,6 +10,7 @@ class CDiduVavuzDlg;
 // working directory do not move it.
 std::string SettingsFilePath();
 
-// Starts the program: Qt's Japanese button texts, the settings path, the main window (with the
-// features connected by connect, when given), run until it closes. Returns the exit code.
+// Starts the program: Qt's Japanese button texts, the settings path, the main window with the
+// file and error-check commands connected (and whatever connect adds, when given), run until it
+// closes. Returns the exit code.
 int RunZezi(int argc, char** argv, const std::function<void(CDiduVavuzDlg&)>& connect = {});

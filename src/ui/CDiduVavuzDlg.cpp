@@ -64,6 +64,9 @@ CDiduVavuzDlg::CDiduVavuzDlg(std::string settingsFile, QWidget* parent)
 CDiduVavuzDlg::~CDiduVavuzDlg() {
     for (auto& step : shutdownSteps_)
         step();
+    // Newest first, so that an object may use one kept before it while it goes.
+    while (!keptAlive_.empty())
+        keptAlive_.pop_back();
     // The controls go before the workspace, so that no late notification reaches a missing part.
     workspace_->SetWindowOps(nullptr);
     delete accelerators_;

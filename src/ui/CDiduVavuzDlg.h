@@ -73,6 +73,9 @@ public:
     // Steps run when the window object is destroyed, before the workspace goes (closing the
     // sequencer, deleting the temporary MIDI file); in the order added.
     void AddShutdownStep(std::function<void()> step);
+    // Keeps an object that handlers use (a player, a checker) for as long as the window: it is
+    // destroyed after the shutdown steps and before the workspace.
+    void KeepAlive(std::shared_ptr<void> object) { keptAlive_.push_back(std::move(object)); }
     // The play button shows the play icon or, while playing, the pause icon (IDI_PLAY / IDI_PAUSE).
     void SetPlayButtonIcon(int iconId);
 
@@ -164,4 +167,5 @@ private:
 
     std::function<void(const std::vector<std::string>&)> dropHandler_;
     std::vector<std::function<void()>> shutdownSteps_;
+    std::vector<std::shared_ptr<void>> keptAlive_;
 };

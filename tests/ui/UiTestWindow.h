@@ -53,7 +53,16 @@ public:
         answers.pop_front();
         return answer;
     }
-    std::optional<FileChoice> FileDialog(const FileDialogRequest&) override { return std::nullopt; }
+    std::deque<std::optional<FileChoice>> fileAnswers; // cancelled when empty
+    std::vector<FileDialogRequest> fileRequests;
+    std::optional<FileChoice> FileDialog(const FileDialogRequest& request) override {
+        fileRequests.push_back(request);
+        if (fileAnswers.empty())
+            return std::nullopt;
+        auto answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
     std::optional<QFont> ChooseFont(const QFont& initial) override {
         fontRequests.push_back(initial);
         if (fontAnswers.empty())

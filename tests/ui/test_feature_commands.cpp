@@ -1,0 +1,70 @@
+// The file and error-check commands connected to the real window: keys, buttons and what the user sees.
+#include "UiTestWindow.h"
+
+#include "files/FileService.h"
+#include "ui/CScoreBox.h"
+#include "ui/ControlIds.h"
+#include "ui/FeatureCommands.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+class FeatureTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ConnectFeatureCommands(*window);
+    }
+    std::string PathOf(const char* name) const { return folder.filePath(name).toStdString(); }
+};
+
+TEST_F(FeatureTest, ConnectedCommandsAreEnabled) {
+    for (int button : {IDC_OPEN_SCORE_BUTTON, IDC_SAVE_SCORE_BUTTON, IDC_SAVE_AS_BUTTON,
+                       IDC_OPEN_PROJECT_BUTTON, IDC_SAVE_PROJECT_BUTTON, IDC_ERROR_CHECK_BUTTON})
+        EXPECT_TRUE(window->Control(button)->isEnabled()) << button;
+    EXPECT_TRUE(window->MenuAction(ID_FILE_OPEN_SCORE)->isEnabled());
+    EXPECT_TRUE(window->acceptDrops());
+}
+
+// A score file opened with Ctrl+O and saved with Ctrl+S without an edit keeps its bytes exactly,
+// LF line ends and double-byte text included; the box shows the text decoded.
+TEST_F(FeatureTest, OpenedScoreSavedWithoutEditKeepsItsBytes) {
+    const std::string path = PathOf("tune.abc");
+    const std::string bytes = "X:1\nT:\x83\x65\x83\x58\x83\x67\nK:C\nCDEF|\n";
+    ASSERT_TRUE(WriteWholeFile(path, bytes));
+    window->fileAnswers = {FileChoice{path, "tune.abc"}};
+    QTest::keyClick(window->ScoreBox(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(window->ScoreBox()->toPlainText(), "X:1\nT:テスト\nK:C\nCDEF|\n");
+    EXPECT_EQ(window->TabNameBox()->text(), "tune");
+    EXPECT_EQ(window->TabCaption(0), "tune");
+    EXPECT_TRUE(window->IncludeBox()->isChecked());
+    EXPECT_EQ(ws().Current().History.Entries().size(), 1u);
+
+    ASSERT_TRUE(WriteWholeFile(path, "changed on disk"));
+    QTest::keyClick(window->ScoreBox(), Qt::Key_S, Qt::ControlModifier);
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(path, saved));
+    EXPECT_EQ(saved, bytes);
+}
+
+// The error check selects the first faulty text in the box, mapped from its byte offsets, and
+// reports through the window's message box.
+TEST_F(FeatureTest, ErrorCheckSelectsTheFirstFaultInTheBox) {
+    Type(window->ScoreBox(), "CDE");
+    QInputMethodEvent commit;
+    commit.setCommitString("ＡＢ");
+    QApplication::sendEvent(window->ScoreBox(), &commit);
+    QTest::keyClicks(window->ScoreBox(), "FG");
+    window->TabNameBox()->setFocus();
+
+    QTest::mouseClick(qobject_cast<QPushButton*>(window->Control(IDC_ERROR_CHECK_BUTTON)), Qt::LeftButton);
+    ASSERT_EQ(window->messages.size(), 1u);
+    EXPECT_EQ(window->messages[0].caption, "エラーチェック結果");
+    const QString selected = window->ScoreBox()->textCursor().selectedText();
+    EXPECT_FALSE(selected.isEmpty());
+    EXPECT_TRUE(QString("ＡＢ").contains(selected)) << selected.toStdString();
+    EXPECT_TRUE(window->ScoreBox()->hasFocus());
+}
