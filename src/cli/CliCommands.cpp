@@ -169,7 +169,7 @@ int RunMidi(const Arguments& args, std::ostream& err, bool exiting) {
     }
     ConvertWorkspaceInParallel(*workspace, window);
     ReportConversionWarnings(*workspace, window);
-    const MidiBytes file = BuildMidiFile(*workspace);
+    const MidiBytes file = BuildMidiFileInParallel(*workspace);
     std::string reason;
     // A temporary file in OUT's folder renamed over it: a failed run never leaves a partial file.
     if (!WriteFileAtomic(args.output,

@@ -1,5 +1,5 @@
-// The whole workspace in; every candidate part converted on worker threads, with error counts and the
-// start offset, out.
+// The whole workspace in; every candidate part converted, and the MIDI file's tracks written, on
+// worker threads, out.
 #include "cli/ParallelConversion.h"
 
 #include "engine/CScoreConverter.h"
@@ -36,6 +36,25 @@ void ConvertPart(CPartRecord& part, PartInput& input) {
     part.NeedsConversion = 0;
 }
 
+// Calls job(0) to job(count - 1), each once, on up to maxThreads threads (0: one per core), the
+// calling thread among them.
+template <class Job> void ForEachInParallel(std::size_t count, unsigned maxThreads, Job job) {
+    unsigned threads = maxThreads != 0 ? maxThreads : std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t j = next++; j < count; j = next++)
+            job(j);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    if (threads > 0)
+        work();
+    for (std::thread& t : pool)
+        t.join();
+}
+
 } // namespace
 
 int ConvertWorkspaceInParallel(CPartWorkspace& workspace, IWindowOps& window, unsigned maxThreads) {
@@ -55,23 +74,17 @@ int ConvertWorkspaceInParallel(CPartWorkspace& workspace, IWindowOps& window, un
         }
         jobs.push_back(&part);
     }
-
-    unsigned threads = maxThreads != 0 ? maxThreads : std::max(1u, std::thread::hardware_concurrency());
-    threads = std::min<unsigned>(threads, static_cast<unsigned>(jobs.size()));
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        auto input = std::make_unique<PartInput>();
-        for (std::size_t j = next++; j < jobs.size(); j = next++)
-            ConvertPart(*jobs[j], *input);
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    if (threads > 0)
-        work();
-    for (std::thread& t : pool)
-        t.join();
-
+    ForEachInParallel(jobs.size(), maxThreads, [&](std::size_t j) {
+        auto input = std::make_unique<PartInput>(); // 20 KB: kept off the thread's stack
+        ConvertPart(*jobs[j], *input);
+    });
     window.SetIncludeBox(workspace.Current().Session == 1);
     return static_cast<int>(jobs.size());
+}
+
+MidiBytes BuildMidiFileInParallel(CPartWorkspace& workspace, unsigned maxThreads) {
+    const std::vector<CPartRecord*> parts = PrepareTracks(workspace);
+    std::vector<MidiBytes> tracks(parts.size());
+    ForEachInParallel(parts.size(), maxThreads, [&](std::size_t t) { WriteTrack(tracks[t], *parts[t]); });
+    return AssembleMidiFile(tracks);
 }

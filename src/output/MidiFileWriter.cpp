@@ -184,13 +184,9 @@ void WriteTrack(MidiBytes& file, CPartRecord& part) {
     Put32(file, start + 4, total);
 }
 
-MidiBytes BuildMidiFile(CPartWorkspace& workspace) {
-    MidiBytes file;
-    file.reserve(64 * 1024);
-    WriteHeaderChunk(file, 1);
-    WriteConductorTrack(file);
+std::vector<CPartRecord*> PrepareTracks(CPartWorkspace& workspace) {
+    std::vector<CPartRecord*> tracks;
     int melodic = 0;
-    int written = 0;
     for (int i = 0; i < CPartWorkspace::Count; ++i) {
         CPartRecord& part = workspace.Part(i);
         part.NeedsRewrite = 0;
@@ -212,10 +208,33 @@ MidiBytes BuildMidiFile(CPartWorkspace& workspace) {
             part.PendingDelta = 0;
             ++melodic;
         }
-        ++written;
-        WriteTrack(file, part);
+        tracks.push_back(&part);
     }
-    WriteHeaderChunk(file, static_cast<std::uint16_t>(written + 1));
+    return tracks;
+}
+
+MidiBytes AssembleMidiFile(const std::vector<MidiBytes>& tracks) {
+    std::size_t size = kHeaderChunkSize + kConductorTrackSize;
+    for (const MidiBytes& track : tracks)
+        size += track.size();
+    MidiBytes file;
+    file.reserve(size);
+    WriteHeaderChunk(file, static_cast<std::uint16_t>(tracks.size() + 1));
+    WriteConductorTrack(file);
+    for (const MidiBytes& track : tracks)
+        file.insert(file.end(), track.begin(), track.end());
+    return file;
+}
+
+MidiBytes BuildMidiFile(CPartWorkspace& workspace) {
+    MidiBytes file;
+    file.reserve(64 * 1024);
+    WriteHeaderChunk(file, 1);
+    WriteConductorTrack(file);
+    const std::vector<CPartRecord*> tracks = PrepareTracks(workspace);
+    for (CPartRecord* part : tracks)
+        WriteTrack(file, *part);
+    WriteHeaderChunk(file, static_cast<std::uint16_t>(tracks.size() + 1));
     return file;
 }
 

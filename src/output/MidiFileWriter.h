@@ -40,6 +40,13 @@ DrumFilterResult FilterDrumEvent(const MidiEvent& event, CPartRecord& part);
 // 7-bit groups, most significant first; returns 1 to 4, or 0 for 0x10000000 and above.
 std::size_t EncodeVarLen(std::uint32_t value, std::uint8_t out[4]);
 
+// The parts that get a track, in index order: the solo part or every included part, with text,
+// and a channel to spare. Gives each its channel and fresh writer state, and clears NeedsRewrite
+// on every part.
+std::vector<CPartRecord*> PrepareTracks(CPartWorkspace& workspace);
+// Header, conductor track and the given track chunks (each as WriteTrack made it), in order.
+MidiBytes AssembleMidiFile(const std::vector<MidiBytes>& tracks);
+
 // The whole file for the selected parts (the solo part, or every included part), with a track per
 // part that has text and a channel to spare. Sets each part's writer state and clears NeedsRewrite
 // on every part. The current part is not changed.

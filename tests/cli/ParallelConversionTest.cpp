@@ -1,5 +1,5 @@
-// Tests of the threaded whole-workspace conversion: the same workspace converted both ways, every
-// part's flags, error count and event list compared.
+// Tests of the threaded whole-workspace conversion and file build: the same workspace done both
+// ways, every part's flags, error count, event list and the file bytes compared.
 #include "cli/ParallelConversion.h"
 #include "files/FileService.h"
 #include "output/WorkspaceConversion.h"
@@ -67,6 +67,13 @@ TEST(ParallelConversion, MatchesTheWholeWorkspaceConversion) {
                     ASSERT_EQ(ae[r].delta, ee[r].delta) << i << ":" << r;
                     ASSERT_TRUE(ae[r].message == ee[r].message) << i << ":" << r;
                 }
+            }
+            // The file too, with the writer state it leaves on the parts.
+            EXPECT_EQ(BuildMidiFileInParallel(*actual, threads), BuildMidiFile(*expected));
+            for (int i = 0; i < kPartCount; ++i) {
+                EXPECT_EQ(actual->Part(i).Channel, expected->Part(i).Channel) << i;
+                EXPECT_EQ(actual->Part(i).ExpressionSeen, expected->Part(i).ExpressionSeen) << i;
+                EXPECT_EQ(actual->Part(i).NeedsRewrite, 0) << i;
             }
         }
     }
