@@ -23,6 +23,7 @@ class QCheckBox;
 class QDialog;
 class QLineEdit;
 class QListWidget;
+class QMimeData;
 class QPushButton;
 class QSlider;
 class QTabWidget;
@@ -116,6 +117,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -127,6 +129,8 @@ private:
     void SetIcons();
     void CreateTabs();
     void OnSize(int cx, int cy);
+    // Local files of a drag: true when the window takes them; with drop, they are handed on.
+    bool TakeFileDrop(const QMimeData* data, bool drop);
     // The question asked before the window closes; true when it may close.
     bool ConfirmClose();
 

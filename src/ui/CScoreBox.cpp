@@ -64,26 +64,28 @@ void CScoreBox::OnTextChanged() {
     emit UserChanged();
 }
 
-void CScoreBox::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
+// Files dragged over the box are the window's (it opens them); the box keeps text drops.
+bool CScoreBox::HandleFileDrag(QDropEvent* event, bool drop) {
+    if (!event->mimeData()->hasUrls())
+        return false;
+    if (fileDrop_ && fileDrop_(event->mimeData(), drop))
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
-    QPlainTextEdit::dragEnterEvent(event);
+    return true;
+}
+
+void CScoreBox::dragEnterEvent(QDragEnterEvent* event) {
+    if (!HandleFileDrag(event, false))
+        QPlainTextEdit::dragEnterEvent(event);
 }
 
 void CScoreBox::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls()) {
-        event->ignore();
-        return;
-    }
-    QPlainTextEdit::dragMoveEvent(event);
+    if (!HandleFileDrag(event, false))
+        QPlainTextEdit::dragMoveEvent(event);
 }
 
 void CScoreBox::dropEvent(QDropEvent* event) {
-    if (event->mimeData()->hasUrls()) {
-        event->ignore();
-        return;
-    }
-    QPlainTextEdit::dropEvent(event);
+    if (!HandleFileDrag(event, true))
+        QPlainTextEdit::dropEvent(event);
 }

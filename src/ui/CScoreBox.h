@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,18 +29,24 @@ public:
     // Clears the selection (the editing command Delete).
     void DeleteSelection();
 
+    // Who takes files dragged over the box: asked with drop false while dragging (true to accept)
+    // and with drop true when they are dropped. Without one the box refuses files.
+    using FileDrop = std::function<bool(const QMimeData* data, bool drop)>;
+    void SetFileDrop(FileDrop fileDrop) { fileDrop_ = std::move(fileDrop); }
+
 signals:
     void UserChanged();
 
 protected:
-    // Files dropped on the box go to the window, which opens them; text drops stay the box's.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void OnTextChanged();
+    bool HandleFileDrag(QDropEvent* event, bool drop);
 
     QString shownText_; // the text as last set or reported, to tell real changes from re-layouts
     bool settingText_ = false;
+    FileDrop fileDrop_;
 };

@@ -1,6 +1,8 @@
 // Requests for message boxes, file dialogs, the font chooser and dropped files in; the user's answers out.
 #include "ui/CDiduVavuzDlg.h"
 
+#include "ui/CScoreBox.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -93,22 +95,35 @@ int CDiduVavuzDlg::RunModalDialog(QDialog& dialog) {
 void CDiduVavuzDlg::SetDropHandler(std::function<void(const std::vector<std::string>&)> handler) {
     dropHandler_ = std::move(handler);
     setAcceptDrops(static_cast<bool>(dropHandler_));
+    // The score box takes text drops itself; files dropped on it are the window's.
+    scoreBox_->SetFileDrop([this](const QMimeData* data, bool drop) { return TakeFileDrop(data, drop); });
+}
+
+bool CDiduVavuzDlg::TakeFileDrop(const QMimeData* data, bool drop) {
+    if (!dropHandler_ || !data->hasUrls())
+        return false;
+    std::vector<std::string> paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    if (paths.empty())
+        return false;
+    if (drop)
+        dropHandler_(paths);
+    return true;
 }
 
 void CDiduVavuzDlg::dragEnterEvent(QDragEnterEvent* event) {
-    if (dropHandler_ && event->mimeData()->hasUrls())
+    if (TakeFileDrop(event->mimeData(), false))
+        event->acceptProposedAction();
+}
+
+void CDiduVavuzDlg::dragMoveEvent(QDragMoveEvent* event) {
+    if (TakeFileDrop(event->mimeData(), false))
         event->acceptProposedAction();
 }
 
 void CDiduVavuzDlg::dropEvent(QDropEvent* event) {
-    if (!dropHandler_)
-        return;
-    std::vector<std::string> paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    if (paths.empty())
-        return;
-    event->acceptProposedAction();
-    dropHandler_(paths);
+    if (TakeFileDrop(event->mimeData(), true))
+        event->acceptProposedAction();
 }

@@ -8,9 +8,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 class FeatureTest : public UiTest {
 protected:
@@ -67,4 +71,28 @@ TEST_F(FeatureTest, ErrorCheckSelectsTheFirstFaultInTheBox) {
     EXPECT_FALSE(selected.isEmpty());
     EXPECT_TRUE(QString("ＡＢ").contains(selected)) << selected.toStdString();
     EXPECT_TRUE(window->ScoreBox()->hasFocus());
+}
+
+// Files dropped on the score box go to the window: two files fill the blank tabs from tab 1 on.
+TEST_F(FeatureTest, FilesDroppedOnTheScoreBoxAreOpened) {
+    const std::string first = PathOf("one.abc"), second = PathOf("two.abc");
+    ASSERT_TRUE(WriteWholeFile(first, "X:1\r\nK:C\r\nC|"));
+    ASSERT_TRUE(WriteWholeFile(second, "X:2\r\nK:G\r\nG|"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
+                  QUrl::fromLocalFile(QString::fromStdString(second))});
+    QWidget* target = window->ScoreBox()->viewport();
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+
+    EXPECT_EQ(ws().Part(0).Text(), "X:1\r\nK:C\r\nC|");
+    EXPECT_EQ(ws().Part(1).Text(), "X:2\r\nK:G\r\nG|");
+    EXPECT_EQ(window->TabCaption(0), "one");
+    EXPECT_EQ(window->TabCaption(1), "two");
+    EXPECT_EQ(window->ScoreBox()->toPlainText(),
+              QString::fromStdString(ws().CurrentText()).replace("\r\n", "\n"));
 }
