@@ -20,16 +20,49 @@ struct Tempi {
     std::uint32_t& Of(std::uint32_t blockId) { return slot[blockId == 1 ? 1 : 0]; }
 };
 
+// Inserts behind the entries of equal time, exactly as a plain multimap insertion does, without
+// searching the tree each time: the items come in time order, so a message at the current time
+// goes just before the first later entry, which is kept at hand; a note-off usually lands at the
+// end, which the end hint finds at once (elsewhere the insertion searches as usual).
+class TimedInserter {
+public:
+    explicit TimedInserter(MessageTimeline& messages) : messages_(messages), later_(messages.end()) {}
+
+    void MoveTo(std::uint32_t now) {
+        if (started_ && now == now_)
+            return;
+        started_ = true;
+        now_ = now;
+        later_ = messages_.upper_bound(now);
+    }
+
+    void AtNow(MidiMessage* message) { messages_.emplace_hint(later_, now_, message); }
+
+    void At(std::uint32_t time, MidiMessage* message) {
+        const auto inserted = messages_.emplace_hint(messages_.end(), time, message);
+        if (time > now_ && (later_ == messages_.end() || time < later_->first))
+            later_ = inserted;
+    }
+
+private:
+    MessageTimeline& messages_;
+    MessageTimeline::iterator later_;
+    std::uint32_t now_ = 0;
+    bool started_ = false;
+};
+
 } // namespace
 
 ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, ConversionRecords& records) {
     ConvResult result = CONV_OK;
     Tempi tempi;
+    TimedInserter insert(messages);
     for (const auto& [time, item] : merged) {
         if (item == nullptr) {
             result |= CONV_FAILED;
             continue;
         }
+        insert.MoveTo(time);
         switch (item->kind) {
         case ITEM_NOTE: {
             MidiMessage* on = records.messagePool.Acquire();
@@ -42,11 +75,11 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
             const auto velocity = static_cast<std::uint8_t>(std::clamp<unsigned>(item->velocity, 1, 127));
             *on = MidiMessage{0x90, note, velocity, 0};
             *off = MidiMessage{0x80, note, 0, 0};
-            messages.emplace(time, on);
+            insert.AtNow(on);
             // Truncated, with no carried fraction: the note-off may fall up to a microsecond early.
             const double duration = static_cast<double>(item->lengthTicks) * 125000.0 /
                                     static_cast<double>(tempi.Of(item->blockId));
-            messages.emplace(time + static_cast<std::uint32_t>(duration), off);
+            insert.At(time + static_cast<std::uint32_t>(duration), off);
             break;
         }
         case ITEM_TEMPO:
@@ -61,7 +94,7 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
                 break;
             }
             *m = MidiMessage{0xB0, 0x0B, static_cast<std::uint8_t>(item->volume & 0xFF), 0};
-            messages.emplace(time, m);
+            insert.AtNow(m);
             break;
         }
         case ITEM_TONE: {
@@ -71,7 +104,7 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
                 break;
             }
             *m = MidiMessage{0xC0, static_cast<std::uint8_t>(item->program & 0xFF), 0, 0};
-            messages.emplace(time, m);
+            insert.AtNow(m);
             break;
         }
         default:

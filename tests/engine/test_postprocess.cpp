@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -338,4 +340,57 @@ TEST_F(PostProcessTest, BuildMessagesStopsMakingMessagesWhenThePoolRunsDry) {
     EXPECT_EQ(BuildMessages(records->merged, records->messages, *records), CONV_FAILED);
     EXPECT_TRUE(records->messages.empty());
     EXPECT_EQ(records->messagePool.InUse(), records->messagePool.Capacity());
+}
+
+TEST_F(PostProcessTest, BuildMessagesKeepsInsertionOrderAtEqualTimes) {
+    // Whatever the lengths, tempi and changes, the timeline must equal the one made by inserting
+    // every message behind the entries of equal time: note-on at t, note-off at t + duration,
+    // changes at t, in item order.
+    std::mt19937 random(7u);
+    for (int round = 0; round < 50; ++round) {
+        records = std::make_unique<ConversionRecords>();
+        std::multimap<std::uint32_t, MidiMessage> reference;
+        std::uint32_t tempo[2] = {120, 120};
+        std::uint32_t time = 0;
+        for (int i = 0; i < 200; ++i) {
+            time += (random() % 4 == 0) ? 0 : static_cast<std::uint32_t>(random() % 3) * 250000;
+            MusicItem* item = records->itemPool.Acquire();
+            item->blockId = random() % 2;
+            const std::uint32_t pick = random() % 10;
+            item->kind =
+                pick < 7 ? ITEM_NOTE : (pick == 7 ? ITEM_TEMPO : (pick == 8 ? ITEM_VOLUME : ITEM_TONE));
+            item->noteId = 40 + static_cast<std::int32_t>(random() % 30);
+            item->lengthTicks = static_cast<float>((random() % 5) * 240); // 0 lets a note end where it starts
+            item->tempo = 60 + static_cast<std::uint32_t>(random() % 3) * 60;
+            item->volume = static_cast<std::uint16_t>(random() % 128);
+            item->program = random() % 128;
+            records->merged.emplace(time, item);
+
+            const std::uint8_t note = static_cast<std::uint8_t>(item->noteId + 10);
+            switch (item->kind) {
+            case ITEM_NOTE:
+                reference.emplace(time, MidiMessage{0x90, note, 100, 0});
+                reference.emplace(
+                    time + static_cast<std::uint32_t>(item->lengthTicks * 125000.0 / tempo[item->blockId]),
+                    MidiMessage{0x80, note, 0, 0});
+                break;
+            case ITEM_TEMPO:
+                tempo[item->blockId] = item->tempo;
+                break;
+            case ITEM_VOLUME:
+                reference.emplace(time, MidiMessage{0xB0, 0x0B, static_cast<std::uint8_t>(item->volume), 0});
+                break;
+            default:
+                reference.emplace(time, MidiMessage{0xC0, static_cast<std::uint8_t>(item->program), 0, 0});
+                break;
+            }
+        }
+        ASSERT_EQ(BuildMessages(records->merged, records->messages, *records), CONV_OK);
+        ASSERT_EQ(records->messages.size(), reference.size());
+        auto got = records->messages.begin();
+        for (auto want = reference.begin(); want != reference.end(); ++want, ++got) {
+            ASSERT_EQ(got->first, want->first) << "round " << round;
+            ASSERT_EQ(*got->second, want->second) << "round " << round << " at " << want->first;
+        }
+    }
 }
