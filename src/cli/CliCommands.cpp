@@ -13,6 +13,7 @@
 #include "output/WorkspaceConversion.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -145,31 +146,20 @@ bool HasSomethingToPlay(const CPartWorkspace& workspace) {
     return false;
 }
 
-int RunMidi(const Arguments& args, std::ostream& err, bool exiting) {
-    auto workspace = std::make_unique<CPartWorkspace>();
-    // A process that ends right after leaves the parts' converters to the operating system: taking
-    // their containers apart node by node would cost more than writing the file.
-    struct LeaveToExit {
-        std::unique_ptr<CPartWorkspace>& workspace;
-        bool exiting;
-        ~LeaveToExit() {
-            if (exiting)
-                static_cast<void>(workspace.release());
-        }
-    } leave{workspace, exiting};
-    CConsoleWindowOps window(*workspace, err);
+int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& err) {
+    CConsoleWindowOps window(workspace, err);
     std::string error;
-    if (!LoadMidiInputs(*workspace, window, args.inputs, args.instrument, error)) {
+    if (!LoadMidiInputs(workspace, window, args.inputs, args.instrument, error)) {
         err << "zezi-cli: " << error << '\n';
         return kExitFailure;
     }
-    if (!HasSomethingToPlay(*workspace)) {
+    if (!HasSomethingToPlay(workspace)) {
         err << "zezi-cli: nothing to play: no selected part has text; " << args.output << " not written\n";
         return kExitFindings;
     }
-    ConvertWorkspaceInParallel(*workspace, window);
-    ReportConversionWarnings(*workspace, window);
-    const MidiBytes file = BuildMidiFileInParallel(*workspace);
+    ConvertWorkspaceInParallel(workspace, window);
+    ReportConversionWarnings(workspace, window);
+    const MidiBytes file = BuildMidiFileInParallel(workspace);
     std::string reason;
     // A temporary file in OUT's folder renamed over it: a failed run never leaves a partial file.
     if (!WriteFileAtomic(args.output,
@@ -279,7 +269,8 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
     return true;
 }
 
-int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool exiting) {
+int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool exitWhenDone) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         out << kUsage << '\n';
         return kExitSuccess;
@@ -287,5 +278,16 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     Arguments parsed;
     if (!ParseArguments(args, parsed, err))
         return kExitFailure;
-    return parsed.command == "check" ? RunCheck(parsed, out, err) : RunMidi(parsed, err, exiting);
+    if (parsed.command == "check")
+        return RunCheck(parsed, out, err);
+    auto workspace = std::make_unique<CPartWorkspace>();
+    const int code = RunMidi(parsed, *workspace, err);
+    if (exitWhenDone) {
+        // The process ends here, with the workspace still whole: taking the 18 converters'
+        // containers apart node by node would cost more than the whole conversion.
+        out.flush();
+        err.flush();
+        std::_Exit(code);
+    }
+    return code;
 }
