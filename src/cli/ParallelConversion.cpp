@@ -85,6 +85,12 @@ int ConvertWorkspaceInParallel(CPartWorkspace& workspace, IWindowOps& window, un
 MidiBytes BuildMidiFileInParallel(CPartWorkspace& workspace, unsigned maxThreads) {
     const std::vector<CPartRecord*> parts = PrepareTracks(workspace);
     std::vector<MidiBytes> tracks(parts.size());
-    ForEachInParallel(parts.size(), maxThreads, [&](std::size_t t) { WriteTrack(tracks[t], *parts[t]); });
+    ForEachInParallel(parts.size(), maxThreads, [&](std::size_t t) {
+        // Written into a buffer of the thread's own: the vectors side by side in tracks share cache
+        // lines, and every appended byte would move them between the cores.
+        MidiBytes track;
+        WriteTrack(track, *parts[t]);
+        tracks[t] = std::move(track);
+    });
     return AssembleMidiFile(tracks);
 }
