@@ -1,5 +1,4 @@
-// Message boxes in, lines on a stream out; the other window operations do what a window would do to
-// the workspace and nothing else.
+// Message boxes in, lines on a stream out; the other operations touch the workspace as a window would.
 #include "cli/ConsoleWindowOps.h"
 
 CConsoleWindowOps::CConsoleWindowOps(CPartWorkspace& workspace, std::ostream& messages)

@@ -1,6 +1,7 @@
-// The window operations for a program without a window: message boxes become lines on a stream,
-// controls are not there; the tab-name box still names the current part, as its handler would.
+// Window operations without a window: message boxes in, "caption: text" lines on a stream out.
 #pragma once
+
+// Controls are not there; the tab-name box still names the current part, as its handler would.
 
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"

@@ -1,5 +1,4 @@
-// The whole workspace in; every candidate part converted, and the MIDI file's tracks written, on
-// worker threads, out.
+// The whole workspace in; every candidate part converted and every track written on worker threads out.
 #include "cli/ParallelConversion.h"
 
 #include "engine/CScoreConverter.h"

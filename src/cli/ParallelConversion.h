@@ -1,7 +1,8 @@
-// The whole workspace in; every candidate part converted as ConvertWorkspace converts it, and the
-// MIDI file built as BuildMidiFile builds it, with the parts shared out over several threads, out.
-// For zezi-cli, which has no window thread to keep.
+// The whole workspace in; its parts converted and its MIDI file built on worker threads out.
 #pragma once
+
+// For zezi-cli, which has no window thread to keep: the results equal those of ConvertWorkspace and
+// BuildMidiFile, the parts being shared out over several threads.
 
 #include "output/MidiFileWriter.h"
 #include "workspace/CPartWorkspace.h"

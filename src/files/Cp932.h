@@ -1,7 +1,8 @@
-// Text between CP932 (Shift-JIS) bytes and UTF-8, through glibc iconv. Never throws and never stops
-// early: a byte that is not valid CP932 becomes U+FFFD, and a character CP932 cannot hold (or a
-// byte that is not valid UTF-8) becomes "?".
+// CP932 (Shift-JIS) bytes in, UTF-8 out, and back, through glibc iconv.
 #pragma once
+
+// Never throws and never stops early: a byte that is not valid CP932 becomes U+FFFD, and a
+// character CP932 cannot hold (or a byte that is not valid UTF-8) becomes "?".
 
 #include <string>
 #include <string_view>

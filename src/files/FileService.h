@@ -1,5 +1,4 @@
-// Whole-file reads and writes as raw bytes, deletion and existence tests; failures come back as
-// false with a readable reason.
+// Paths and raw bytes in; whole files read, written, replaced or deleted, and false with a reason out.
 #pragma once
 
 #include <string>

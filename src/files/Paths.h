@@ -1,7 +1,8 @@
 // Path texts in; their parts, canonical, combined and relative forms, and the working directory out.
+#pragma once
+
 // Reading accepts both "\" and "/" as separators; relative paths for project files are written with
 // "\" so that files stay interchangeable with Windows players.
-#pragma once
 
 #include <string>
 #include <string_view>

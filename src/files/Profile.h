@@ -1,6 +1,7 @@
-// INI (private-profile) files as CP932 bytes: keys read with defaults and written in place, with
-// every other section, key, comment and the key order left as they were.
+// INI (private-profile) files of CP932 bytes in; key values with defaults out, or one key rewritten.
 #pragma once
+
+// Writing leaves every other section, key, comment and the key order as they were.
 
 #include <cstddef>
 #include <string>

@@ -1,5 +1,4 @@
-// The workspace's converted parts in; one Standard MIDI File (format 1, 480 ticks per quarter note,
-// tempo 120) out, as bytes in memory or written to a file.
+// The workspace's converted parts in; one Standard MIDI File (format 1, 480 ticks, tempo 120) out.
 #pragma once
 
 #include "engine/EventList.h"

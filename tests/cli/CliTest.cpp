@@ -1,5 +1,4 @@
-// Tests of zezi-cli: the built program run on the fixtures in tests/data/cli, exit codes, the check
-// lines, and the MIDI file compared with the writer's own bytes for the same workspace.
+// Tests of zezi-cli: the built program run on tests/data/cli in; exit codes, lines and MIDI bytes checked.
 #include "cli/CliCommands.h"
 #include "cli/ConsoleWindowOps.h"
 #include "engine/ConvResult.h"

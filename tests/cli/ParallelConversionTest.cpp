@@ -1,5 +1,4 @@
-// Tests of the threaded whole-workspace conversion and file build: the same workspace done both
-// ways, every part's flags, error count, event list and the file bytes compared.
+// Tests of the threaded conversion and file build: one workspace done both ways in; every result compared.
 #include "cli/ParallelConversion.h"
 #include "files/FileService.h"
 #include "output/WorkspaceConversion.h"
