@@ -4,6 +4,7 @@
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
 #include "engine/NoteReader.h"
+#include "engine/Tuplets.h"
 
 #include <cstdint>
 
@@ -18,6 +19,9 @@ struct BodyPass {
     std::int32_t lowestNote;
     std::int32_t highestNote;
     InterpreterState state;
+    // Scratch space for the elements of the tuplet being read, cleared once per pass rather than
+    // once per tuplet; a tuplet reads only the slots it has just written.
+    TupletElement tupletSlots[kTupletSlots];
 };
 
 // Each handler reads one token, inserts its items at the block's current time, moves the time

@@ -124,7 +124,7 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, 
         return CONV_ERR_TUPLET;
     }
 
-    TupletElement slots[kTupletSlots];
+    TupletElement(&slots)[kTupletSlots] = pass.tupletSlots;
     int slotCount = 0;
     ConvResult errors = CONV_OK;
     const ConvResult split = SplitTuplet(token, slots, n, slotCount, pass.records);
