@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 
 // Capacities of one part; they are the dialect's part-size limits.
 inline constexpr std::size_t kMaxScoreText = 20000;
@@ -109,8 +110,9 @@ struct ErrorSpan {
 };
 
 // Containers hold pointers to pool records. std::multimap inserts equal keys behind the
-// existing ones, which is the order the stages rely on.
-using TrackMap = std::map<std::uint16_t, TrackText*>;
-using TokenMap = std::map<std::uint32_t, ScoreToken*>;
-using ItemTimeline = std::multimap<std::uint32_t, MusicItem*>; // microseconds -> item
-using MessageTimeline = std::multimap<std::uint32_t, MidiMessage*>;
+// existing ones, which is the order the stages rely on. Their nodes come from the memory
+// resource they are built with (the converter's node pool), or from the heap by default.
+using TrackMap = std::pmr::map<std::uint16_t, TrackText*>;
+using TokenMap = std::pmr::map<std::uint32_t, ScoreToken*>;
+using ItemTimeline = std::pmr::multimap<std::uint32_t, MusicItem*>; // microseconds -> item
+using MessageTimeline = std::pmr::multimap<std::uint32_t, MidiMessage*>;
