@@ -1,0 +1,184 @@
+// Sequencer command strings in; one MIDI file played by an engine, the status answers and the
+// end-of-play notifications out.
+#include "output/CCommandSequencer.h"
+
+#include "files/FileService.h"
+#include "files/Paths.h"
+
+#include <algorithm>
+
+CCommandSequencer::CCommandSequencer(std::unique_ptr<ISequencerEngine> engine) : engine_(std::move(engine)) {}
+
+CCommandSequencer::~CCommandSequencer() {
+    if (open_)
+        engine_->Unload();
+}
+
+int CCommandSequencer::SendCommand(const std::string& command, std::string& answer) {
+    answer.clear();
+    const std::optional<SequencerCommand> cmd = ParseSequencerCommand(command);
+    if (!cmd)
+        return SEQ_ERR_UNKNOWN_COMMAND;
+    switch (cmd->verb) {
+    case SeqVerb::CloseAll:
+        Close();
+        return 0;
+    case SeqVerb::Open:
+        return Open(cmd->path, cmd->alias);
+    default:
+        break;
+    }
+    if (!open_ || !SameWord(cmd->alias, alias_))
+        return SEQ_ERR_NO_DEVICE;
+    switch (cmd->verb) {
+    case SeqVerb::Play:
+        return Play(cmd->from, cmd->notify);
+    case SeqVerb::Pause:
+        if (mode_ == Mode::Playing) {
+            EndPendingPlay(kNotifyAborted);
+            engine_->Halt();
+            mode_ = Mode::Paused;
+        }
+        return 0;
+    case SeqVerb::Stop:
+        EndPendingPlay(kNotifyAborted);
+        if (mode_ != Mode::Stopped)
+            engine_->Halt();
+        mode_ = Mode::Stopped;
+        return 0;
+    case SeqVerb::Close:
+        Close();
+        return 0;
+    case SeqVerb::Status:
+        answer = StatusAnswer(cmd->item);
+        return 0;
+    default:
+        return SEQ_ERR_UNKNOWN_COMMAND;
+    }
+}
+
+int CCommandSequencer::Open(const std::string& path, const std::string& alias) {
+    if (open_)
+        return SEQ_ERR_ALIAS_IN_USE;
+    const std::string native = ToNativeSeparators(path);
+    std::string bytes;
+    if (!ReadWholeFile(native, bytes))
+        return SEQ_ERR_FILE;
+    std::optional<MidiTiming> timing = ReadMidiTiming(bytes);
+    if (!timing)
+        return SEQ_ERR_FILE;
+    if (!engine_->Load(native))
+        return SEQ_ERR_OUTPUT;
+    open_ = true;
+    alias_ = alias;
+    path_ = native;
+    timing_ = std::move(*timing);
+    mode_ = Mode::Stopped;
+    ended_ = false;
+    pendingSeek_.reset();
+    notifyPending_ = false;
+    return 0;
+}
+
+int CCommandSequencer::Play(std::optional<long> from, bool notify) {
+    if (from && *from > timing_.LengthMs())
+        return SEQ_ERR_OUT_OF_RANGE;
+    EndPendingPlay(kNotifySuperseded);
+    if (ended_) {
+        // The engine cannot replay a file it has finished: load it afresh.
+        engine_->Unload();
+        if (!engine_->Load(path_)) {
+            open_ = false;
+            mode_ = Mode::Stopped;
+            return SEQ_ERR_OUTPUT;
+        }
+        ended_ = false;
+        if (!from)
+            from = timing_.LengthMs(); // it continues where it ended, which is the end
+    }
+    if (!from && mode_ != Mode::Playing && !pendingSeek_) {
+        // Continuing after a pause moves to where it halted, so that the engine takes up its
+        // clock from there.
+        pendingSeek_ = std::max(0, engine_->CurrentTick());
+    }
+    if (from) {
+        const int tick =
+            static_cast<int>(std::min(timing_.MsToTicks(static_cast<double>(*from)), timing_.totalTicks));
+        pendingSeek_ = tick;
+    }
+    if (pendingSeek_ && engine_->Seek(*pendingSeek_))
+        pendingSeek_.reset();
+    if (mode_ != Mode::Playing) {
+        if (!engine_->Start())
+            return SEQ_ERR_OUTPUT;
+        mode_ = Mode::Playing;
+    }
+    notifyPending_ = notify;
+    return 0;
+}
+
+void CCommandSequencer::Close() {
+    if (!open_)
+        return;
+    EndPendingPlay(kNotifyAborted);
+    engine_->Unload();
+    open_ = false;
+    alias_.clear();
+    mode_ = Mode::Stopped;
+    ended_ = false;
+    pendingSeek_.reset();
+}
+
+void CCommandSequencer::EndPendingPlay(int flags) {
+    if (!notifyPending_)
+        return;
+    notifyPending_ = false;
+    due_.push_back(flags);
+}
+
+int CCommandSequencer::PositionMs() const {
+    if (pendingSeek_)
+        return static_cast<int>(timing_.TicksToMs(static_cast<std::uint32_t>(*pendingSeek_)));
+    if (ended_)
+        return timing_.LengthMs();
+    const int tick = std::max(0, engine_->CurrentTick());
+    return static_cast<int>(
+        timing_.TicksToMs(std::min(static_cast<std::uint32_t>(tick), timing_.totalTicks)));
+}
+
+std::string CCommandSequencer::StatusAnswer(SeqStatusItem item) const {
+    switch (item) {
+    case SeqStatusItem::Mode:
+        if (mode_ == Mode::Playing)
+            return pendingSeek_ ? "seeking" : "playing";
+        return mode_ == Mode::Paused ? "paused" : "stopped";
+    case SeqStatusItem::Length:
+        return std::to_string(timing_.LengthMs());
+    case SeqStatusItem::Position:
+        return std::to_string(PositionMs());
+    }
+    return {};
+}
+
+bool CCommandSequencer::Poll() {
+    if (open_ && mode_ == Mode::Playing) {
+        if (pendingSeek_) {
+            if (engine_->Seek(*pendingSeek_))
+                pendingSeek_.reset();
+        } else if (engine_->Finished() || engine_->CurrentTick() >= static_cast<int>(std::min<std::uint32_t>(
+                                                                        timing_.totalTicks, 0x7FFFFFFF))) {
+            // The end of the file; halting also ends a note whose note-off never comes, which
+            // would otherwise keep the engine playing past the end.
+            engine_->Halt();
+            mode_ = Mode::Stopped;
+            ended_ = true;
+            EndPendingPlay(kNotifySuccessful);
+        }
+    }
+    std::vector<int> due;
+    due.swap(due_);
+    for (int flags : due)
+        if (target_)
+            target_(flags);
+    return (open_ && mode_ == Mode::Playing) || !due_.empty();
+}

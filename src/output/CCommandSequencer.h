@@ -1,0 +1,85 @@
+// Sequencer command strings in; one MIDI file played by an engine, the status answers and the
+// end-of-play notifications out. Positions and lengths are in milliseconds.
+#pragma once
+
+#include "output/ISequencer.h"
+#include "output/MidiTiming.h"
+#include "output/SequencerCommand.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Error codes of SendCommand; 0 is success.
+enum SequencerError {
+    SEQ_ERR_UNKNOWN_COMMAND = 1, // not one of the commands the sequencer understands
+    SEQ_ERR_NO_DEVICE = 2,       // no device is open under that alias
+    SEQ_ERR_ALIAS_IN_USE = 3,    // open: a device is open already
+    SEQ_ERR_FILE = 4,            // open: the file is missing or not a Standard MIDI File
+    SEQ_ERR_OUTPUT = 5,          // the synthesizer or the audio output could not be opened or started
+    SEQ_ERR_OUT_OF_RANGE = 6,    // play: the start lies beyond the end
+};
+
+// One MIDI file loaded for playing, with its position in the file's ticks. Implemented over
+// FluidSynth, and by test doubles.
+class ISequencerEngine {
+public:
+    virtual ~ISequencerEngine() = default;
+    // Loads the file and opens the audio output, at tick 0 and not playing. False when either
+    // fails; nothing stays open then.
+    virtual bool Load(const std::string& path) = 0;
+    virtual void Unload() = 0;
+    // Plays on from the current tick.
+    virtual bool Start() = 0;
+    // Stops playing, keeping the position; sounding notes are released.
+    virtual void Halt() = 0;
+    // Moves to the tick; false while an earlier move is not yet done.
+    virtual bool Seek(int tick) = 0;
+    virtual int CurrentTick() = 0;
+    // True when the engine is no longer playing: after the end of the file or after Halt. After
+    // an end the file must be loaded again to play again.
+    virtual bool Finished() = 0;
+};
+
+// The command interpreter shared by every engine: one device at a time, opened under an alias.
+// Runs on one thread; the engine may play on a thread of its own.
+class CCommandSequencer : public ISequencer {
+public:
+    explicit CCommandSequencer(std::unique_ptr<ISequencerEngine> engine);
+    ~CCommandSequencer() override;
+    CCommandSequencer(const CCommandSequencer&) = delete;
+    CCommandSequencer& operator=(const CCommandSequencer&) = delete;
+
+    int SendCommand(const std::string& command, std::string& answer) override;
+    void SetNotifyTarget(std::function<void(int flags)> target) override { target_ = std::move(target); }
+    bool Poll() override;
+
+protected:
+    ISequencerEngine& Engine() { return *engine_; }
+
+private:
+    enum class Mode { Stopped, Playing, Paused };
+
+    int Open(const std::string& path, const std::string& alias);
+    int Play(std::optional<long> from, bool notify);
+    void Close();
+    // A play command with "notify" is pending: it ends now with these flags.
+    void EndPendingPlay(int flags);
+    std::string StatusAnswer(SeqStatusItem item) const;
+    int PositionMs() const;
+
+    std::unique_ptr<ISequencerEngine> engine_;
+    std::function<void(int)> target_;
+    std::vector<int> due_; // notifications waiting for Poll
+
+    bool open_ = false;
+    std::string alias_;
+    std::string path_; // native form
+    MidiTiming timing_;
+    Mode mode_ = Mode::Stopped;
+    bool ended_ = false;             // played to the end; the engine must load the file again
+    std::optional<int> pendingSeek_; // a move the engine could not take yet
+    bool notifyPending_ = false;
+};

@@ -1,0 +1,57 @@
+// The sequencer and the player's state in; the open, play, pause and status commands, each answered
+// with 1/0 or a number, out.
+#pragma once
+
+#include "output/ISequencer.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// The device alias every command names.
+inline constexpr const char* kSequencerAlias = "MELODYMIDI";
+
+// Sequencer modes as GetMode reports them.
+enum SequencerMode {
+    SEQ_MODE_STOPPED = 1, // stopped or open
+    SEQ_MODE_PLAYING = 2,
+    SEQ_MODE_PAUSED = 3,
+    SEQ_MODE_SEEKING = 4,
+    SEQ_MODE_OTHER = 5, // not ready, or anything else
+};
+
+// The mode code of a "status ... mode" answer.
+int ModeCodeOfAnswer(const std::string& answer);
+
+class CSequencerPlayer {
+public:
+    explicit CSequencerPlayer(std::unique_ptr<ISequencer> sequencer);
+
+    // 0 no file open, 1 file open and stopped, 2 playing, 3 paused.
+    int State = 0;
+
+    // Where the end-of-play notifications go (the main window's handler); none until set.
+    void SetNotifyWindow(std::function<void(int flags)> window);
+
+    // Each returns 1 on success and 0 when the sequencer refused the command.
+    int Open(const std::string& path);
+    int Play(int from);
+    int Pause();
+    // One command whose answer is not used.
+    int Send(const std::string& command);
+
+    // The sequencer's mode code; does not change State.
+    int GetMode();
+    // The number in the answer, or -1 when the command fails.
+    int GetLength();
+    int GetPosition();
+
+    ISequencer& Sequencer() { return *sequencer_; }
+
+private:
+    // The command's result code; the answer is cut to what a 256-byte buffer holds.
+    int Query(const std::string& command, std::string& answer);
+    int NumberOf(const std::string& command);
+
+    std::unique_ptr<ISequencer> sequencer_;
+};

@@ -1,0 +1,156 @@
+// Play, stop, timer and notification events with the workspace in; the sequencer commands, the file
+// rewrites and the play button, timer and slider changes of playback out.
+#include "output/PlaybackController.h"
+
+#include "files/FileService.h"
+#include "files/Paths.h"
+#include "output/MidiFileWriter.h"
+#include "output/WorkspaceConversion.h"
+
+CPlaybackController::CPlaybackController(CPartWorkspace& workspace, IWindowOps& window, IPlaybackView& view,
+                                         std::unique_ptr<ISequencer> sequencer)
+    : workspace_(workspace), window_(window), view_(view), player_(std::move(sequencer)) {}
+
+void CPlaybackController::OnInitDialog() {
+    player_.SetNotifyWindow([this](int flags) { OnSequencerNotify(flags); });
+    view_.SetSliderMax(100);
+    view_.MoveSlider(0, true);
+    view_.SetLastPos(0);
+}
+
+int CPlaybackController::ApplyRewriteRule() {
+    if (!workspace_.AnyNeedsConversion() && !workspace_.AnyNeedsRewrite())
+        return 1; // the file written last is played again
+    if (workspace_.AnyNeedsConversion() && ConvertWorkspace(workspace_, window_) == 0)
+        return 0;
+    return WriteMidiFile(workspace_, window_, ToNativeSeparators(kTempMidiFile)) == 1 ? 1 : 0;
+}
+
+void CPlaybackController::OnPlayCommand() {
+    switch (player_.State) {
+    case 0:
+    case 1:
+        if (StartPlayback()) {
+            view_.SetPlayButtonIcon(kPauseIcon);
+            view_.StartPlaybackTimer();
+        }
+        break;
+    case 2:
+        if (player_.Pause()) {
+            view_.SetPlayButtonIcon(kPlayIcon);
+            view_.StopPlaybackTimer();
+        }
+        break;
+    case 3:
+        if (ResumePlayback()) {
+            view_.SetPlayButtonIcon(kPauseIcon);
+            view_.StartPlaybackTimer();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int CPlaybackController::StartPlayback() {
+    if (workspace_.Solo == kNoSolo) {
+        bool any = false;
+        for (int i = 0; i < CPartWorkspace::Count && !any; ++i) {
+            const CPartRecord& part = workspace_.Part(i);
+            any = part.Session == 1 && !part.Text().empty();
+        }
+        if (!any)
+            return 0;
+    } else if (workspace_.Solo >= 0 && workspace_.Solo < CPartWorkspace::Count &&
+               workspace_.Part(workspace_.Solo).Text().empty()) {
+        workspace_.SetSolo(kNoSolo);
+        view_.SetSoloBox(false);
+        return 0;
+    }
+    if (!ApplyRewriteRule())
+        return 0;
+    ReportConversionWarnings(workspace_, window_);
+    if (!player_.Open(kTempMidiFile))
+        return 0;
+    return player_.Play(0);
+}
+
+int CPlaybackController::CloseForResume() {
+    if (!player_.Send(std::string("stop ") + kSequencerAlias))
+        return 0;
+    player_.State = 1;
+    if (!player_.Send(std::string("close ") + kSequencerAlias))
+        return 0;
+    player_.State = 0;
+    return 1;
+}
+
+int CPlaybackController::ResumePlayback() {
+    // Closing and opening again lets settings changed during the pause be heard.
+    if (!CloseForResume() || !ApplyRewriteRule() || !player_.Open(kTempMidiFile))
+        return 0;
+    const int from = view_.ReadSlider();
+    view_.SetLastPos(from);
+    return player_.Play(from);
+}
+
+void CPlaybackController::OnStopCommand() {
+    if (player_.Send(std::string("stop ") + kSequencerAlias))
+        player_.State = 1;
+    if (player_.Send(std::string("close ") + kSequencerAlias))
+        player_.State = 0;
+    view_.SetPlayButtonIcon(kPlayIcon);
+    view_.StopPlaybackTimer();
+    view_.MoveSlider(0, true);
+    view_.SetLastPos(0);
+}
+
+int CPlaybackController::OnSequencerNotify(int flags) {
+    if (flags == kNotifySuccessful) {
+        player_.State = 1;
+        view_.Wait(kEndOfPlayWaitMs);
+        if (player_.Send(std::string("close ") + kSequencerAlias))
+            player_.State = 0;
+    }
+    const int mode = player_.GetMode();
+    if (mode != SEQ_MODE_PLAYING && mode != SEQ_MODE_SEEKING) {
+        view_.SetPlayButtonIcon(kPlayIcon);
+        view_.StopPlaybackTimer();
+    }
+    if (player_.State == 0 || player_.State == 1) {
+        view_.MoveSlider(0, true);
+        view_.SetLastPos(0);
+    }
+    return 1;
+}
+
+void CPlaybackController::OnPlaybackTimer() {
+    const int mode = player_.GetMode();
+    if (mode != SEQ_MODE_PLAYING && mode != SEQ_MODE_SEEKING) {
+        view_.StopPlaybackTimer();
+        return;
+    }
+    const int slider = view_.ReadSlider();
+    if (slider != view_.LastPos()) {
+        // The user moved the slider: the sequencer continues from there.
+        view_.SetLastPos(slider);
+        player_.Play(slider);
+        return;
+    }
+    const int length = player_.GetLength();
+    if (length < 0)
+        return;
+    view_.SetSliderMax(length);
+    const int position = player_.GetPosition();
+    if (position < 0)
+        return;
+    if (player_.GetMode() != SEQ_MODE_SEEKING)
+        view_.MoveSlider(position, false);
+    view_.SetLastPos(position);
+}
+
+void CPlaybackController::OnDestroy() {
+    if (player_.Send("close all"))
+        player_.State = 0;
+    DeleteFile(ToNativeSeparators(kTempMidiFile));
+}

@@ -1,0 +1,425 @@
+// A workspace, a scripted sequencer and a recording window in; the sequencer commands, file rewrites
+// and play button, timer and slider changes of playback out.
+#include "output/PlaybackController.h"
+
+#include "files/FileService.h"
+#include "files/Paths.h"
+#include "support/FakeSequencer.h"
+#include "support/FakeWindowOps.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Commands = std::vector<std::string>;
+
+const std::string kOpen = "open .\\DiduMIDI.tmp type sequencer alias MELODYMIDI";
+const std::string kMode = "status MELODYMIDI mode";
+const std::string kLength = "status MELODYMIDI length";
+const std::string kPosition = "status MELODYMIDI position";
+const std::string kClean = "CDEF";
+// A full-width character (hiragana "a" in CP932) outside a comment: one error position.
+const std::string kOneError = "CD\x82\xa0"
+                              "EF";
+
+// The window's playback controls as the controller leaves them.
+class FakePlaybackView : public IPlaybackView {
+public:
+    int icon = kPlayIcon;
+    bool timerRunning = false;
+    int timerStarts = 0;
+    int slider = 0;    // the slider control's position
+    int sliderPos = 0; // the window's SliderPos
+    int sliderMax = 100;
+    int lastPos = 0;
+    bool soloBox = false;
+    std::vector<int> waits;
+
+    void SetPlayButtonIcon(int iconId) override { icon = iconId; }
+    void StartPlaybackTimer() override {
+        timerRunning = true;
+        ++timerStarts;
+    }
+    void StopPlaybackTimer() override { timerRunning = false; }
+    int ReadSlider() override { return sliderPos = slider; }
+    void MoveSlider(int pos, bool) override { slider = sliderPos = pos; }
+    void SetSliderMax(int max) override { sliderMax = max; }
+    int LastPos() const override { return lastPos; }
+    void SetLastPos(int pos) override { lastPos = pos; }
+    void SetSoloBox(bool checked) override { soloBox = checked; }
+    void Wait(int milliseconds) override { waits.push_back(milliseconds); }
+};
+
+// Each test runs in a fresh working directory, where the temporary MIDI file goes.
+class PlaybackTest : public ::testing::Test {
+protected:
+    PlaybackTest() : ws(std::make_unique<CPartWorkspace>()), window(ws.get()) {
+        static std::atomic<int> serial{0};
+        folder = fs::temp_directory_path() /
+                 ("zezi-playback-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        saved = GetWorkingDirectory();
+        SetWorkingDirectory(folder.string());
+        for (int i = 0; i < kPartCount; ++i)
+            ws->Part(i).TabName = "パート #" + std::to_string(i + 1);
+        auto fake = std::make_unique<FakeSequencer>();
+        seq = fake.get();
+        controller = std::make_unique<CPlaybackController>(*ws, window, view, std::move(fake));
+        controller->OnInitDialog();
+    }
+    ~PlaybackTest() override {
+        controller.reset();
+        SetWorkingDirectory(saved);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    // Text as a load puts it: the part needs a conversion.
+    void SetText(int index, const std::string& text, int session = 1) {
+        CPartRecord& part = ws->Part(index);
+        part.History.ResetTo(text);
+        part.Session = session;
+        part.NeedsConversion = 1;
+    }
+    bool TempFileExists() const { return fs::exists(folder / "DiduMIDI.tmp"); }
+    int State() { return controller->Player().State; }
+    // Starts playing part 0 and forgets the commands it took.
+    void StartPlaying() {
+        SetText(0, kClean);
+        controller->OnPlayCommand();
+        ASSERT_EQ(State(), 2);
+        seq->TakeCommands();
+    }
+
+    fs::path folder;
+    std::string saved;
+    std::unique_ptr<CPartWorkspace> ws;
+    FakeWindowOps window;
+    FakePlaybackView view;
+    FakeSequencer* seq = nullptr;
+    std::unique_ptr<CPlaybackController> controller;
+};
+
+TEST_F(PlaybackTest, PlayStartsFromTheBeginning) {
+    SetText(2, kClean);
+    controller->OnPlayCommand();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", kOpen, "play MELODYMIDI from 0 notify"}));
+    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(view.icon, kPauseIcon);
+    EXPECT_TRUE(view.timerRunning);
+    EXPECT_TRUE(TempFileExists());
+    EXPECT_EQ(ws->Part(2).NeedsConversion, 0);
+    EXPECT_TRUE(window.messages.empty());
+}
+
+// Play toggles: playing pauses, paused closes and reopens the file and continues from the slider,
+// without showing the warnings again.
+TEST_F(PlaybackTest, PauseAndResumeFromTheSlider) {
+    SetText(0, kOneError);
+    controller->OnPlayCommand();
+    ASSERT_EQ(window.messages.size(), 1u);
+    seq->TakeCommands();
+
+    controller->OnPlayCommand();
+    EXPECT_EQ(seq->TakeCommands(), Commands{"pause MELODYMIDI"});
+    EXPECT_EQ(State(), 3);
+    EXPECT_EQ(view.icon, kPlayIcon);
+    EXPECT_FALSE(view.timerRunning);
+
+    view.slider = 1234; // the user moved it during the pause
+    controller->OnPlayCommand();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"stop MELODYMIDI", "close MELODYMIDI", "close all", kOpen,
+                                             "play MELODYMIDI from 1234 notify"}));
+    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(view.lastPos, 1234);
+    EXPECT_EQ(view.icon, kPauseIcon);
+    EXPECT_TRUE(view.timerRunning);
+    EXPECT_EQ(window.messages.size(), 1u);
+}
+
+// Stop closes the device whatever the stop gave, and the slider goes back to 0; after a stop
+// during a pause the next play starts from the beginning.
+TEST_F(PlaybackTest, StopDuringPauseThenPlayStartsOver) {
+    StartPlaying();
+    controller->OnPlayCommand();
+    view.slider = 800;
+    view.lastPos = 800;
+    seq->TakeCommands();
+    seq->Fail("stop MELODYMIDI");
+
+    controller->OnStopCommand();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"stop MELODYMIDI", "close MELODYMIDI"}));
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(view.icon, kPlayIcon);
+    EXPECT_FALSE(view.timerRunning);
+    EXPECT_EQ(view.slider, 0);
+    EXPECT_EQ(view.lastPos, 0);
+
+    controller->OnPlayCommand();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", kOpen, "play MELODYMIDI from 0 notify"}));
+}
+
+TEST_F(PlaybackTest, PlayedToTheEndClosesAfterOneSecond) {
+    StartPlaying();
+    view.slider = view.lastPos = 5000;
+    seq->Fail(kMode); // the device is closed by the time the mode is asked
+
+    seq->Notify(kNotifySuccessful);
+    EXPECT_EQ(view.waits, std::vector<int>{1000});
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"close MELODYMIDI", kMode}));
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(view.icon, kPlayIcon);
+    EXPECT_FALSE(view.timerRunning);
+    EXPECT_EQ(view.slider, 0);
+    EXPECT_EQ(view.lastPos, 0);
+}
+
+// Notifications of an interrupted play only tidy up: a paused or playing sequencer is left alone.
+TEST_F(PlaybackTest, InterruptedPlayNotifications) {
+    struct Case {
+        const char* name;
+        int state;
+        const char* mode;
+        bool timerAfter;
+        int sliderAfter;
+    };
+    const Case cases[] = {
+        {"pause ended the play", 3, "paused", false, 700},
+        {"a new play replaced it", 2, "playing", true, 700},
+        {"seeking", 2, "seeking", true, 700},
+        {"stop and close ended it", 0, "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->Player().State = c.state;
+        view.icon = kPauseIcon;
+        view.timerRunning = true;
+        view.slider = view.lastPos = 700;
+        seq->SetMode(c.mode);
+        seq->TakeCommands();
+        EXPECT_EQ(controller->OnSequencerNotify(kNotifyAborted), 1);
+        EXPECT_EQ(seq->TakeCommands(), Commands{kMode});
+        EXPECT_EQ(view.timerRunning, c.timerAfter);
+        EXPECT_EQ(view.icon, c.timerAfter ? kPauseIcon : kPlayIcon);
+        EXPECT_EQ(view.slider, c.sliderAfter);
+        EXPECT_EQ(State(), c.state);
+        EXPECT_TRUE(view.waits.empty());
+    }
+}
+
+TEST_F(PlaybackTest, NothingToPlay) {
+    // No solo part and no included part with text: nothing happens and nothing is shown.
+    SetText(1, kClean, 0);
+    SetText(2, "", 1);
+    controller->OnPlayCommand();
+    EXPECT_TRUE(seq->commands.empty());
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(view.icon, kPlayIcon);
+    EXPECT_FALSE(TempFileExists());
+
+    // A solo part with empty text: the solo is cancelled and its box unchecked.
+    ws->Select(4);
+    ws->Solo = 3;
+    view.soloBox = true;
+    controller->OnPlayCommand();
+    EXPECT_EQ(ws->Solo, kNoSolo);
+    EXPECT_EQ(ws->Part(4).NeedsRewrite, 1);
+    EXPECT_FALSE(view.soloBox);
+    EXPECT_TRUE(seq->commands.empty());
+    EXPECT_EQ(State(), 0);
+}
+
+TEST_F(PlaybackTest, SoloPartPlaysEvenWhenNotIncluded) {
+    SetText(5, kClean, 0);
+    ws->Solo = 5;
+    controller->OnPlayCommand();
+    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(ws->Part(5).NeedsConversion, 0);
+}
+
+// The file is converted only when a part needs it, written when anything changed, and otherwise
+// the file written last is played unchanged; the warnings of the last conversion show each time.
+TEST_F(PlaybackTest, ConvertsAndWritesOnlyWhatChanged) {
+    struct Case {
+        const char* name;
+        int needsConversion;
+        int needsRewrite;
+        bool converted;
+        bool written;
+    };
+    const Case cases[] = {
+        {"nothing changed", 0, 0, false, false},
+        {"only an include box changed", 0, 1, false, true},
+        {"text changed", 1, 0, true, true},
+    };
+    SetText(0, kOneError);
+    controller->OnPlayCommand();
+    controller->OnStopCommand();
+    ASSERT_EQ(window.messages.size(), 1u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(folder / "DiduMIDI.tmp");
+        window.messages.clear();
+        ws->Part(0).NeedsConversion = c.needsConversion;
+        ws->Part(1).NeedsRewrite = c.needsRewrite;
+        ws->Part(7).WarningCount = 9; // a conversion pass resets it
+        seq->TakeCommands();
+
+        controller->OnPlayCommand();
+        EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", kOpen, "play MELODYMIDI from 0 notify"}));
+        EXPECT_EQ(ws->Part(7).WarningCount, c.converted ? 0 : 9);
+        EXPECT_EQ(TempFileExists(), c.written);
+        EXPECT_FALSE(ws->AnyNeedsConversion() || ws->AnyNeedsRewrite());
+        EXPECT_EQ(window.messages.size(), 1u); // the report of part 1's error, every time
+        controller->OnStopCommand();
+    }
+}
+
+TEST_F(PlaybackTest, FailuresLeaveButtonAndTimerAlone) {
+    // The writer cannot create the file: its message shows and the sequencer is not touched.
+    SetText(0, kClean);
+    fs::create_directory(folder / "DiduMIDI.tmp");
+    controller->OnPlayCommand();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text, "テンポラリファイルを書き込めません。");
+    EXPECT_TRUE(seq->commands.empty());
+    EXPECT_EQ(view.icon, kPlayIcon);
+    EXPECT_FALSE(view.timerRunning);
+    fs::remove(folder / "DiduMIDI.tmp");
+
+    // The sequencer refuses to play: the file stays open and nothing else changes.
+    seq->Fail("play MELODYMIDI from 0 notify");
+    controller->OnPlayCommand();
+    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(view.icon, kPlayIcon);
+    EXPECT_FALSE(view.timerRunning);
+
+    // The sequencer cannot open the file.
+    seq->Fail(kOpen);
+    controller->OnPlayCommand();
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(view.timerStarts, 0);
+}
+
+// A resume whose conversion finds nothing to play (the text was emptied during the pause) ends
+// with the device closed and the play icon still shown.
+TEST_F(PlaybackTest, ResumeWithNothingLeftToPlay) {
+    StartPlaying();
+    controller->OnPlayCommand();
+    ws->Part(0).History.ResetTo("");
+    ws->Part(0).NeedsConversion = 1;
+    seq->TakeCommands();
+    controller->OnPlayCommand();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"stop MELODYMIDI", "close MELODYMIDI"}));
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(view.icon, kPlayIcon);
+    EXPECT_FALSE(view.timerRunning);
+}
+
+TEST_F(PlaybackTest, TimerFollowsTheSequencer) {
+    StartPlaying();
+    seq->SetMode("playing");
+    seq->replies[kLength] = {0, "43409"};
+    seq->replies[kPosition] = {0, "1500"};
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{kMode, kLength, kPosition, kMode}));
+    EXPECT_EQ(view.sliderMax, 43409);
+    EXPECT_EQ(view.slider, 1500);
+    EXPECT_EQ(view.lastPos, 1500);
+
+    // The user moved the slider: the next tick seeks there and asks nothing else.
+    view.slider = 30000;
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{kMode, "play MELODYMIDI from 30000 notify"}));
+    EXPECT_EQ(view.lastPos, 30000);
+
+    // While seeking the slider stays where the user put it.
+    seq->once[kMode] = {{0, "seeking"}, {0, "seeking"}};
+    view.slider = 30000;
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(view.slider, 30000);
+    EXPECT_EQ(view.lastPos, 1500);
+
+    // A failed length query skips the rest of the tick.
+    view.lastPos = view.slider;
+    seq->Fail(kLength);
+    seq->TakeCommands();
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{kMode, kLength}));
+
+    // Not playing any more: the timer stops itself.
+    seq->SetMode("stopped");
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(seq->TakeCommands(), Commands{kMode});
+    EXPECT_FALSE(view.timerRunning);
+}
+
+TEST_F(PlaybackTest, ShutdownClosesAndDeletesTheFile) {
+    StartPlaying();
+    ASSERT_TRUE(TempFileExists());
+    controller->OnDestroy();
+    EXPECT_EQ(seq->TakeCommands(), Commands{"close all"});
+    EXPECT_EQ(State(), 0);
+    EXPECT_FALSE(TempFileExists());
+    controller->OnDestroy(); // a missing file is no error
+}
+
+// The player's own rules: State follows the commands that succeed, status answers become codes
+// and numbers.
+TEST(SequencerPlayer, StateAndAnswers) {
+    auto fake = std::make_unique<FakeSequencer>();
+    FakeSequencer& seq = *fake;
+    CSequencerPlayer player(std::move(fake));
+
+    seq.Fail("close all");
+    EXPECT_EQ(player.Open("x.mid"), 0);
+    EXPECT_EQ(player.State, 0);
+    seq.replies.clear();
+    EXPECT_EQ(player.Open("x.mid"), 1);
+    EXPECT_EQ(player.State, 1);
+    seq.Fail("pause MELODYMIDI");
+    EXPECT_EQ(player.Pause(), 0);
+    EXPECT_EQ(player.State, 1);
+    EXPECT_EQ(player.Play(250), 1);
+    EXPECT_EQ(player.State, 2);
+    EXPECT_EQ(seq.commands.back(), "play MELODYMIDI from 250 notify");
+
+    struct ModeCase {
+        const char* answer;
+        int code;
+    };
+    const ModeCase modes[] = {{"not ready", 5}, {"paused", 3},   {"playing", 2},   {"stopped", 1},
+                              {"open", 1},      {"parked", 5},   {"recording", 5}, {"seeking", 4},
+                              {"Playing", 5},   {"playing ", 5}, {"", 5}};
+    for (const ModeCase& m : modes) {
+        seq.SetMode(m.answer);
+        EXPECT_EQ(player.GetMode(), m.code) << m.answer;
+    }
+    seq.Fail(kMode);
+    EXPECT_EQ(player.GetMode(), 5);
+
+    struct NumberCase {
+        int code;
+        const char* answer;
+        int value;
+    };
+    const NumberCase numbers[] = {{0, "43409", 43409}, {0, "12abc", 12}, {0, "x", 0}, {1, "77", -1}};
+    for (const NumberCase& n : numbers) {
+        seq.replies[kLength] = {n.code, n.answer};
+        seq.replies[kPosition] = {n.code, n.answer};
+        EXPECT_EQ(player.GetLength(), n.value) << n.answer;
+        EXPECT_EQ(player.GetPosition(), n.value) << n.answer;
+    }
+}
+
+} // namespace

@@ -1,0 +1,488 @@
+// Sequencer command strings and MIDI files in; parsed commands, file timing, status answers,
+// notifications and (through FluidSynth's file driver) rendered sound out.
+#include "output/CCommandSequencer.h"
+#include "output/CFluidSequencer.h"
+#include "output/MidiTiming.h"
+#include "output/SequencerCommand.h"
+
+#include "files/FileService.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- Small MIDI files ----
+
+std::string Be(std::uint32_t value, int size) {
+    std::string out;
+    for (int i = size - 1; i >= 0; --i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+std::string Chunk(const char* id, const std::string& data) {
+    return std::string(id) + Be(static_cast<std::uint32_t>(data.size()), 4) + data;
+}
+
+std::string Midi(const std::vector<std::string>& tracks, int division = 480) {
+    std::string file =
+        Chunk("MThd", Be(1, 2) + Be(static_cast<std::uint32_t>(tracks.size()), 2) + Be(division, 2));
+    for (const std::string& t : tracks)
+        file += Chunk("MTrk", t);
+    return file;
+}
+
+// The conductor track the writer puts first: GM System On, tempo 120 at tick 96, end.
+const std::string kConductor = std::string("\x00\xF0\x05\x7E\x7F\x09\x01\xF7", 8) +
+                               "\x60\xFF\x51\x03\x07\xA1\x20" + std::string("\x00\xFF\x2F\x00", 4);
+
+// One note of the given length in ticks (below 0x4000), then the end of the track.
+std::string NoteTrack(std::uint32_t ticks) {
+    std::string t = std::string("\x00\xC0\x00", 3) + std::string("\x00\x90\x3C\x64", 4);
+    t += static_cast<char>(0x80 | (ticks >> 7));
+    t += static_cast<char>(ticks & 0x7F);
+    t += std::string("\x80\x3C\x00", 3) + std::string("\x00\xFF\x2F\x00", 4);
+    return t;
+}
+
+class Folder {
+public:
+    Folder() {
+        static std::atomic<int> serial{0};
+        path_ = fs::temp_directory_path() /
+                ("zezi-seq-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const std::string path = (path_ / name).string();
+        EXPECT_TRUE(WriteWholeFile(path, bytes));
+        return path;
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+// ---- Command parsing ----
+
+TEST(SequencerCommand, ParsesTheCommandsThePlayerSends) {
+    struct Case {
+        const char* text;
+        SeqVerb verb;
+        const char* alias;
+        const char* path;
+        long from; // -1: none
+        bool notify;
+        SeqStatusItem item;
+    };
+    const Case cases[] = {
+        {"open .\\DiduMIDI.tmp type sequencer alias MELODYMIDI", SeqVerb::Open, "MELODYMIDI",
+         ".\\DiduMIDI.tmp", -1, false, SeqStatusItem::Mode},
+        {"OPEN \"my song.mid\"  alias m   TYPE Sequencer", SeqVerb::Open, "m", "my song.mid", -1, false,
+         SeqStatusItem::Mode},
+        {"play MELODYMIDI from 0 notify", SeqVerb::Play, "MELODYMIDI", "", 0, true, SeqStatusItem::Mode},
+        {"play MELODYMIDI from 2147483647", SeqVerb::Play, "MELODYMIDI", "", 2147483647, false,
+         SeqStatusItem::Mode},
+        {"play MELODYMIDI notify", SeqVerb::Play, "MELODYMIDI", "", -1, true, SeqStatusItem::Mode},
+        {"pause MELODYMIDI", SeqVerb::Pause, "MELODYMIDI", "", -1, false, SeqStatusItem::Mode},
+        {"stop MELODYMIDI", SeqVerb::Stop, "MELODYMIDI", "", -1, false, SeqStatusItem::Mode},
+        {"close MELODYMIDI", SeqVerb::Close, "MELODYMIDI", "", -1, false, SeqStatusItem::Mode},
+        {"close all", SeqVerb::CloseAll, "", "", -1, false, SeqStatusItem::Mode},
+        {"Close ALL", SeqVerb::CloseAll, "", "", -1, false, SeqStatusItem::Mode},
+        {"status MELODYMIDI mode", SeqVerb::Status, "MELODYMIDI", "", -1, false, SeqStatusItem::Mode},
+        {"status MELODYMIDI length", SeqVerb::Status, "MELODYMIDI", "", -1, false, SeqStatusItem::Length},
+        {" status\tMELODYMIDI  position ", SeqVerb::Status, "MELODYMIDI", "", -1, false,
+         SeqStatusItem::Position},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto cmd = ParseSequencerCommand(c.text);
+        ASSERT_TRUE(cmd);
+        EXPECT_EQ(cmd->verb, c.verb);
+        EXPECT_EQ(cmd->alias, c.alias);
+        EXPECT_EQ(cmd->path, c.path);
+        EXPECT_EQ(cmd->from.value_or(-1), c.from);
+        EXPECT_EQ(cmd->notify, c.notify);
+        if (c.verb == SeqVerb::Status) {
+            EXPECT_EQ(cmd->item, c.item);
+        }
+    }
+}
+
+// Anything else is refused: other verbs, missing or repeated words, starts that are not whole
+// numbers from 0 to the largest int, other device types, and a device called "all".
+TEST(SequencerCommand, RefusesEverythingElse) {
+    const char* refused[] = {
+        "",
+        "play",
+        "record MELODYMIDI",
+        "seek MELODYMIDI to 0",
+        "open .\\DiduMIDI.tmp type waveaudio alias MELODYMIDI",
+        "open .\\DiduMIDI.tmp type sequencer",
+        "open .\\DiduMIDI.tmp alias MELODYMIDI",
+        "open .\\DiduMIDI.tmp type sequencer alias all",
+        "open \"unclosed.mid type sequencer alias M",
+        "open .\\DiduMIDI.tmp type sequencer alias MELODYMIDI shareable",
+        "play MELODYMIDI from",
+        "play MELODYMIDI from -1",
+        "play MELODYMIDI from 12ms",
+        "play MELODYMIDI from 2147483648",
+        "play MELODYMIDI from 1 from 2",
+        "play MELODYMIDI notify notify",
+        "play MELODYMIDI to 100",
+        "pause MELODYMIDI now",
+        "stop",
+        "close",
+        "status MELODYMIDI",
+        "status MELODYMIDI volume",
+        "status MELODYMIDI mode length",
+    };
+    for (const char* text : refused)
+        EXPECT_FALSE(ParseSequencerCommand(text)) << text;
+}
+
+// ---- File timing ----
+
+TEST(MidiTiming, LengthAndTempoMap) {
+    // The writer's shape: conductor, then a part of 960 ticks at tempo 120: one second.
+    auto timing = ReadMidiTiming(Midi({kConductor, NoteTrack(960)}));
+    ASSERT_TRUE(timing);
+    EXPECT_EQ(timing->division, 480);
+    EXPECT_EQ(timing->totalTicks, 960u);
+    EXPECT_EQ(timing->LengthMs(), 1000);
+    EXPECT_DOUBLE_EQ(timing->TicksToMs(480), 500.0);
+    EXPECT_EQ(timing->MsToTicks(500.0), 480u);
+    EXPECT_EQ(timing->MsToTicks(-5.0), 0u);
+
+    // Twice as fast from tick 480 (set in another track), division 96, running status.
+    const std::string faster =
+        std::string("\x83\x60\xFF\x51\x03\x03\xD0\x90", 8) + std::string("\x00\xFF\x2F\x00", 4);
+    const std::string running = std::string("\x00\x90\x3C\x64", 4) + std::string("\x87\x40\x3C\x00", 4) +
+                                std::string("\x00\xFF\x2F\x00", 4);
+    timing = ReadMidiTiming(Midi({running, faster}, 480));
+    ASSERT_TRUE(timing);
+    EXPECT_EQ(timing->totalTicks, 960u);
+    EXPECT_DOUBLE_EQ(timing->TicksToMs(960), 750.0);
+    EXPECT_EQ(timing->LengthMs(), 750);
+    EXPECT_EQ(timing->MsToTicks(600.0), 672u);
+    for (std::uint32_t tick : {0u, 1u, 479u, 480u, 481u, 959u, 960u})
+        EXPECT_EQ(timing->MsToTicks(timing->TicksToMs(tick)), tick) << tick;
+}
+
+TEST(MidiTiming, RefusesBrokenFiles) {
+    const std::string good = Midi({kConductor, NoteTrack(960)});
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"not a MIDI file", "RIFF" + good.substr(4)},
+        {"cut inside a track", good.substr(0, good.size() - 3)},
+        {"fewer tracks than the header says", Midi({kConductor}).replace(10, 2, Be(2, 2))},
+        {"SMPTE division", Midi({kConductor}, 0xE728)},
+        {"data byte without a status", Midi({std::string("\x00\x3C\x64", 3)})},
+        {"five-byte delta", Midi({std::string("\x81\x81\x81\x81\x01\x90\x3C\x64", 8)})},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(ReadMidiTiming(c.bytes)) << c.name;
+}
+
+// ---- The command interpreter over a scripted engine ----
+
+struct EngineLog {
+    std::vector<std::string> calls;
+    int tick = 0;
+    bool finished = true;
+    bool loadOk = true;
+    int seekRefusals = 0; // seeks refused before one is taken
+};
+
+class FakeEngine : public ISequencerEngine {
+public:
+    explicit FakeEngine(std::shared_ptr<EngineLog> log) : log_(std::move(log)) {}
+    bool Load(const std::string& path) override {
+        log_->calls.push_back("Load " + path);
+        log_->tick = 0;
+        log_->finished = true;
+        return log_->loadOk;
+    }
+    void Unload() override { log_->calls.push_back("Unload"); }
+    bool Start() override {
+        log_->calls.push_back("Start");
+        log_->finished = false;
+        return true;
+    }
+    void Halt() override {
+        log_->calls.push_back("Halt");
+        log_->finished = true;
+    }
+    bool Seek(int tick) override {
+        if (log_->seekRefusals > 0) {
+            --log_->seekRefusals;
+            return false;
+        }
+        log_->calls.push_back("Seek " + std::to_string(tick));
+        log_->tick = tick;
+        return true;
+    }
+    int CurrentTick() override { return log_->tick; }
+    bool Finished() override { return log_->finished; }
+
+private:
+    std::shared_ptr<EngineLog> log_;
+};
+
+class CommandSequencerTest : public ::testing::Test {
+protected:
+    CommandSequencerTest() : log(std::make_shared<EngineLog>()), seq(std::make_unique<FakeEngine>(log)) {
+        file = folder.Write("one second.mid", Midi({kConductor, NoteTrack(960)}));
+        seq.SetNotifyTarget([this](int flags) { notified.push_back(flags); });
+    }
+    int Send(const std::string& command) { return seq.SendCommand(command, answer); }
+    std::string Ask(const std::string& item) {
+        EXPECT_EQ(Send("status M " + item), 0) << item;
+        return answer;
+    }
+    void OpenFile() {
+        ASSERT_EQ(Send("open \"" + file + "\" type sequencer alias M"), 0);
+        log->calls.clear();
+    }
+
+    Folder folder;
+    std::string file;
+    std::shared_ptr<EngineLog> log;
+    CCommandSequencer seq;
+    std::string answer;
+    std::vector<int> notified;
+};
+
+TEST_F(CommandSequencerTest, OpenFailuresAndUnknownDevices) {
+    EXPECT_EQ(Send("close all"), 0); // nothing open is no error
+    EXPECT_EQ(Send("status M mode"), SEQ_ERR_NO_DEVICE);
+    EXPECT_EQ(Send("play M from 0"), SEQ_ERR_NO_DEVICE);
+    EXPECT_EQ(Send("dance M"), SEQ_ERR_UNKNOWN_COMMAND);
+    EXPECT_EQ(Send("open \"" + (folder / "missing.mid") + "\" type sequencer alias M"), SEQ_ERR_FILE);
+    const std::string text = folder.Write("text.mid", "not a MIDI file");
+    EXPECT_EQ(Send("open \"" + text + "\" type sequencer alias M"), SEQ_ERR_FILE);
+    log->loadOk = false;
+    EXPECT_EQ(Send("open \"" + file + "\" type sequencer alias M"), SEQ_ERR_OUTPUT);
+    EXPECT_EQ(Send("status M mode"), SEQ_ERR_NO_DEVICE);
+
+    log->loadOk = true;
+    // Backslashes in the path name folders, as the player writes them.
+    std::string windowsStyle = file;
+    for (char& c : windowsStyle)
+        if (c == '/')
+            c = '\\';
+    EXPECT_EQ(Send("open \"" + windowsStyle + "\" type sequencer alias M"), 0);
+    EXPECT_EQ(log->calls.back(), "Load " + file);
+    EXPECT_EQ(Send("open \"" + file + "\" type sequencer alias other"), SEQ_ERR_ALIAS_IN_USE);
+    EXPECT_EQ(Send("status other mode"), SEQ_ERR_NO_DEVICE);
+    EXPECT_EQ(Send("status m mode"), 0); // aliases ignore letter case
+    EXPECT_EQ(Send("close all"), 0);
+    EXPECT_EQ(Send("status M mode"), SEQ_ERR_NO_DEVICE);
+}
+
+// Open, play from a point, pause, continue, stop: modes, positions in milliseconds and the engine
+// calls each step makes; a pending play ends with a notification delivered by Poll only.
+TEST_F(CommandSequencerTest, PlayPauseContinueStop) {
+    OpenFile();
+    EXPECT_EQ(Ask("mode"), "stopped");
+    EXPECT_EQ(Ask("length"), "1000");
+    EXPECT_EQ(Ask("position"), "0");
+
+    EXPECT_EQ(Send("play M from 1001 notify"), SEQ_ERR_OUT_OF_RANGE);
+    EXPECT_EQ(Send("play M from 500 notify"), 0);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Seek 480", "Start"}));
+    EXPECT_EQ(Ask("mode"), "playing");
+    log->tick = 720;
+    EXPECT_EQ(Ask("position"), "750");
+    EXPECT_TRUE(seq.Poll());
+    EXPECT_TRUE(notified.empty());
+
+    log->calls.clear();
+    EXPECT_EQ(Send("pause M"), 0);
+    EXPECT_EQ(log->calls, std::vector<std::string>{"Halt"});
+    EXPECT_EQ(Ask("mode"), "paused");
+    EXPECT_EQ(Ask("position"), "750");
+    EXPECT_TRUE(notified.empty()); // never from inside a command
+    EXPECT_FALSE(seq.Poll());
+    EXPECT_EQ(notified, std::vector<int>{kNotifyAborted});
+
+    // Continuing without a start takes up from where it halted.
+    log->calls.clear();
+    EXPECT_EQ(Send("play M notify"), 0);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Seek 720", "Start"}));
+    // A new play replaces the pending one.
+    EXPECT_EQ(Send("play M from 100 notify"), 0);
+    EXPECT_EQ(Send("stop M"), 0);
+    EXPECT_EQ(Ask("mode"), "stopped");
+    EXPECT_EQ(Send("close M"), 0);
+    seq.Poll();
+    EXPECT_EQ(notified, (std::vector<int>{kNotifyAborted, kNotifySuperseded, kNotifyAborted}));
+}
+
+// The end of play is the engine finishing while the sequencer plays, or its position reaching the
+// file's end (a note without its note-off can keep an engine going). Either gives one
+// notification; playing again loads the file afresh.
+TEST_F(CommandSequencerTest, EndOfPlay) {
+    struct Case {
+        const char* name;
+        bool finished;
+        int tick;
+    };
+    const Case cases[] = {{"engine finished", true, 955}, {"position at the end", false, 960}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notified.clear();
+        OpenFile();
+        ASSERT_EQ(Send("play M from 0 notify"), 0);
+        log->tick = 900;
+        EXPECT_TRUE(seq.Poll());
+        EXPECT_TRUE(notified.empty());
+        log->finished = c.finished;
+        log->tick = c.tick;
+        log->calls.clear();
+        EXPECT_FALSE(seq.Poll());
+        EXPECT_EQ(notified, std::vector<int>{kNotifySuccessful});
+        EXPECT_EQ(log->calls, std::vector<std::string>{"Halt"});
+        EXPECT_EQ(Ask("mode"), "stopped");
+        EXPECT_EQ(Ask("position"), "1000");
+        seq.Poll();
+        EXPECT_EQ(notified.size(), 1u);
+
+        log->calls.clear();
+        EXPECT_EQ(Send("play M from 0"), 0);
+        EXPECT_EQ(log->calls, (std::vector<std::string>{"Unload", "Load " + file, "Seek 0", "Start"}));
+        EXPECT_EQ(Send("close all"), 0);
+    }
+    // A pause is not an end, though the engine reports that it no longer plays.
+    notified.clear();
+    OpenFile();
+    Send("play M from 0");
+    Send("pause M");
+    EXPECT_FALSE(seq.Poll());
+    EXPECT_TRUE(notified.empty());
+}
+
+// A seek the engine cannot take yet is kept and tried again on each Poll; meanwhile the mode is
+// "seeking" and the position is the target.
+TEST_F(CommandSequencerTest, SeekWhileAnotherIsPending) {
+    OpenFile();
+    Send("play M from 0 notify");
+    log->tick = 100;
+    log->seekRefusals = 2;
+    EXPECT_EQ(Send("play M from 750 notify"), 0);
+    EXPECT_EQ(Ask("mode"), "seeking");
+    EXPECT_EQ(Ask("position"), "750");
+    EXPECT_TRUE(seq.Poll());
+    EXPECT_EQ(Ask("mode"), "seeking");
+    EXPECT_TRUE(seq.Poll());
+    EXPECT_EQ(Ask("mode"), "playing");
+    EXPECT_EQ(log->tick, 720);
+    EXPECT_EQ(notified, std::vector<int>{kNotifySuperseded});
+}
+
+// ---- FluidSynth, rendering into a WAV file instead of a sound device ----
+
+class FluidSequencerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        font = FindSoundFont();
+        if (font.empty())
+            GTEST_SKIP() << "no General MIDI sound font installed";
+    }
+    std::string font;
+    Folder folder;
+};
+
+// Mono or stereo 16-bit samples after the 44-byte header: the loudest magnitude.
+int LoudestSample(const std::string& wav) {
+    std::string bytes;
+    if (!ReadWholeFile(wav, bytes) || bytes.size() <= 44)
+        return 0;
+    int loudest = 0;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                      (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    return loudest;
+}
+
+TEST_F(FluidSequencerTest, PlaysPausesAndEndsIntoAFile) {
+    const std::string wav = folder / "out.wav";
+    CFluidSequencer seq({font, {"file"}, wav});
+    std::vector<int> notified;
+    seq.SetNotifyTarget([&](int flags) { notified.push_back(flags); });
+    std::string answer;
+    auto send = [&](const std::string& command) { return seq.SendCommand(command, answer); };
+
+    // Half a second of one note.
+    const std::string midi = folder.Write("note.mid", Midi({kConductor, NoteTrack(480)}));
+    ASSERT_EQ(send("open \"" + midi + "\" type sequencer alias MELODYMIDI"), 0);
+    ASSERT_EQ(send("status MELODYMIDI length"), 0);
+    EXPECT_EQ(answer, "500");
+    ASSERT_EQ(send("play MELODYMIDI from 0 notify"), 0);
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    auto position = [&] {
+        send("status MELODYMIDI position");
+        return std::atoi(answer.c_str());
+    };
+    while (position() < 100 && Clock::now() < deadline) {
+        seq.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(send("pause MELODYMIDI"), 0);
+    const int paused = position();
+    EXPECT_GE(paused, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(position(), paused);
+    send("status MELODYMIDI mode");
+    EXPECT_EQ(answer, "paused");
+
+    ASSERT_EQ(send("play MELODYMIDI notify"), 0);
+    while (notified.size() < 2 && Clock::now() < deadline) {
+        seq.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(notified, (std::vector<int>{kNotifyAborted, kNotifySuccessful}));
+    send("status MELODYMIDI mode");
+    EXPECT_EQ(answer, "stopped");
+    EXPECT_EQ(position(), 500);
+    ASSERT_EQ(send("close MELODYMIDI"), 0);
+    EXPECT_GT(LoudestSample(wav), 100);
+}
+
+TEST_F(FluidSequencerTest, NoSoundOutputMeansOpenFails) {
+    CFluidSequencer seq({font, {"no-such-driver"}, ""});
+    const std::string midi = folder.Write("note.mid", Midi({kConductor, NoteTrack(480)}));
+    std::string answer;
+    EXPECT_EQ(seq.SendCommand("open \"" + midi + "\" type sequencer alias MELODYMIDI", answer),
+              SEQ_ERR_OUTPUT);
+    EXPECT_EQ(seq.SendCommand("play MELODYMIDI from 0 notify", answer), SEQ_ERR_NO_DEVICE);
+    EXPECT_FALSE(seq.Poll());
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// A test double of the sequencer: records every command string and answers from a script.
+#pragma once
+
+#include "output/ISequencer.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class FakeSequencer : public ISequencer {
+public:
+    struct Reply {
+        int code = 0;
+        std::string answer;
+    };
+
+    std::vector<std::string> commands;
+    // Replies by command: the front of `once` first, then the standing reply, else success with
+    // an empty answer.
+    std::map<std::string, std::deque<Reply>> once;
+    std::map<std::string, Reply> replies;
+    std::function<void(int)> target;
+    int polls = 0;
+
+    int SendCommand(const std::string& command, std::string& answer) override {
+        commands.push_back(command);
+        Reply reply;
+        auto queued = once.find(command);
+        if (queued != once.end() && !queued->second.empty()) {
+            reply = queued->second.front();
+            queued->second.pop_front();
+        } else if (auto standing = replies.find(command); standing != replies.end()) {
+            reply = standing->second;
+        }
+        answer = reply.answer;
+        return reply.code;
+    }
+    void SetNotifyTarget(std::function<void(int)> t) override { target = std::move(t); }
+    bool Poll() override {
+        ++polls;
+        return false;
+    }
+
+    // The notification as the window's thread would receive it.
+    void Notify(int flags) {
+        if (target)
+            target(flags);
+    }
+    void SetMode(const std::string& word) { replies["status MELODYMIDI mode"] = {0, word}; }
+    void Fail(const std::string& command) { replies[command] = {1, ""}; }
+    std::vector<std::string> TakeCommands() {
+        std::vector<std::string> taken;
+        taken.swap(commands);
+        return taken;
+    }
+};
