@@ -3,13 +3,15 @@
 
 #include "files/ProjectFiles.h"
 #include "files/ScoreFiles.h"
+#include "output/CFluidSequencer.h"
 #include "output/ErrorCheck.h"
 #include "ui/CDiduVavuzDlg.h"
 #include "ui/ControlIds.h"
+#include "ui/PlaybackCommands.h"
 
 #include <memory>
 
-void ConnectFeatureCommands(CDiduVavuzDlg& window) {
+void ConnectFeatureCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer) {
     CPartWorkspace& ws = window.Workspace();
     IWindowOps& win = window;
 
@@ -26,4 +28,8 @@ void ConnectFeatureCommands(CDiduVavuzDlg& window) {
     CErrorCheck* checker = check.get();
     window.KeepAlive(std::move(check));
     window.ConnectCommand(ID_ERROR_CHECK, [&ws, &win, checker] { checker->OnErrorCheck(ws, win); });
+
+    if (!sequencer)
+        sequencer = std::make_unique<CFluidSequencer>();
+    ConnectPlaybackCommands(window, std::move(sequencer));
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ public:
     };
 
     std::vector<std::string> commands;
+    // Also receives every command, and outlives the fake (for owners that destroy it).
+    std::shared_ptr<std::vector<std::string>> journal = std::make_shared<std::vector<std::string>>();
     // Replies by command: the front of `once` first, then the standing reply, else success with
     // an empty answer.
     std::map<std::string, std::deque<Reply>> once;
@@ -26,6 +29,7 @@ public:
 
     int SendCommand(const std::string& command, std::string& answer) override {
         commands.push_back(command);
+        journal->push_back(command);
         Reply reply;
         auto queued = once.find(command);
         if (queued != once.end() && !queued->second.empty()) {

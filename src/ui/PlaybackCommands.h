@@ -1,0 +1,15 @@
+// The main window and a sequencer in; play, stop, the playback timer, the sequencer's notifications
+// and the shut-down clean-up connected to the window out.
+#pragma once
+
+#include "output/ISequencer.h"
+
+#include <memory>
+
+class CDiduVavuzDlg;
+
+// Play (F11, menu item, button 1002) and stop (F12, menu item, button 1005) over the given
+// sequencer; a 50 ms timer moves the slider while playing and turns slider moves into seeks. When
+// the window is destroyed the sequencer is closed and the temporary MIDI file deleted. Call after
+// OnInitDialog.
+void ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer);
