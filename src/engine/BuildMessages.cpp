@@ -26,14 +26,13 @@ struct Tempi {
 // end, which the end hint finds at once (elsewhere the insertion searches as usual).
 class TimedInserter {
 public:
-    explicit TimedInserter(MessageTimeline& messages) : messages_(messages), later_(messages.end()) {}
+    explicit TimedInserter(MessageTimeline& messages) : messages_(messages), later_(messages.begin()) {}
 
+    // Times only grow, so the first later entry is found by walking on from the previous one.
     void MoveTo(std::uint32_t now) {
-        if (started_ && now == now_)
-            return;
-        started_ = true;
         now_ = now;
-        later_ = messages_.upper_bound(now);
+        while (later_ != messages_.end() && later_->first <= now)
+            ++later_;
     }
 
     void AtNow(MidiMessage* message) { messages_.emplace_hint(later_, now_, message); }
@@ -46,9 +45,8 @@ public:
 
 private:
     MessageTimeline& messages_;
-    MessageTimeline::iterator later_;
+    MessageTimeline::iterator later_; // the first entry after now_
     std::uint32_t now_ = 0;
-    bool started_ = false;
 };
 
 } // namespace

@@ -8,6 +8,28 @@
 
 #include <cstring>
 
+namespace {
+
+// Copies a block's timeline into `merged` behind the entries of equal time, where a plain
+// insertion would put each one. The block's times only grow, so the first later entry of
+// `merged` is followed along with a cursor instead of being searched for every entry.
+ConvResult MergeBlock(const ItemTimeline& items, ItemTimeline& merged) {
+    ConvResult result = CONV_OK;
+    auto later = merged.begin();
+    for (const auto& [time, item] : items) {
+        if (item == nullptr) {
+            result |= CONV_FAILED;
+            continue;
+        }
+        while (later != merged.end() && later->first <= time)
+            ++later;
+        merged.emplace_hint(later, time, item);
+    }
+    return result;
+}
+
+} // namespace
+
 CScoreConverter::CScoreConverter() {
     Reset();
 }
@@ -52,13 +74,7 @@ ConvResult CScoreConverter::Convert() {
         if (input_.instrument == 200 || input_.instrument == 201)
             result |= CheckDrumRange(items, input_.instrument, records_);
         // Block 0 goes in first, so at equal times its items come before those of block 1.
-        for (const auto& [time, item] : items) {
-            if (item == nullptr) {
-                result |= CONV_FAILED;
-                continue;
-            }
-            records_.merged.insert({time, item}); // behind equal times
-        }
+        result |= MergeBlock(items, records_.merged);
     }
 
     result |= BuildMessages(records_.merged, records_.messages, records_);

@@ -75,7 +75,7 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const ScoreToken& token, B
             if (OutsideRange(*item, pass.lowestNote, pass.highestNote))
                 noteCode |= CONV_ERR_PITCH_RANGE;
             if (noteCode == CONV_OK) {
-                pass.items.emplace(pass.state.time, item);
+                pass.Place(item);
                 chordLength = item->lengthTicks;
             } else {
                 // The chord's other notes still sound.

@@ -17,7 +17,9 @@ struct MidiEvent {
 
 inline constexpr MidiMessage kEndMessage{0xFF, 0x2F, 0x00, 0x00};
 
-inline bool IsEndRecord(const MidiEvent& event) { return event.message == kEndMessage; }
+inline bool IsEndRecord(const MidiEvent& event) {
+    return event.message == kEndMessage;
+}
 
 class EventList {
 public:

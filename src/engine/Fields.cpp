@@ -137,7 +137,7 @@ ConvResult InterpretFieldToken(std::uint32_t tokenNo, const ScoreToken& token, B
     const ConvResult code = ParseField(tokenNo, token, *item, pass.state);
     if (code == CONV_OK) {
         // A field takes no time: the next note starts at the same time.
-        pass.items.emplace(pass.state.time, item);
+        pass.Place(item);
     } else {
         pass.records.AddTokenError(token, CONV_ERR_INFO_FIELD, SpanMode::Plain);
         pass.records.itemPool.Release(item);

@@ -21,5 +21,9 @@ const char* InstrumentName(int index);
 int InstrumentValue(int index);
 int IndexOfInstrumentValue(int value);
 
-inline bool IsDrumSet(int value) { return value == 200 || value == 201; }
-inline bool IsGameInstrument(int value) { return value >= 300 && value <= 338; }
+inline bool IsDrumSet(int value) {
+    return value == 200 || value == 201;
+}
+inline bool IsGameInstrument(int value) {
+    return value >= 300 && value <= 338;
+}

@@ -53,7 +53,7 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const ScoreToken& token, Bo
         code |= CONV_ERR_PITCH_RANGE;
 
     if (code == CONV_OK) {
-        pass.items.emplace(pass.state.time, item);
+        pass.Place(item);
         AdvanceTime(pass.state, item->lengthTicks);
     } else {
         // A faulty note or rest produces nothing and takes no time.

@@ -22,6 +22,11 @@ struct BodyPass {
     // Scratch space for the elements of the tuplet being read, cleared once per pass rather than
     // once per tuplet; a tuplet reads only the slots it has just written.
     TupletElement tupletSlots[kTupletSlots];
+
+    // Enters an item at the block's current time. The time never goes back within a block, so
+    // the end is the place behind every entry of equal time, where a plain insertion puts it;
+    // the hint saves the search.
+    void Place(MusicItem* item) { items.emplace_hint(items.end(), state.time, item); }
 };
 
 // Each handler reads one token, inserts its items at the block's current time, moves the time

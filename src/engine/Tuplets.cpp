@@ -170,7 +170,7 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, 
     const float step = TupletStep(pass.state, slots[slotCount - 1].token, *held[slotCount - 1], n);
     for (int i = 0; i < slotCount; ++i) {
         held[i]->lengthTicks = step;
-        pass.items.emplace(pass.state.time, held[i]);
+        pass.Place(held[i]);
         const bool chordGoesOn =
             slots[i].group != 0 && i + 1 < slotCount && slots[i + 1].group == slots[i].group;
         if (!chordGoesOn)
