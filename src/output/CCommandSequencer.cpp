@@ -7,6 +7,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// Polls a refused move is tried again before it is given up (about a second at the window's pace).
+constexpr int kMaxSeekRetries = 40;
+
+} // namespace
+
 CCommandSequencer::CCommandSequencer(std::unique_ptr<ISequencerEngine> engine) : engine_(std::move(engine)) {}
 
 CCommandSequencer::~CCommandSequencer() {
@@ -106,6 +113,7 @@ int CCommandSequencer::Play(std::optional<long> from, bool notify) {
             static_cast<int>(std::min(timing_.MsToTicks(static_cast<double>(*from)), timing_.totalTicks));
         pendingSeek_ = tick;
     }
+    seekRetries_ = 0;
     if (pendingSeek_ && engine_->Seek(*pendingSeek_))
         pendingSeek_.reset();
     if (mode_ != Mode::Playing) {
@@ -163,10 +171,10 @@ std::string CCommandSequencer::StatusAnswer(SeqStatusItem item) const {
 bool CCommandSequencer::Poll() {
     if (open_ && mode_ == Mode::Playing) {
         if (pendingSeek_) {
-            if (engine_->Seek(*pendingSeek_))
+            // A move the engine keeps refusing is given up, so that the end of play is noticed.
+            if (engine_->Seek(*pendingSeek_) || ++seekRetries_ >= kMaxSeekRetries)
                 pendingSeek_.reset();
-        } else if (engine_->Finished() || engine_->CurrentTick() >= static_cast<int>(std::min<std::uint32_t>(
-                                                                        timing_.totalTicks, 0x7FFFFFFF))) {
+        } else if (engine_->Finished() || engine_->CurrentTick() >= static_cast<int>(timing_.totalTicks)) {
             // The end of the file; halting also ends a note whose note-off never comes, which
             // would otherwise keep the engine playing past the end.
             engine_->Halt();

@@ -81,5 +81,6 @@ private:
     Mode mode_ = Mode::Stopped;
     bool ended_ = false;             // played to the end; the engine must load the file again
     std::optional<int> pendingSeek_; // a move the engine could not take yet
+    int seekRetries_ = 0;
     bool notifyPending_ = false;
 };

@@ -384,8 +384,8 @@ TEST_F(CommandSequencerTest, EndOfPlay) {
     EXPECT_TRUE(notified.empty());
 }
 
-// A seek the engine cannot take yet is kept and tried again on each Poll; meanwhile the mode is
-// "seeking" and the position is the target.
+// A seek the engine cannot take yet is kept and tried again on each Poll, for a while; meanwhile
+// the mode is "seeking" and the position is the target.
 TEST_F(CommandSequencerTest, SeekWhileAnotherIsPending) {
     OpenFile();
     Send("play M from 0 notify");
@@ -400,6 +400,19 @@ TEST_F(CommandSequencerTest, SeekWhileAnotherIsPending) {
     EXPECT_EQ(Ask("mode"), "playing");
     EXPECT_EQ(log->tick, 720);
     EXPECT_EQ(notified, std::vector<int>{kNotifySuperseded});
+
+    // A move refused for good is given up after a while, and the end is noticed again.
+    log->seekRefusals = 1000;
+    Send("play M from 100");
+    int polls = 0;
+    while (Ask("mode") == "seeking" && polls < 1000) {
+        seq.Poll();
+        ++polls;
+    }
+    EXPECT_LT(polls, 100);
+    log->tick = 960;
+    seq.Poll();
+    EXPECT_EQ(Ask("mode"), "stopped");
 }
 
 // ---- FluidSynth, rendering into a WAV file instead of a sound device ----
@@ -455,6 +468,7 @@ TEST_F(FluidSequencerTest, PlaysPausesAndEndsIntoAFile) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_EQ(send("pause MELODYMIDI"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // a synthesis block under way ends
     const int paused = position();
     EXPECT_GE(paused, 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
