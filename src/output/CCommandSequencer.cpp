@@ -1,5 +1,4 @@
-// Sequencer command strings in; one MIDI file played by an engine, the status answers and the
-// end-of-play notifications out.
+// Sequencer command strings in; a file played by an engine, status answers and notifications out.
 #include "output/CCommandSequencer.h"
 
 #include "files/FileService.h"

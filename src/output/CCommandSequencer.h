@@ -1,5 +1,4 @@
-// Sequencer command strings in; one MIDI file played by an engine, the status answers and the
-// end-of-play notifications out. Positions and lengths are in milliseconds.
+// Sequencer command strings in; a file played by an engine, status answers and notifications out.
 #pragma once
 
 #include "output/ISequencer.h"
@@ -44,6 +43,7 @@ public:
 };
 
 // The command interpreter shared by every engine: one device at a time, opened under an alias.
+// Positions and lengths are in milliseconds.
 // Runs on one thread; the engine may play on a thread of its own.
 class CCommandSequencer : public ISequencer {
 public:

@@ -1,5 +1,4 @@
-// The sequencer and the player's state in; the open, play, pause and status commands, each answered
-// with 1/0 or a number, out.
+// The sequencer in; open, play, pause and status commands answered with 1/0 or a number out.
 #pragma once
 
 #include "output/ISequencer.h"

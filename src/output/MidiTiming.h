@@ -1,5 +1,4 @@
-// Standard MIDI File bytes in; the file's division, tempo map and length, and tick <-> millisecond
-// conversions out.
+// Standard MIDI File bytes in; division, tempo map, length and tick <-> millisecond conversions out.
 #pragma once
 
 #include <cstdint>

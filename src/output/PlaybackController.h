@@ -1,5 +1,4 @@
-// Play, stop, timer and notification events with the workspace in; the sequencer commands, the file
-// rewrites and the play button, timer and slider changes of playback out.
+// Play, stop, timer and notification events in; sequencer commands, file rewrites and control changes out.
 #pragma once
 
 #include "output/CSequencerPlayer.h"

@@ -1,5 +1,4 @@
-// The main window and a sequencer in; play, stop, the playback timer, the sequencer's notifications
-// and the shut-down clean-up connected to the window out.
+// The main window and a sequencer in; play, stop, playback timer, notifications and clean-up connected out.
 #pragma once
 
 #include "output/ISequencer.h"

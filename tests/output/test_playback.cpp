@@ -1,5 +1,4 @@
-// A workspace, a scripted sequencer and a recording window in; the sequencer commands, file rewrites
-// and play button, timer and slider changes of playback out.
+// A workspace and a scripted sequencer in; the commands, file rewrites and control changes of playback out.
 #include "output/PlaybackController.h"
 
 #include "files/FileService.h"

@@ -1,5 +1,4 @@
-// Sequencer command strings and MIDI files in; parsed commands, file timing, status answers,
-// notifications and (through FluidSynth's file driver) rendered sound out.
+// Command strings and MIDI files in; parsed commands, timing, answers, notifications and rendered sound out.
 #include "output/CCommandSequencer.h"
 #include "output/CFluidSequencer.h"
 #include "output/MidiTiming.h"

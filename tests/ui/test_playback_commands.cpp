@@ -1,5 +1,4 @@
-// The real window with a scripted sequencer in; what F11, F12, the playback timer and closing the
-// window send to the sequencer and show on the slider out.
+// The real window with a scripted sequencer in; what F11, F12, the timer and closing send and show out.
 #include "UiTestWindow.h"
 
 #include "files/Paths.h"
