@@ -38,7 +38,12 @@ public:
         if (redraw)
             slider->repaint();
     }
-    void SetSliderMax(int max) override { window_.PositionSlider()->setMaximum(max); }
+    // A click beside the handle moves it by a fifth of the range, as a trackbar's page does.
+    void SetSliderMax(int max) override {
+        QSlider* slider = window_.PositionSlider();
+        slider->setMaximum(max);
+        slider->setPageStep(qMax(1, max / 5));
+    }
     int LastPos() const override { return window_.LastPos; }
     void SetLastPos(int pos) override { window_.LastPos = pos; }
     void SetSoloBox(bool checked) override { window_.SoloBox()->setChecked(checked); }
