@@ -20,47 +20,18 @@ struct Tempi {
     std::uint32_t& Of(std::uint32_t blockId) { return slot[blockId == 1 ? 1 : 0]; }
 };
 
-// Inserts behind the entries of equal time, exactly as a plain multimap insertion does, without
-// searching the tree each time: the items come in time order, so a message at the current time
-// goes just before the first later entry, which is kept at hand; a note-off usually lands at the
-// end, which the end hint finds at once (elsewhere the insertion searches as usual).
-class TimedInserter {
-public:
-    explicit TimedInserter(MessageTimeline& messages) : messages_(messages), later_(messages.begin()) {}
-
-    // Times only grow, so the first later entry is found by walking on from the previous one.
-    void MoveTo(std::uint32_t now) {
-        now_ = now;
-        while (later_ != messages_.end() && later_->first <= now)
-            ++later_;
-    }
-
-    void AtNow(MidiMessage* message) { messages_.emplace_hint(later_, now_, message); }
-
-    void At(std::uint32_t time, MidiMessage* message) {
-        const auto inserted = messages_.emplace_hint(messages_.end(), time, message);
-        if (time > now_ && (later_ == messages_.end() || time < later_->first))
-            later_ = inserted;
-    }
-
-private:
-    MessageTimeline& messages_;
-    MessageTimeline::iterator later_; // the first entry after now_
-    std::uint32_t now_ = 0;
-};
-
 } // namespace
 
 ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, ConversionRecords& records) {
     ConvResult result = CONV_OK;
     Tempi tempi;
-    TimedInserter insert(messages);
+    // The items come in time order, so every message lands at the end of the timeline or just
+    // before the few note-offs still to come: it is appended, or moves only those.
     for (const auto& [time, item] : merged) {
         if (item == nullptr) {
             result |= CONV_FAILED;
             continue;
         }
-        insert.MoveTo(time);
         switch (item->kind) {
         case ITEM_NOTE: {
             MidiMessage* on = records.messagePool.Acquire();
@@ -73,11 +44,11 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
             const auto velocity = static_cast<std::uint8_t>(std::clamp<unsigned>(item->velocity, 1, 127));
             *on = MidiMessage{0x90, note, velocity, 0};
             *off = MidiMessage{0x80, note, 0, 0};
-            insert.AtNow(on);
+            messages.emplace(time, on);
             // Truncated, with no carried fraction: the note-off may fall up to a microsecond early.
             const double duration = static_cast<double>(item->lengthTicks) * 125000.0 /
                                     static_cast<double>(tempi.Of(item->blockId));
-            insert.At(time + static_cast<std::uint32_t>(duration), off);
+            messages.emplace(time + static_cast<std::uint32_t>(duration), off);
             break;
         }
         case ITEM_TEMPO:
@@ -92,7 +63,7 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
                 break;
             }
             *m = MidiMessage{0xB0, 0x0B, static_cast<std::uint8_t>(item->volume & 0xFF), 0};
-            insert.AtNow(m);
+            messages.emplace(time, m);
             break;
         }
         case ITEM_TONE: {
@@ -102,7 +73,7 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
                 break;
             }
             *m = MidiMessage{0xC0, static_cast<std::uint8_t>(item->program & 0xFF), 0, 0};
-            insert.AtNow(m);
+            messages.emplace(time, m);
             break;
         }
         default:

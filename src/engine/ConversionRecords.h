@@ -8,13 +8,13 @@
 #include "engine/Records.h"
 
 struct ConversionRecords {
-    // The nodes of every container below; declared first, so that it outlives them.
+    // The nodes of the item timelines; declared first, so that it outlives them.
     CNodePool nodes;
-    TrackMap tracks{&nodes};
-    TokenMap tokens[2]{TokenMap(&nodes), TokenMap(&nodes)};            // per block id
+    TrackMap tracks;
+    TokenMap tokens[2];                                                // per block id
     ItemTimeline items[2]{ItemTimeline(&nodes), ItemTimeline(&nodes)}; // per block id
     ItemTimeline merged{&nodes};
-    MessageTimeline messages{&nodes};
+    MessageTimeline messages;
 
     CRecordPool<MusicItem, kItemCapacity> itemPool;
     CRecordPool<TrackText, kTrackCapacity> trackPool;

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory_resource>
 
+#include "engine/SortedMap.h"
+
 // Capacities of one part; they are the dialect's part-size limits.
 inline constexpr std::size_t kMaxScoreText = 20000;
 inline constexpr std::size_t kItemCapacity = 40000;
@@ -109,10 +111,11 @@ struct ErrorSpan {
     std::uint32_t code = 0;
 };
 
-// Containers hold pointers to pool records. std::multimap inserts equal keys behind the
-// existing ones, which is the order the stages rely on. Their nodes come from the memory
-// resource they are built with (the converter's node pool), or from the heap by default.
-using TrackMap = std::pmr::map<std::uint16_t, TrackText*>;
-using TokenMap = std::pmr::map<std::uint32_t, ScoreToken*>;
+// Containers hold pointers to pool records. Multimaps insert equal keys behind the existing ones,
+// which is the order the stages rely on. The item timelines are std::multimaps whose nodes come
+// from the memory resource they are built with (the converter's node pool), or from the heap by
+// default; the others are sorted arrays, as their entries arrive in key order.
+using TrackMap = CSortedMap<std::uint16_t, TrackText*, true>;
+using TokenMap = CSortedMap<std::uint32_t, ScoreToken*, true>;
 using ItemTimeline = std::pmr::multimap<std::uint32_t, MusicItem*>; // microseconds -> item
-using MessageTimeline = std::pmr::multimap<std::uint32_t, MidiMessage*>;
+using MessageTimeline = CSortedMap<std::uint32_t, MidiMessage*, false>;

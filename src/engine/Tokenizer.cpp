@@ -46,7 +46,7 @@ struct Pass {
         *token = ScoreToken{};
         token->kind = kind;
         token->blockId = track.blockId;
-        tokens.emplace_hint(tokens.end(), nextToken++, token); // numbers only grow: no search
+        tokens.emplace(nextToken++, token); // numbers only grow: entered at the end
         return token;
     }
 };

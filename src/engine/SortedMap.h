@@ -1,0 +1,81 @@
+// Keyed entries in; the ordered iteration and lookups of a std::map or std::multimap out, from one sorted
+// array.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+// An ordered map (kUnique) or multimap kept as one array sorted by key. Among equal keys the
+// entries stay in the order of insertion, as in std::multimap: a new entry goes behind all entries
+// with an equal key. The stages enter their entries in key order or just before a few later ones,
+// so an insertion at the end costs nothing and one near the end moves only the entries behind it;
+// lookups are binary searches, iteration walks the array, and the array keeps its capacity when
+// cleared, so clearing is immediate and a converter's containers stop allocating once they have
+// held their largest part. Positions (iterators) are invalidated by every insertion and erasure.
+template <typename K, typename V, bool kUnique> class CSortedMap {
+public:
+    using key_type = K;
+    using mapped_type = V;
+    using value_type = std::pair<K, V>;
+    using iterator = typename std::vector<value_type>::iterator;
+    using const_iterator = typename std::vector<value_type>::const_iterator;
+
+    iterator begin() { return entries_.begin(); }
+    iterator end() { return entries_.end(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
+
+    // Enters the entry behind every entry with an equal key; a unique map keeps a present key's
+    // entry unchanged. Returns the position of the key's entry.
+    iterator emplace(K key, V value) {
+        const iterator place = UpperBound(key);
+        if (kUnique && place != begin() && !(std::prev(place)->first < key))
+            return std::prev(place);
+        return entries_.insert(place, value_type(key, value));
+    }
+    iterator insert(const value_type& entry) { return emplace(entry.first, entry.second); }
+
+    iterator erase(const_iterator position) { return entries_.erase(position); }
+    iterator erase(const_iterator first, const_iterator last) { return entries_.erase(first, last); }
+
+    // The first entry with the key; end() when there is none.
+    iterator find(K key) {
+        const iterator found = LowerBound(key);
+        return found != end() && !(key < found->first) ? found : end();
+    }
+    const_iterator find(K key) const { return const_cast<CSortedMap*>(this)->find(key); }
+
+    // The value of the key's entry, entered with a default value when there is none (maps only).
+    V& operator[](K key) {
+        static_assert(kUnique, "a multimap has no single value per key");
+        return emplace(key, V{})->second;
+    }
+    const V& at(K key) const {
+        static_assert(kUnique, "a multimap has no single value per key");
+        const const_iterator found = find(key);
+        if (found == end())
+            throw std::out_of_range("CSortedMap::at");
+        return found->second;
+    }
+
+private:
+    static bool KeyBefore(const value_type& entry, K key) { return entry.first < key; }
+    static bool KeyAfter(K key, const value_type& entry) { return key < entry.first; }
+
+    iterator LowerBound(K key) { return std::lower_bound(begin(), end(), key, KeyBefore); }
+    // Where a new entry with the key goes; at once when it belongs at the end.
+    iterator UpperBound(K key) {
+        if (entries_.empty() || !(key < entries_.back().first))
+            return end();
+        return std::upper_bound(begin(), end(), key, KeyAfter);
+    }
+
+    std::vector<value_type> entries_;
+};
