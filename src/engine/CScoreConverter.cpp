@@ -6,26 +6,18 @@
 #include "engine/ScanSource.h"
 #include "engine/Tokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Copies a block's timeline into `merged` behind the entries of equal time, where a plain
-// insertion would put each one. The block's times only grow, so the first later entry of
-// `merged` is followed along with a cursor instead of being searched for every entry.
+// Copies a block's timeline into `merged`, each entry behind the entries of equal time, in one
+// pass; entries without an item are not copied.
 ConvResult MergeBlock(const ItemTimeline& items, ItemTimeline& merged) {
-    ConvResult result = CONV_OK;
-    auto later = merged.begin();
-    for (const auto& [time, item] : items) {
-        if (item == nullptr) {
-            result |= CONV_FAILED;
-            continue;
-        }
-        while (later != merged.end() && later->first <= time)
-            ++later;
-        merged.emplace_hint(later, time, item);
-    }
-    return result;
+    const bool complete =
+        std::none_of(items.begin(), items.end(), [](const auto& entry) { return entry.second == nullptr; });
+    merged.MergeBehind(items, [](const auto& entry) { return entry.second != nullptr; });
+    return complete ? CONV_OK : CONV_FAILED;
 }
 
 } // namespace
@@ -35,7 +27,7 @@ CScoreConverter::CScoreConverter() {
 }
 
 // Cheap when little was used: the pools forget their high-water marks, the event list zeroes
-// only the records it wrote, and the containers free only their own nodes.
+// only the records it wrote, and the containers keep their arrays and forget their entries.
 void CScoreConverter::Reset() {
     input_.Clear();
     events_.Clear();

@@ -59,7 +59,6 @@ void ConversionRecords::Clear() {
         timeline.clear();
     merged.clear();
     messages.clear();
-    nodes.Rewind(); // no container holds a node now
     itemPool.ReleaseAll();
     trackPool.ReleaseAll();
     tokenPool.ReleaseAll();

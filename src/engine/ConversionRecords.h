@@ -3,17 +3,14 @@
 #pragma once
 
 #include "engine/ErrorList.h"
-#include "engine/NodePool.h"
 #include "engine/RecordPool.h"
 #include "engine/Records.h"
 
 struct ConversionRecords {
-    // The nodes of the item timelines; declared first, so that it outlives them.
-    CNodePool nodes;
     TrackMap tracks;
-    TokenMap tokens[2];                                                // per block id
-    ItemTimeline items[2]{ItemTimeline(&nodes), ItemTimeline(&nodes)}; // per block id
-    ItemTimeline merged{&nodes};
+    TokenMap tokens[2];    // per block id
+    ItemTimeline items[2]; // per block id
+    ItemTimeline merged;
     MessageTimeline messages;
 
     CRecordPool<MusicItem, kItemCapacity> itemPool;
@@ -34,7 +31,6 @@ struct ConversionRecords {
     // Span over the token the item came from; nothing when the token or block is unknown.
     void AddItemError(const MusicItem& item, std::uint32_t code);
 
-    // Empties every container and the error list and returns every record to its pool and
-    // every container node to the node pool.
+    // Empties every container and the error list and returns every record to its pool.
     void Clear();
 };

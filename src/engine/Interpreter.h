@@ -23,10 +23,9 @@ struct BodyPass {
     // once per tuplet; a tuplet reads only the slots it has just written.
     TupletElement tupletSlots[kTupletSlots];
 
-    // Enters an item at the block's current time. The time never goes back within a block, so
-    // the end is the place behind every entry of equal time, where a plain insertion puts it;
-    // the hint saves the search.
-    void Place(MusicItem* item) { items.emplace_hint(items.end(), state.time, item); }
+    // Enters an item at the block's current time, behind the items of equal time. The time never
+    // goes back within a block, so the item is appended.
+    void Place(MusicItem* item) { items.emplace(state.time, item); }
 };
 
 // Each handler reads one token, inserts its items at the block's current time, moves the time

@@ -1,11 +1,10 @@
 // The plain records and containers that the conversion stages pass on to each other.
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <memory_resource>
-
 #include "engine/SortedMap.h"
+
+#include <cstddef>
+#include <cstdint>
 
 // Capacities of one part; they are the dialect's part-size limits.
 inline constexpr std::size_t kMaxScoreText = 20000;
@@ -112,10 +111,9 @@ struct ErrorSpan {
 };
 
 // Containers hold pointers to pool records. Multimaps insert equal keys behind the existing ones,
-// which is the order the stages rely on. The item timelines are std::multimaps whose nodes come
-// from the memory resource they are built with (the converter's node pool), or from the heap by
-// default; the others are sorted arrays, as their entries arrive in key order.
+// which is the order the stages rely on. All are sorted arrays (CSortedMap), as the stages enter
+// their entries in key order or close to it.
 using TrackMap = CSortedMap<std::uint16_t, TrackText*, true>;
 using TokenMap = CSortedMap<std::uint32_t, ScoreToken*, true>;
-using ItemTimeline = std::pmr::multimap<std::uint32_t, MusicItem*>; // microseconds -> item
+using ItemTimeline = CSortedMap<std::uint32_t, MusicItem*, false>; // microseconds -> item
 using MessageTimeline = CSortedMap<std::uint32_t, MidiMessage*, false>;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -22,8 +23,15 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
     if (items == nullptr)
         return CONV_FAILED;
     ConvResult result = CONV_OK;
-    for (auto it = items->begin(); it != items->end(); ++it) {
-        MusicItem* head = it->second;
+    const auto entry = items->begin();
+    const std::size_t count = items->size();
+    // Absorbed members are marked, passed over from then on as if they were gone, and dropped in
+    // one pass at the end: erasing each at once would move the rest of the timeline every time.
+    std::vector<bool> absorbed(count, false);
+    for (std::size_t at = 0; at < count; ++at) {
+        if (absorbed[at])
+            continue;
+        MusicItem* head = entry[at].second;
         if (head == nullptr) {
             result |= CONV_FAILED;
             continue;
@@ -32,13 +40,16 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
             continue;
 
         // The members behind the head, in chain order.
-        std::array<ItemTimeline::iterator, kMaxChain - 1> followers;
+        std::array<std::size_t, kMaxChain - 1> followers;
         int chain = 1;
         const MusicItem* last = head;
-        auto next = std::next(it);
-        for (int looked = 0; next != items->end() && looked < kPartnerWindow && chain < kMaxChain;
-             ++looked, ++next) {
-            MusicItem* candidate = next->second;
+        int looked = 0;
+        for (std::size_t next = at + 1; next < count && looked < kPartnerWindow && chain < kMaxChain;
+             ++next) {
+            if (absorbed[next])
+                continue;
+            ++looked;
+            MusicItem* candidate = entry[next].second;
             if (!IsPartner(candidate, *last))
                 continue;
             followers[chain - 1] = next;
@@ -51,15 +62,21 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
         float length = head->lengthTicks;
         head->tiedToNext = 0;
         for (int k = 0; k < chain - 1; ++k) {
-            MusicItem* member = followers[k]->second;
+            MusicItem* member = entry[followers[k]].second;
             length += member->lengthTicks;
             member->tiedToNext = 0;
         }
         head->lengthTicks = std::clamp(length, kMinJoinedTicks, kMaxJoinedTicks);
         for (int k = 0; k < chain - 1; ++k) {
-            records.itemPool.Release(followers[k]->second);
-            items->erase(followers[k]);
+            records.itemPool.Release(entry[followers[k]].second);
+            absorbed[followers[k]] = true;
         }
     }
+
+    auto kept = items->begin();
+    for (std::size_t at = 0; at < count; ++at)
+        if (!absorbed[at])
+            *kept++ = entry[at];
+    items->erase(kept, items->end());
     return result;
 }
