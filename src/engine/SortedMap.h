@@ -91,12 +91,19 @@ private:
     static bool KeyAfter(K key, const value_type& entry) { return key < entry.first; }
 
     iterator LowerBound(K key) { return std::lower_bound(begin(), end(), key, KeyBefore); }
-    // Where a new entry with the key goes; at once when it belongs at the end.
+    // Where a new entry with the key goes: behind every entry with a key not above it. Looked
+    // for among the last few entries first, where the stages' entries nearly always go.
     iterator UpperBound(K key) {
-        if (entries_.empty() || !(key < entries_.back().first))
-            return end();
-        return std::upper_bound(begin(), end(), key, KeyAfter);
+        iterator place = end();
+        for (int step = 0; step < kNearEnd; ++step) {
+            if (place == begin() || !(key < std::prev(place)->first))
+                return place;
+            --place;
+        }
+        return std::upper_bound(begin(), place, key, KeyAfter);
     }
+
+    static constexpr int kNearEnd = 8;
 
     std::vector<value_type> entries_;
 };
