@@ -38,12 +38,12 @@ struct Pass {
         }
     }
 
-    // A cleared token from the pool entered under the next number; nullptr when the pool is empty.
+    // A cleared token from the pool (which hands its records out initialised) entered under the
+    // next number; nullptr when the pool is empty.
     ScoreToken* NewToken(std::uint32_t kind) {
         ScoreToken* token = records.tokenPool.Acquire();
         if (token == nullptr)
             return nullptr;
-        *token = ScoreToken{};
         token->kind = kind;
         token->blockId = track.blockId;
         tokens.emplace(nextToken++, token); // numbers only grow: entered at the end
