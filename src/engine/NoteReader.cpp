@@ -58,13 +58,15 @@ int LetterIndex(std::int32_t noteId) {
     }
 }
 
-// Decimal value of a digit text; digits only reach here.
-double DecimalValue(const char* digits) {
+// The decimal value of a digit text, accumulated digit by digit; digits only reach here.
+struct DecimalText {
     double value = 0.0;
-    for (const char* p = digits; *p != '\0'; ++p)
-        value = value * 10.0 + (*p - '0');
-    return value;
-}
+    std::size_t length = 0;
+    void Append(char digit) {
+        value = value * 10.0 + (digit - '0');
+        ++length;
+    }
+};
 
 } // namespace
 
@@ -100,22 +102,23 @@ bool ValidNoteText(const char* text) {
 }
 
 double LengthMultiplier(const char* lengthText) {
-    char numerator[32] = {};
-    char denominator[32] = {};
-    std::size_t numLen = 0;
-    std::size_t denLen = 0;
+    // The characters before the first slash are the numerator's, the others but slashes the
+    // denominator's; each side's decimal value is accumulated as it is read. At most 31
+    // characters are read.
+    DecimalText numerator;
+    DecimalText denominator;
     bool slash = false;
     for (std::size_t i = 0; lengthText != nullptr && i < 31 && lengthText[i] != '\0'; ++i) {
         const char c = lengthText[i];
         if (c == '/')
             slash = true;
         else if (!slash)
-            numerator[numLen++] = c;
+            numerator.Append(c);
         else
-            denominator[denLen++] = c;
+            denominator.Append(c);
     }
-    const double num = numLen == 0 ? 1.0 : DecimalValue(numerator);
-    const double den = denLen == 0 ? (slash ? 2.0 : 1.0) : DecimalValue(denominator);
+    const double num = numerator.length == 0 ? 1.0 : numerator.value;
+    const double den = denominator.length == 0 ? (slash ? 2.0 : 1.0) : denominator.value;
     // 0/0 has no value; it is taken as a zero length, like any other zero numerator.
     if (num == 0.0)
         return 0.0;
