@@ -57,7 +57,7 @@ ConvResult SplitChord(const ScoreToken& chord, ScoreToken (&notes)[kMaxChordNote
 }
 
 ConvResult InterpretChordToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass) {
-    ScoreToken notes[kMaxChordNotes];
+    ScoreToken(&notes)[kMaxChordNotes] = pass.chordNotes;
     int count = 0;
     float chordLength = 0.0f;
 

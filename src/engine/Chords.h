@@ -7,5 +7,6 @@
 inline constexpr int kMaxChordNotes = 6;
 
 // Splits the chord's text into note tokens in order (by the same rule as body notes) and stores
-// their number in `count`; returns 0, CONV_ERR_CHORD, CONV_ERR_TOO_MANY_NOTES or both.
+// their number in `count`; returns 0, CONV_ERR_CHORD, CONV_ERR_TOO_MANY_NOTES or both. Every note
+// it stores is written whole, so `notes` need not be cleared beforehand.
 ConvResult SplitChord(const ScoreToken& chord, ScoreToken (&notes)[kMaxChordNotes], int& count);

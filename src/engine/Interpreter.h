@@ -1,6 +1,7 @@
 // Second body pass: one block's tokens in, timed music items out.
 #pragma once
 
+#include "engine/Chords.h"
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
 #include "engine/NoteReader.h"
@@ -22,6 +23,8 @@ struct BodyPass {
     // Scratch space for the elements of the tuplet being read, cleared once per pass rather than
     // once per tuplet; a tuplet reads only the slots it has just written.
     TupletElement tupletSlots[kTupletSlots];
+    // The same for the notes of the chord being read.
+    ScoreToken chordNotes[kMaxChordNotes];
 
     // Enters an item at the block's current time, behind the items of equal time. The time never
     // goes back within a block, so the item is appended.
