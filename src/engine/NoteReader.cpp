@@ -4,6 +4,7 @@
 #include "engine/CharClass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +36,53 @@ constexpr KeyRow kKeys[kKeyCount] = {
 
 // noteId of the upper-case letters A..G.
 constexpr std::int32_t kLetterNoteId[7] = {59, 61, 50, 52, 54, 55, 57};
+
+// What one character of a note text does to the note.
+struct NoteCharEffect {
+    std::uint32_t kind = ITEM_NONE; // ITEM_NOTE for a letter, ITEM_REST for a rest letter
+    std::int32_t noteId = 0;        // a letter's pitch
+    int octaveStep = 0;             // lower-case letters and ' raise, , lowers
+    int accidentalStep = 0;         // ^ raises, _ lowers
+    int dynamicStep = 0;            // ~ louder, . softer
+    bool accidental = false;        // ^ _ =: an accidental is written
+    bool natural = false;           // =: the accidental starts again from 0
+    bool length = false;            // digits and /
+    bool tie = false;               // -
+};
+
+constexpr NoteCharEffect NoteCharRule(unsigned char c) {
+    NoteCharEffect effect;
+    if (c >= 'A' && c <= 'G') {
+        effect.kind = ITEM_NOTE;
+        effect.noteId = kLetterNoteId[c - 'A'];
+    } else if (c >= 'a' && c <= 'g') {
+        effect.kind = ITEM_NOTE;
+        effect.noteId = kLetterNoteId[c - 'a'];
+        effect.octaveStep = 1;
+    } else if (c == 'Z' || c == 'z' || c == 'X' || c == 'x') {
+        effect.kind = ITEM_REST;
+    } else if (c == '^' || c == '_' || c == '=') {
+        effect.accidental = true;
+        effect.accidentalStep = c == '^' ? 1 : (c == '_' ? -1 : 0);
+        effect.natural = c == '=';
+    } else if (c == '\'' || c == ',') {
+        effect.octaveStep = c == '\'' ? 1 : -1;
+    } else if ((c >= '0' && c <= '9') || c == '/') {
+        effect.length = true;
+    } else if (c == '~' || c == '.') {
+        effect.dynamicStep = c == '~' ? 1 : -1;
+    } else if (c == '-') {
+        effect.tie = true;
+    }
+    return effect;
+}
+
+constexpr std::array<NoteCharEffect, 256> kNoteCharEffects = [] {
+    std::array<NoteCharEffect, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = NoteCharRule(static_cast<unsigned char>(c));
+    return table;
+}();
 
 // Position of a letter's noteId in the C D E F G A B order; -1 for any other value.
 int LetterIndex(std::int32_t noteId) {
@@ -140,44 +188,25 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreTo
 
     int dynamics = 0;
     bool explicitAccidental = false;
-    char lengthText[64] = {};
+    char lengthText[64]; // terminated behind the kept characters
     std::size_t lengthLen = 0;
 
+    // Every character is applied through its table entry without a branch of its own, since the
+    // mix of characters differs from note to note and defeats branch prediction.
     for (const char* p = token.text; *p != '\0'; ++p) {
-        const char c = *p;
-        if (c >= 'A' && c <= 'G') {
-            item.kind = ITEM_NOTE;
-            item.noteId = kLetterNoteId[c - 'A'];
-        } else if (c >= 'a' && c <= 'g') {
-            item.kind = ITEM_NOTE;
-            item.noteId = kLetterNoteId[c - 'a'];
-            item.octave += 1;
-        } else if (c == 'Z' || c == 'z' || c == 'X' || c == 'x') {
-            item.kind = ITEM_REST;
-        } else if (c == '^') {
-            item.accidental += 1;
-            explicitAccidental = true;
-        } else if (c == '_') {
-            item.accidental -= 1;
-            explicitAccidental = true;
-        } else if (c == '=') {
-            item.accidental = 0;
-            explicitAccidental = true;
-        } else if (c == '\'') {
-            item.octave += 1;
-        } else if (c == ',') {
-            item.octave -= 1;
-        } else if ((c >= '0' && c <= '9') || c == '/') {
-            if (lengthLen < sizeof lengthText - 1)
-                lengthText[lengthLen++] = c;
-        } else if (c == '~') {
-            ++dynamics;
-        } else if (c == '.') {
-            --dynamics;
-        } else if (c == '-') {
-            item.tiedToNext = 1;
-        }
+        const NoteCharEffect& effect = kNoteCharEffects[static_cast<unsigned char>(*p)];
+        item.kind = effect.kind != ITEM_NONE ? effect.kind : item.kind;
+        item.noteId = effect.kind == ITEM_NOTE ? effect.noteId : item.noteId;
+        item.octave += effect.octaveStep;
+        item.accidental = effect.natural ? 0 : item.accidental + effect.accidentalStep;
+        explicitAccidental = explicitAccidental || effect.accidental;
+        dynamics += effect.dynamicStep;
+        item.tiedToNext = effect.tie ? 1u : item.tiedToNext;
+        // Stored in any case but kept only when it is a length character that still fits.
+        lengthText[lengthLen] = *p;
+        lengthLen += effect.length && lengthLen < sizeof lengthText - 1 ? 1 : 0;
     }
+    lengthText[lengthLen] = '\0';
 
     if (!explicitAccidental)
         item.accidental += KeyAccidental(item.noteId, state.keyId);
