@@ -192,21 +192,33 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreTo
     std::size_t lengthLen = 0;
 
     // Every character is applied through its table entry without a branch of its own, since the
-    // mix of characters differs from note to note and defeats branch prediction.
+    // mix of characters differs from note to note and defeats branch prediction. The fields are
+    // worked on in locals: the bytes stored into lengthText could alias the item, which would
+    // otherwise be reloaded and stored again for every character.
+    std::uint32_t kind = item.kind;
+    std::int32_t noteId = item.noteId;
+    std::int32_t octave = item.octave;
+    std::int32_t accidental = item.accidental;
+    std::uint32_t tiedToNext = item.tiedToNext;
     for (const char* p = token.text; *p != '\0'; ++p) {
         const NoteCharEffect& effect = kNoteCharEffects[static_cast<unsigned char>(*p)];
-        item.kind = effect.kind != ITEM_NONE ? effect.kind : item.kind;
-        item.noteId = effect.kind == ITEM_NOTE ? effect.noteId : item.noteId;
-        item.octave += effect.octaveStep;
-        item.accidental = effect.natural ? 0 : item.accidental + effect.accidentalStep;
+        kind = effect.kind != ITEM_NONE ? effect.kind : kind;
+        noteId = effect.kind == ITEM_NOTE ? effect.noteId : noteId;
+        octave += effect.octaveStep;
+        accidental = effect.natural ? 0 : accidental + effect.accidentalStep;
         explicitAccidental = explicitAccidental || effect.accidental;
         dynamics += effect.dynamicStep;
-        item.tiedToNext = effect.tie ? 1u : item.tiedToNext;
+        tiedToNext = effect.tie ? 1u : tiedToNext;
         // Stored in any case but kept only when it is a length character that still fits.
         lengthText[lengthLen] = *p;
         lengthLen += effect.length && lengthLen < sizeof lengthText - 1 ? 1 : 0;
     }
     lengthText[lengthLen] = '\0';
+    item.kind = kind;
+    item.noteId = noteId;
+    item.octave = octave;
+    item.accidental = accidental;
+    item.tiedToNext = tiedToNext;
 
     if (!explicitAccidental)
         item.accidental += KeyAccidental(item.noteId, state.keyId);

@@ -131,14 +131,12 @@ ConvResult ReadTuplet(Pass& pass, ScoreToken& token) {
     return result;
 }
 
-} // namespace
-
-void ReadNoteToken(ScoreToken& token, SourceReader& reader) {
-    std::memset(token.text, 0, sizeof token.text);
+// The note characters from the reader's position into text (cleared), as ReadNoteToken does.
+void ReadNoteText(char (&text)[kTokenTextSize + 1], SourceReader& reader) {
     unsigned char current = reader.PeekAt();
     if (current == '\0')
         return;
-    token.text[0] = static_cast<char>(current);
+    text[0] = static_cast<char>(current);
     std::size_t stored = 1;
     for (;;) {
         const unsigned char next = reader.PeekAt(1);
@@ -148,9 +146,20 @@ void ReadNoteToken(ScoreToken& token, SourceReader& reader) {
         reader.Advance();
         if (stored == kTokenTextSize)
             return; // the position is on a byte that no longer fits; the caller passes it
-        token.text[stored++] = static_cast<char>(next);
+        text[stored++] = static_cast<char>(next);
         current = next;
     }
+}
+
+} // namespace
+
+void ReadNoteToken(ScoreToken& token, SourceReader& reader) {
+    std::memset(token.text, 0, sizeof token.text);
+    // Read through a local copy: the bytes stored into the token could alias the reader, which
+    // would otherwise be reloaded for every byte.
+    SourceReader local = reader;
+    ReadNoteText(token.text, local);
+    reader.pos = local.pos;
 }
 
 ConvResult ReadBracketGroup(ScoreToken& token, SourceReader& reader) {
