@@ -107,6 +107,12 @@ constexpr CharClass ClassOf(unsigned char c) {
     return kClassTable[c];
 }
 
+// Whether the byte `next` may directly follow the byte `current` inside one note token: the
+// relation above between their classes, which are always inside the table.
+constexpr bool ByteMayFollow(unsigned char current, unsigned char next) {
+    return kMayFollowTable[ClassOf(current)][ClassOf(next)];
+}
+
 // Whether a character of class `next` may directly follow one of class `current`.
 constexpr bool MayFollow(int current, int next) {
     if (static_cast<unsigned>(current) < kClassCount && static_cast<unsigned>(next) < kClassCount)

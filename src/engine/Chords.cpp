@@ -46,7 +46,7 @@ ConvResult SplitChord(const ScoreToken& chord, ScoreToken (&notes)[kMaxChordNote
                     note.text[place] = static_cast<char>(b);
                 if (++place >= kTokenTextSize || pos + 1 >= length)
                     break;
-                if (!MayFollow(ClassOf(b), ClassOf(static_cast<unsigned char>(text[pos + 1]))))
+                if (!ByteMayFollow(b, static_cast<unsigned char>(text[pos + 1])))
                     break;
                 ++pos;
             }

@@ -144,7 +144,7 @@ bool ValidNoteText(const char* text) {
     if (text == nullptr || text[0] == '\0')
         return true;
     for (const char* p = text; p[1] != '\0'; ++p)
-        if (!MayFollow(ClassOf(static_cast<unsigned char>(p[0])), ClassOf(static_cast<unsigned char>(p[1]))))
+        if (!ByteMayFollow(static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1])))
             return false;
     return true;
 }

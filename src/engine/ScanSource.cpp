@@ -9,7 +9,10 @@ namespace {
 
 // Copies the block from behind its `{` up to the next `}` (a full-width character is copied
 // whole, so its second byte never closes the block); leaves the reader on the `}` or at the end.
-void CopyBlock(SourceReader& reader, TrackText& track) {
+void CopyBlock(SourceReader& source, TrackText& track) {
+    // Read through a local copy: the bytes stored into the block could alias the reader, which
+    // would otherwise be reloaded for every byte.
+    SourceReader reader = source;
     std::size_t used = 0;
     while (!reader.AtEnd() && used < kMaxScoreText) {
         if (reader.IsFullWidthAt()) {
@@ -28,6 +31,7 @@ void CopyBlock(SourceReader& reader, TrackText& track) {
         reader.Advance();
     }
     track.text[used] = '\0';
+    source.pos = reader.pos;
 }
 
 } // namespace

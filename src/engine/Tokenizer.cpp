@@ -141,7 +141,7 @@ void ReadNoteText(char (&text)[kTokenTextSize + 1], SourceReader& reader) {
     for (;;) {
         const unsigned char next = reader.PeekAt(1);
         // The terminator may follow anything, but it ends the token and is not taken.
-        if (next == '\0' || !MayFollow(ClassOf(current), ClassOf(next)))
+        if (next == '\0' || !ByteMayFollow(current, next))
             return;
         reader.Advance();
         if (stored == kTokenTextSize)
