@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -27,7 +27,8 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
     const std::size_t count = items->size();
     // Absorbed members are marked, passed over from then on as if they were gone, and dropped in
     // one pass at the end: erasing each at once would move the rest of the timeline every time.
-    std::vector<bool> absorbed(count, false);
+    // Plain bools rather than std::vector<bool>, whose bit access costs more than the rest.
+    const std::unique_ptr<bool[]> absorbed(new bool[count]());
     for (std::size_t at = 0; at < count; ++at) {
         if (absorbed[at])
             continue;
