@@ -36,7 +36,7 @@ public:
     T* Acquire() {
         T* record = nullptr;
         if (highWater_ < N) {
-            record = new (storage_ + highWater_++) T{};
+            record = new (storage_ + highWater_++) T(kInitial);
         } else {
             if (releasedCount_ == 0)
                 return nullptr;
@@ -58,7 +58,7 @@ public:
         if (!IsInUse(index))
             return;
         SetInUse(index, false);
-        *record = T{};
+        *record = kInitial;
         released_[(releasedHead_ + releasedCount_) % N] = record;
         ++releasedCount_;
         --inUse_;
@@ -87,6 +87,10 @@ public:
     }
 
 private:
+    // Records are initialised by copying this one: a copy of a constant compiles to plain
+    // stores, where building a large record in place can become a slow string instruction.
+    static constexpr T kInitial{};
+
     bool IsInUse(std::size_t index) const { return (inUseBits_[index / 8] >> (index % 8)) & 1u; }
     void SetInUse(std::size_t index, bool on) {
         const auto bit = static_cast<std::uint8_t>(1u << (index % 8));
