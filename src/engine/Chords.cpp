@@ -34,7 +34,7 @@ ConvResult SplitChord(const ScoreToken& chord, ScoreToken (&notes)[kMaxChordNote
             if (count >= kMaxChordNotes)
                 return flags | CONV_ERR_TOO_MANY_NOTES;
             ScoreToken& note = notes[count];
-            note = ScoreToken{};
+            note = kEmptyToken;
             note.kind = TOKEN_NOTE;
             note.offset = chord.offset;
             note.blockId = chord.blockId;

@@ -78,6 +78,10 @@ struct ScoreToken {
     std::uint32_t blockId = 0;
 };
 
+// An empty token. Tokens are cleared by copying it: a copy of a constant compiles to plain
+// stores, where building a new empty token in place can become a slow string instruction.
+inline constexpr ScoreToken kEmptyToken{};
+
 // One track block of the part's text.
 struct TrackText {
     std::uint32_t blockId = 0;

@@ -99,7 +99,7 @@ ConvResult ReadTuplet(Pass& pass, ScoreToken& token) {
             if (r.PeekAt() == '[') {
                 AppendText(token.text, total, "[", 1);
                 r.Advance();
-                ScoreToken chord;
+                ScoreToken chord = kEmptyToken;
                 result |= ReadBracketGroup(chord, r);
                 const std::size_t inner = strnlen(chord.text, kTokenTextSize);
                 const std::size_t extra = strnlen(chord.extra, kTokenExtraSize);
@@ -112,7 +112,7 @@ ConvResult ReadTuplet(Pass& pass, ScoreToken& token) {
                     ++count;
                 }
             } else {
-                ScoreToken element;
+                ScoreToken element = kEmptyToken;
                 ReadNoteToken(element, r);
                 const std::size_t length = strnlen(element.text, kTokenTextSize);
                 if (total + length <= kTokenTextSize) {

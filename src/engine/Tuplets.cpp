@@ -67,7 +67,7 @@ ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletS
             comment = true;
         } else if (c == '[') {
             reader.Advance();
-            ScoreToken chord;
+            ScoreToken chord = kEmptyToken;
             chord.kind = TOKEN_CHORD;
             chord.offset = tuplet.offset;
             chord.blockId = tuplet.blockId;
@@ -88,7 +88,7 @@ ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletS
         } else {
             TupletElement& slot = slots[slotCount];
             slot.group = 0;
-            slot.token = ScoreToken{};
+            slot.token = kEmptyToken;
             slot.token.kind = TOKEN_NOTE;
             slot.token.offset = tuplet.offset;
             slot.token.blockId = tuplet.blockId;
@@ -99,7 +99,7 @@ ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletS
         reader.Advance();
     }
     if (slotCount < kTupletSlots)
-        slots[slotCount] = TupletElement{};
+        slots[slotCount] = TupletElement{0, kEmptyToken};
     return flags;
 }
 
