@@ -9,6 +9,7 @@
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/ProjectFiles.h"
+#include "output/ConverterInput.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
@@ -198,12 +199,7 @@ std::string JoinFlagMessages(std::uint32_t code) {
 
 std::vector<std::string> CheckLines(const std::string& label, const std::string& cp932Text, int instrument) {
     auto input = std::make_unique<PartInput>();
-    input->Clear();
-    input->instrument = static_cast<std::int16_t>(instrument);
-    input->maxTracks = 2;
-    input->lowestNote = 2;
-    input->highestNote = 109;
-    const std::size_t length = CopyScoreText(*input, cp932Text.c_str());
+    const std::size_t length = FillConverterInput(*input, instrument, cp932Text);
     auto converter = std::make_unique<CScoreConverter>();
     converter->Reset();
     converter->SetInput(input.get());

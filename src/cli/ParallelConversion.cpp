@@ -13,28 +13,6 @@
 
 namespace {
 
-// One part through its own converter, with the input the whole-workspace conversion gives it.
-void ConvertPart(CPartRecord& part, PartInput& input) {
-    input.Clear();
-    input.instrument = static_cast<std::int16_t>(part.Program);
-    input.maxTracks = 2;
-    input.lowestNote = 2;
-    input.highestNote = 109;
-    CopyScoreText(input, part.Text().c_str());
-    CScoreConverter& converter = part.Converter;
-    converter.Reset();
-    converter.SetInput(&input);
-    converter.Convert();
-    ErrorSpan first;
-    std::uint32_t count = 0;
-    converter.GetFirstError(first, count);
-    part.WarningCount = static_cast<int>(count);
-    EventList& events = converter.GetEventList();
-    if (events.count > 0)
-        events[0].delta += kPartStartOffsetMs;
-    part.NeedsConversion = 0;
-}
-
 // Calls job(0) to job(count - 1), each once, on up to maxThreads threads (0: one per core), the
 // calling thread among them.
 template <class Job> void ForEachInParallel(std::size_t count, unsigned maxThreads, Job job) {
@@ -59,23 +37,12 @@ template <class Job> void ForEachInParallel(std::size_t count, unsigned maxThrea
 int ConvertWorkspaceInParallel(CPartWorkspace& workspace, IWindowOps& window, unsigned maxThreads) {
     // The flag rules run here, in part order; only the conversions themselves are shared out.
     std::vector<CPartRecord*> jobs;
-    for (int i = 0; i < CPartWorkspace::Count; ++i) {
-        CPartRecord& part = workspace.Part(i);
-        part.WarningCount = 0;
-        if (workspace.Solo != kNoSolo && workspace.Solo != i)
-            continue;
-        if (part.Text().empty()) {
-            if (part.Session != 0) {
-                part.Session = 0;
-                part.NeedsRewrite = 1;
-            }
-            continue;
-        }
-        jobs.push_back(&part);
-    }
+    for (int i = 0; i < CPartWorkspace::Count; ++i)
+        if (IsConversionCandidate(workspace, i))
+            jobs.push_back(&workspace.Part(i));
     ForEachInParallel(jobs.size(), maxThreads, [&](std::size_t j) {
         auto input = std::make_unique<PartInput>(); // 20 KB: kept off the thread's stack
-        ConvertPart(*jobs[j], *input);
+        ConvertCandidatePart(*jobs[j], *input);
     });
     window.SetIncludeBox(workspace.Current().Session == 1);
     return static_cast<int>(jobs.size());

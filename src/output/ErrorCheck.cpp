@@ -4,6 +4,7 @@
 #include "engine/CScoreConverter.h"
 #include "engine/ConvResult.h"
 #include "engine/Records.h"
+#include "output/ConverterInput.h"
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
@@ -36,12 +37,7 @@ void CErrorCheck::OnErrorCheck(CPartWorkspace& ws, IWindowOps& win) {
     }
 
     // The same input that the whole-workspace conversion gives a part.
-    input_->Clear();
-    input_->instrument = static_cast<std::int16_t>(ws.Current().Program);
-    input_->maxTracks = 2;
-    input_->lowestNote = 2;
-    input_->highestNote = 109;
-    CopyScoreText(*input_, text.c_str());
+    FillConverterInput(*input_, ws.Current().Program, text);
 
     converter_->Reset();
     converter_->SetInput(input_.get());

@@ -3,6 +3,7 @@
 #include "output/WorkspaceConversion.h"
 
 #include "engine/Records.h"
+#include "output/ConverterInput.h"
 
 #include <memory>
 
@@ -10,12 +11,7 @@ namespace {
 
 // One part through its own converter; returns the number of error positions found.
 int ConvertPart(CPartRecord& part, PartInput& input) {
-    input.Clear();
-    input.instrument = static_cast<std::int16_t>(part.Program);
-    input.maxTracks = 2;
-    input.lowestNote = 2;
-    input.highestNote = 109;
-    CopyScoreText(input, part.Text().c_str());
+    FillConverterInput(input, part.Program, part.Text());
 
     CScoreConverter& converter = part.Converter;
     converter.Reset();
@@ -35,22 +31,33 @@ int ConvertPart(CPartRecord& part, PartInput& input) {
 
 } // namespace
 
+bool IsConversionCandidate(CPartWorkspace& workspace, int index) {
+    CPartRecord& part = workspace.Part(index);
+    part.WarningCount = 0;
+    if (workspace.Solo != kNoSolo && workspace.Solo != index)
+        return false;
+    if (part.Text().empty()) {
+        if (part.Session != 0) {
+            part.Session = 0;
+            part.NeedsRewrite = 1;
+        }
+        return false;
+    }
+    return true;
+}
+
+void ConvertCandidatePart(CPartRecord& part, PartInput& scratch) {
+    part.WarningCount = ConvertPart(part, scratch);
+    part.NeedsConversion = 0;
+}
+
 int ConvertWorkspace(CPartWorkspace& workspace, IWindowOps& window) {
     auto input = std::make_unique<PartInput>(); // 20 KB: kept off the stack
     int converted = 0;
     workspace.ForEachPart([&](int i, CPartRecord& part) {
-        part.WarningCount = 0;
-        if (workspace.Solo != kNoSolo && workspace.Solo != i)
+        if (!IsConversionCandidate(workspace, i))
             return;
-        if (part.Text().empty()) {
-            if (part.Session != 0) {
-                part.Session = 0;
-                part.NeedsRewrite = 1;
-            }
-            return;
-        }
-        part.WarningCount = ConvertPart(part, *input);
-        part.NeedsConversion = 0;
+        ConvertCandidatePart(part, *input);
         ++converted;
     });
     // An empty included part may just have lost its include flag.

@@ -2,6 +2,7 @@
 // out.
 #pragma once
 
+#include "engine/Records.h"
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
@@ -9,6 +10,13 @@
 
 // Milliseconds added to the first event of every converted part.
 inline constexpr unsigned kPartStartOffsetMs = 500;
+
+// The per-part steps of the pass, for callers that share the conversions out (zezi-cli's threads).
+// IsConversionCandidate clears the part's WarningCount and says whether it is converted; an empty
+// part is not, and loses its include flag. ConvertCandidatePart converts it: error count, start
+// offset, NeedsConversion cleared. scratch is reused between parts (20 KB, kept off the stack).
+bool IsConversionCandidate(CPartWorkspace& workspace, int index);
+void ConvertCandidatePart(CPartRecord& part, PartInput& scratch);
 
 // Converts every part that may be played (all parts without a solo, else the solo part alone),
 // stores each part's error count and sets the include box from the current part. Returns the
