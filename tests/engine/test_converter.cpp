@@ -250,8 +250,9 @@ TEST_F(Converter, HostileBytesGiveSpansInsideTheText) {
             ASSERT_EQ(span.code & CONV_FAILED, 0u);
         }
         ASSERT_LE(out.events.size(), kEventCapacity);
-        if (out.events.size() < kEventCapacity)
+        if (out.events.size() < kEventCapacity) {
             EXPECT_TRUE(out.events.back().message == kEndMessage);
+        }
     }
 
     // A NUL inside the text ends it for every reader.

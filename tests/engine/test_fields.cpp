@@ -195,8 +195,9 @@ TEST(Fields, FieldNumberIsStrict) {
         SCOPED_TRACE(c.value);
         std::int32_t number = 0;
         EXPECT_EQ(FieldNumber(c.value, number), c.isNumber);
-        if (c.isNumber)
+        if (c.isNumber) {
             EXPECT_EQ(number, c.number);
+        }
     }
 }
 

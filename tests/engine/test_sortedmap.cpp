@@ -49,8 +49,9 @@ TEST(SortedMap, InsertionOrderMatchesTheStandardMaps) {
         for (unsigned key = 0; key < 45; ++key) {
             const bool present = uniqueReference.count(key) != 0;
             ASSERT_EQ(unique.find(key) != unique.end(), present) << key;
-            if (present)
+            if (present) {
                 EXPECT_EQ(unique.find(key)->second, uniqueReference.at(key));
+            }
         }
     }
 }

@@ -268,8 +268,9 @@ TEST_P(ScoreDrops, FillBlankPartsInOrder) {
     }
     // The part on screen shows what it received.
     for (const auto& [part, text] : c.loaded)
-        if (part == c.current)
+        if (part == c.current) {
             EXPECT_EQ(win.scoreBox, text);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(

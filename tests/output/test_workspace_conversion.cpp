@@ -75,8 +75,9 @@ TEST_F(ConversionTest, ConvertsTheCandidatePartsOnly) {
             EXPECT_EQ(part.WarningCount, 0) << "part " << i;
             const bool converted = c.converted.count(i) > 0;
             EXPECT_EQ(part.NeedsConversion, c.withText.count(i) && !converted ? 1 : 0) << "part " << i;
-            if (converted)
+            if (converted) {
                 EXPECT_GT(part.Converter.GetEventList().count, 0) << "part " << i;
+            }
         }
     }
 }

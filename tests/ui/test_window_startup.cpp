@@ -77,8 +77,9 @@ TEST_F(UiTest, CommandsWithoutHandlerAreGreyUntilConnected) {
     for (const auto& [command, button] : features) {
         SCOPED_TRACE(command);
         EXPECT_FALSE(window->Control(button)->isEnabled());
-        if (QAction* item = window->MenuAction(command))
+        if (QAction* item = window->MenuAction(command)) {
             EXPECT_FALSE(item->isEnabled());
+        }
         EXPECT_EQ(window->RunCommand(command), 0);
     }
     for (int command : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL,

@@ -165,11 +165,12 @@ TEST_F(WorkspaceTest, EventsSetTheFlagsOfTheCurrentPart) {
         EXPECT_EQ(fake.captions[2], c.captionRefreshes ? w.TabCaption(part) : "");
         // No event touches another part.
         for (int i = 0; i < kPartCount; ++i)
-            if (i != 2)
+            if (i != 2) {
                 EXPECT_EQ(w.Part(i).Modified + w.Part(i).NeedsConversion + w.Part(i).NeedsRewrite +
                               w.Part(i).Session,
                           0)
                     << "part " << i;
+            }
     }
 }
 
