@@ -1,5 +1,6 @@
 // Conversion benchmarks: generated dense parts in; time per conversion and resident memory out.
 #include "engine/CScoreConverter.h"
+#include "output/ConverterInput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,12 +105,7 @@ std::string DensePart(std::uint32_t seed) {
 
 std::unique_ptr<PartInput> InputFor(const std::string& text, std::int16_t instrument) {
     auto input = std::make_unique<PartInput>();
-    input->Clear();
-    input->instrument = instrument;
-    input->maxTracks = 2;
-    input->lowestNote = 2;
-    input->highestNote = 109;
-    CopyScoreText(*input, text.c_str());
+    FillConverterInput(*input, instrument, text);
     return input;
 }
 

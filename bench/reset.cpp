@@ -1,5 +1,6 @@
 // Reset benchmarks: converters after small or full parts in; the time of Reset and of a small cycle out.
 #include "engine/CScoreConverter.h"
+#include "output/ConverterInput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,12 +11,7 @@ namespace {
 
 std::unique_ptr<PartInput> InputOf(const std::string& text) {
     auto input = std::make_unique<PartInput>();
-    input->Clear();
-    input->instrument = 0;
-    input->maxTracks = 2;
-    input->lowestNote = 2;
-    input->highestNote = 109;
-    CopyScoreText(*input, text.c_str());
+    FillConverterInput(*input, 0, text);
     return input;
 }
 

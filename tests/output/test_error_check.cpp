@@ -5,6 +5,7 @@
 #include "engine/CScoreConverter.h"
 #include "engine/ConvResult.h"
 #include "engine/Records.h"
+#include "output/ConverterInput.h"
 #include "support/FakeWindowOps.h"
 
 #include <gtest/gtest.h>
@@ -117,12 +118,7 @@ TEST_F(ErrorCheck, LeavesThePlaybackStateOfThePartAlone) {
     CPartRecord& part = ws.Current();
     SetText("CDEF" + kA);
     auto input = std::make_unique<PartInput>();
-    input->Clear();
-    input->instrument = 0;
-    input->maxTracks = 2;
-    input->lowestNote = 2;
-    input->highestNote = 109;
-    CopyScoreText(*input, "CDEF");
+    FillConverterInput(*input, 0, "CDEF");
     part.Converter.Reset();
     part.Converter.SetInput(input.get());
     part.Converter.Convert();

@@ -2,6 +2,7 @@
 // and the warnings text out.
 #include "output/WorkspaceConversion.h"
 
+#include "output/ConverterInput.h"
 #include "support/FakeWindowOps.h"
 
 #include <gtest/gtest.h>
@@ -152,12 +153,7 @@ TEST_F(ConversionTest, StartOffsetIsAddedOnceToTheFirstEvent) {
 
     // The same part through a converter of its own, without the offset.
     auto input = std::make_unique<PartInput>();
-    input->Clear();
-    input->instrument = 0;
-    input->maxTracks = 2;
-    input->lowestNote = 2;
-    input->highestNote = 109;
-    CopyScoreText(*input, kOneError.c_str());
+    FillConverterInput(*input, 0, kOneError);
     auto reference = std::make_unique<CScoreConverter>();
     reference->Reset();
     reference->SetInput(input.get());
