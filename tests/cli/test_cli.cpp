@@ -6,6 +6,7 @@
 #include "files/FileService.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,39 +33,13 @@ std::string Fixture(const std::string& name) {
     return std::string(ZEZI_TEST_DATA) + "/cli/" + name;
 }
 
-// A fresh folder for one test's output files.
-class OutFolder {
-public:
-    OutFolder() {
-        std::string pattern = (fs::temp_directory_path() / "zezi-cli-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        path_ = ::mkdtemp(name.data());
-    }
-    ~OutFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    fs::path path_;
-};
-
 struct CliRun {
     int exitCode = -1;
     std::string out, err;
 };
 
 // Runs the built zezi-cli with the arguments, capturing both output streams in files of folder.
-CliRun RunCli(const OutFolder& folder, const std::vector<std::string>& args) {
+CliRun RunCli(const TempFolder& folder, const std::vector<std::string>& args) {
     const std::string outPath = folder / ".stdout", errPath = folder / ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -123,7 +98,7 @@ const std::string kFullWidth = kConvMessages[12].message;
 const std::string kNoteError = kConvMessages[2].message;
 
 TEST(CliCheck, PrintsOneLinePerSpanWithLineAndCharacterColumn) {
-    OutFolder folder;
+    TempFolder folder("zezi-cli");
     const std::string path = Fixture("errors.abc");
     CliRun run = RunCli(folder, {"check", path});
     EXPECT_EQ(run.exitCode, kExitFindings);
@@ -201,7 +176,7 @@ TEST(CliArguments, InstrumentNumbersFollowTheCatalogue) {
 }
 
 TEST(CliMidi, ScoreFilesGiveTheWritersFile) {
-    OutFolder folder;
+    TempFolder folder("zezi-cli");
     const std::vector<std::string> inputs = {Fixture("tune.abc"), Fixture("errors.abc"),
                                              Fixture("drums.abc")};
     std::vector<std::string> args = {"midi"};
@@ -223,7 +198,7 @@ TEST(CliMidi, ScoreFilesGiveTheWritersFile) {
 }
 
 TEST(CliMidi, ProjectFileGivesTheWritersFile) {
-    OutFolder folder;
+    TempFolder folder("zezi-cli");
     const std::string project = Fixture("song.abcp");
     CliRun run = RunCli(folder, {"midi", project, "-o", folder / "song.mid", "--instrument", "40"});
     ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
@@ -239,7 +214,7 @@ TEST(CliMidi, ProjectFileGivesTheWritersFile) {
 // Every refused run writes one line naming the reason (and the file), exits 2, and leaves OUT and
 // its folder as they were.
 TEST(CliMidi, UsageAndFileErrorsExitTwoAndLeaveOutputAlone) {
-    OutFolder folder;
+    TempFolder folder("zezi-cli");
     const std::string out = folder / "old.mid";
     WriteWholeFile(out, "old bytes");
     fs::create_directory(folder / "dir.mid");
@@ -287,7 +262,7 @@ TEST(CliMidi, UsageAndFileErrorsExitTwoAndLeaveOutputAlone) {
 }
 
 TEST(CliMidi, NothingToPlayWritesNothing) {
-    OutFolder folder;
+    TempFolder folder("zezi-cli");
     CliRun run = RunCli(folder, {"midi", Fixture("empty.abc"), "-o", folder / "out.mid"});
     EXPECT_EQ(run.exitCode, kExitFindings);
     EXPECT_NE(run.err.find("nothing to play"), std::string::npos);

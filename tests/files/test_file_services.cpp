@@ -3,6 +3,7 @@
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/Profile.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder for one test, removed with everything in it afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "zezi-services-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        path_ = ::mkdtemp(name.data());
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 std::string Slurp(const std::string& path) {
     std::string bytes;
     EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
@@ -49,7 +29,7 @@ std::size_t EntryCount(const fs::path& folder) {
 }
 
 TEST(FileService, ReadsAndWritesRawBytesAndReportsFailures) {
-    ScratchFolder dir;
+    TempFolder dir("zezi-services");
     const std::string bytes("a\r\nb\n\0\x82\xa0\xff", 9);
     ASSERT_TRUE(WriteWholeFile(dir / "raw.bin", bytes));
     EXPECT_EQ(Slurp(dir / "raw.bin"), bytes);
@@ -71,7 +51,7 @@ TEST(FileService, ReadsAndWritesRawBytesAndReportsFailures) {
 }
 
 TEST(FileService, AtomicWriteReplacesWholeFileAndKeepsPermissions) {
-    ScratchFolder dir;
+    TempFolder dir("zezi-services");
     const std::string target = dir / "song.abc";
     ASSERT_TRUE(WriteWholeFile(target, "old text"));
     ::chmod(target.c_str(), 0640);
@@ -95,7 +75,7 @@ TEST(FileService, AtomicWriteReplacesWholeFileAndKeepsPermissions) {
 
 // A rename onto a folder fails for every user, root included.
 TEST(FileService, FailedAtomicWriteLeavesTargetAndNoTemporaryFile) {
-    ScratchFolder dir;
+    TempFolder dir("zezi-services");
     fs::create_directory(dir / "taken.abc");
     WriteWholeFile(dir / "taken.abc/inside", "keep");
     std::string reason;
@@ -111,7 +91,7 @@ TEST(FileService, FailedAtomicWriteLeavesTargetAndNoTemporaryFile) {
 TEST(FileService, AtomicWriteInReadOnlyFolderKeepsOldFile) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permission checks do not apply to root";
-    ScratchFolder dir;
+    TempFolder dir("zezi-services");
     const std::string target = dir / "song.abc";
     ASSERT_TRUE(WriteWholeFile(target, "old text"));
     ::chmod(dir.Path().c_str(), 0555);
@@ -188,7 +168,7 @@ TEST(Paths, RelativePathIsWrittenInWindowsForm) {
 }
 
 TEST(Paths, WorkingDirectoryMovesRelativeFiles) {
-    ScratchFolder dir;
+    TempFolder dir("zezi-services");
     const std::string before = GetWorkingDirectory();
     ASSERT_TRUE(SetWorkingDirectory(dir.Path().string()));
     EXPECT_EQ(fs::path(GetWorkingDirectory()), fs::canonical(dir.Path()));
@@ -199,7 +179,7 @@ TEST(Paths, WorkingDirectoryMovesRelativeFiles) {
 }
 
 TEST(Profile, WriteKeepsForeignContentOrderAndLineEnds) {
-    ScratchFolder dir;
+    TempFolder dir("zezi-services");
     const std::string ini = dir / "song.abcp";
     WriteWholeFile(ini, "; made elsewhere\n"
                         "[Public]\n"
@@ -229,7 +209,7 @@ TEST(Profile, WriteKeepsForeignContentOrderAndLineEnds) {
 }
 
 TEST(Profile, MissingFileIsCreatedAndDefaultsApply) {
-    ScratchFolder dir;
+    TempFolder dir("zezi-services");
     const std::string ini = dir / "new.ini";
     EXPECT_EQ(GetProfileString(ini, "Font", "Name", "def"), "def");
     EXPECT_EQ(GetProfileInt(ini, "Font", "Size", 12), 12);
@@ -242,7 +222,7 @@ TEST(Profile, MissingFileIsCreatedAndDefaultsApply) {
 }
 
 TEST(Profile, ReadsValuesLikeThePrivateProfileFunctions) {
-    ScratchFolder dir;
+    TempFolder dir("zezi-services");
     const std::string ini = dir / "read.ini";
     WriteWholeFile(ini, "[S]\r\n"
                         "  Quoted = \"  padded  \"  \r\n"

@@ -1,7 +1,7 @@
 // Project files against a fake window: project files and dialog answers in; tabs, solo and written files out.
 #include "files/ProjectFiles.h"
 
-#include "TempFolder.h"
+#include "FileTestHelpers.h"
 #include "files/Cp932.h"
 #include "files/Paths.h"
 #include "files/ScoreFiles.h"

@@ -1,7 +1,7 @@
 // Score-file commands against a fake window: files and dialog answers in; part state, controls and files out.
 #include "files/ScoreFiles.h"
 
-#include "TempFolder.h"
+#include "FileTestHelpers.h"
 #include "support/FakeWindowOps.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ TEST_F(ScoreFiles, FailedOpenLeavesThePartAsItWas) {
     const std::string caption = win.captions[0];
     ASSERT_EQ(caption, "*パート #1");
 
-    for (const std::string& bad : {dir / "missing.abc", dir.Path()}) {
+    for (const std::string& bad : {dir / "missing.abc", dir.Path().string()}) {
         win.messages.clear();
         EXPECT_EQ(OpenIntoCurrent(ws, win, bad), 0) << bad;
         ASSERT_EQ(win.messages.size(), 1u);

@@ -5,10 +5,10 @@
 #include "output/SequencerCommand.h"
 
 #include "files/FileService.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -57,29 +56,12 @@ std::string NoteTrack(std::uint32_t ticks) {
     return t;
 }
 
-class Folder {
-public:
-    Folder() {
-        static std::atomic<int> serial{0};
-        path_ = fs::temp_directory_path() /
-                ("zezi-seq-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::string path = (path_ / name).string();
-        EXPECT_TRUE(WriteWholeFile(path, bytes));
-        return path;
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
+// Writes bytes to a file of the folder; its path out.
+std::string WriteInto(const TempFolder& folder, const std::string& name, const std::string& bytes) {
+    const std::string path = folder / name;
+    EXPECT_TRUE(WriteWholeFile(path, bytes));
+    return path;
+}
 
 // ---- Command parsing ----
 
@@ -253,7 +235,7 @@ private:
 class CommandSequencerTest : public ::testing::Test {
 protected:
     CommandSequencerTest() : log(std::make_shared<EngineLog>()), seq(std::make_unique<FakeEngine>(log)) {
-        file = folder.Write("one second.mid", Midi({kConductor, NoteTrack(960)}));
+        file = WriteInto(folder, "one second.mid", Midi({kConductor, NoteTrack(960)}));
         seq.SetNotifyTarget([this](int flags) { notified.push_back(flags); });
     }
     int Send(const std::string& command) { return seq.SendCommand(command, answer); }
@@ -266,7 +248,7 @@ protected:
         log->calls.clear();
     }
 
-    Folder folder;
+    TempFolder folder{"zezi-seq"};
     std::string file;
     std::shared_ptr<EngineLog> log;
     CCommandSequencer seq;
@@ -280,7 +262,7 @@ TEST_F(CommandSequencerTest, OpenFailuresAndUnknownDevices) {
     EXPECT_EQ(Send("play M from 0"), SEQ_ERR_NO_DEVICE);
     EXPECT_EQ(Send("dance M"), SEQ_ERR_UNKNOWN_COMMAND);
     EXPECT_EQ(Send("open \"" + (folder / "missing.mid") + "\" type sequencer alias M"), SEQ_ERR_FILE);
-    const std::string text = folder.Write("text.mid", "not a MIDI file");
+    const std::string text = WriteInto(folder, "text.mid", "not a MIDI file");
     EXPECT_EQ(Send("open \"" + text + "\" type sequencer alias M"), SEQ_ERR_FILE);
     log->loadOk = false;
     EXPECT_EQ(Send("open \"" + file + "\" type sequencer alias M"), SEQ_ERR_OUTPUT);
@@ -424,7 +406,7 @@ protected:
             GTEST_SKIP() << "no General MIDI sound font installed";
     }
     std::string font;
-    Folder folder;
+    TempFolder folder{"zezi-seq"};
 };
 
 // Mono or stereo 16-bit samples after the 44-byte header: the loudest magnitude.
@@ -450,7 +432,7 @@ TEST_F(FluidSequencerTest, PlaysPausesAndEndsIntoAFile) {
     auto send = [&](const std::string& command) { return seq.SendCommand(command, answer); };
 
     // Half a second of one note.
-    const std::string midi = folder.Write("note.mid", Midi({kConductor, NoteTrack(480)}));
+    const std::string midi = WriteInto(folder, "note.mid", Midi({kConductor, NoteTrack(480)}));
     ASSERT_EQ(send("open \"" + midi + "\" type sequencer alias MELODYMIDI"), 0);
     ASSERT_EQ(send("status MELODYMIDI length"), 0);
     EXPECT_EQ(answer, "500");
@@ -490,7 +472,7 @@ TEST_F(FluidSequencerTest, PlaysPausesAndEndsIntoAFile) {
 
 TEST_F(FluidSequencerTest, NoSoundOutputMeansOpenFails) {
     CFluidSequencer seq({font, {"no-such-driver"}, ""});
-    const std::string midi = folder.Write("note.mid", Midi({kConductor, NoteTrack(480)}));
+    const std::string midi = WriteInto(folder, "note.mid", Midi({kConductor, NoteTrack(480)}));
     std::string answer;
     EXPECT_EQ(seq.SendCommand("open \"" + midi + "\" type sequencer alias MELODYMIDI", answer),
               SEQ_ERR_OUTPUT);
