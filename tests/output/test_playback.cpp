@@ -5,14 +5,13 @@
 #include "files/Paths.h"
 #include "support/FakeSequencer.h"
 #include "support/FakeWindowOps.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -62,13 +61,8 @@ public:
 class PlaybackTest : public ::testing::Test {
 protected:
     PlaybackTest() : ws(std::make_unique<CPartWorkspace>()), window(ws.get()) {
-        static std::atomic<int> serial{0};
-        folder = fs::temp_directory_path() /
-                 ("zezi-playback-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         saved = GetWorkingDirectory();
-        SetWorkingDirectory(folder.string());
+        SetWorkingDirectory(folder.Path().string());
         for (int i = 0; i < kPartCount; ++i)
             ws->Part(i).TabName = "パート #" + std::to_string(i + 1);
         auto fake = std::make_unique<FakeSequencer>();
@@ -79,8 +73,6 @@ protected:
     ~PlaybackTest() override {
         controller.reset();
         SetWorkingDirectory(saved);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 
     // Text as a load puts it: the part needs a conversion.
@@ -100,7 +92,7 @@ protected:
         seq->TakeCommands();
     }
 
-    fs::path folder;
+    TempFolder folder{"zezi-playback"};
     std::string saved;
     std::unique_ptr<CPartWorkspace> ws;
     FakeWindowOps window;
