@@ -3,6 +3,7 @@
 
 #include "files/FileService.h"
 #include "support/FakeWindowOps.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -333,16 +334,15 @@ TEST(EncodeVarLen, UsesSevenBitGroupsUpToFourBytes) {
 TEST_F(MidiFileWriterTest, WriteMidiFileWritesTheBuiltBytesOrReportsFailure) {
     FakeWindowOps window(ws.get());
     SetPart(*ws, 0, 0, 1, OneNote());
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zezi-midi-writer-test";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "DiduMIDI.tmp").string();
+    const TempFolder dir("zezi-midi-writer");
+    const std::string path = dir / "DiduMIDI.tmp";
     ASSERT_EQ(WriteMidiFile(*ws, window, path), 1);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(path, bytes));
     const Bytes built = BuildMidiFile(*ws);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), built);
     EXPECT_TRUE(window.messages.empty());
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(dir.Path());
 
     // The folder is gone now: the write fails, says so, and asks for the file to be written again.
     EXPECT_EQ(WriteMidiFile(*ws, window, path), 0);
