@@ -69,10 +69,6 @@ std::span<const MenuPopupTemplate> MainMenuTemplate() {
     return kMenu;
 }
 
-std::span<const AcceleratorTemplate> AcceleratorTable() {
-    return kAccelerators;
-}
-
 int AcceleratorCommand(QKeyCombination keys) {
     // The keypad flag says where a key is, not which modifier is held.
     const auto modifiers = keys.keyboardModifiers() & ~Qt::KeypadModifier;

@@ -26,7 +26,5 @@ struct AcceleratorTemplate {
     int command;
 };
 
-std::span<const AcceleratorTemplate> AcceleratorTable();
-
 // The command of a key press, or 0 when the key is no accelerator. Modifiers must match exactly.
 int AcceleratorCommand(QKeyCombination keys);
