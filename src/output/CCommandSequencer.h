@@ -56,9 +56,6 @@ public:
     void SetNotifyTarget(std::function<void(int flags)> target) override { target_ = std::move(target); }
     bool Poll() override;
 
-protected:
-    ISequencerEngine& Engine() { return *engine_; }
-
 private:
     enum class Mode { Stopped, Playing, Paused };
 

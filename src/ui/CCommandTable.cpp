@@ -10,11 +10,6 @@ void CCommandTable::Connect(int command, Handler handler) {
     Show(entry);
 }
 
-bool CCommandTable::IsConnected(int command) const {
-    auto it = entries_.find(command);
-    return it != entries_.end() && it->second.handler;
-}
-
 int CCommandTable::Run(int command) {
     auto it = entries_.find(command);
     if (it == entries_.end() || !it->second.handler || !it->second.enabled)

@@ -19,7 +19,6 @@ public:
 
     // Connects (or replaces) the handler of a command; an empty handler disconnects it.
     void Connect(int command, Handler handler);
-    bool IsConnected(int command) const;
     // Runs the command's handler when it has one and is enabled; returns 1 when it ran, else 0.
     int Run(int command);
 

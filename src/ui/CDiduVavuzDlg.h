@@ -81,7 +81,6 @@ public:
     void SetPlayButtonIcon(int iconId);
 
     CPartWorkspace& Workspace() { return *workspace_; }
-    const std::string& SettingsFile() const { return settingsFile_; }
 
     // ---- Instrument list and editor font ----
     void FillInstrumentList();
@@ -108,7 +107,6 @@ public:
     QWidget* ClientArea() const { return client_; }
     int ControlsReady() const { return ControlsReady_; }
     int Refreshing() const { return Refreshing_; }
-    const ResizeLayout& Layout() const { return layout_; }
 
     int SliderPos = 0; // slider position last set
     int LastPos = 0;   // last position taken from or sent to the sequencer
