@@ -10,8 +10,6 @@
 #include <QScreen>
 #include <QStringList>
 
-#include <cmath>
-
 namespace {
 
 const char* const kSection = "Font";
