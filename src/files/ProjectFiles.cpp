@@ -71,14 +71,6 @@ private:
     std::string path_;
 };
 
-// The file name of a dialog's choice, with its extension.
-std::string ChosenFileName(const FileChoice& choice) {
-    if (!choice.fileName.empty())
-        return choice.fileName;
-    const PathParts parts = SplitPath(choice.path);
-    return parts.name + parts.extension;
-}
-
 } // namespace
 
 std::string ResolveProjectFilePath(const std::string& projectPath, const std::string& stored) {

@@ -15,15 +15,17 @@ std::vector<FileFilter> ScoreFilters() {
     return {{"ABCファイル(*.abc)", "*.abc"}, {"全てのファイル(*.*)", "*.*"}};
 }
 
-std::string FileNameOf(const std::string& path) {
-    const PathParts parts = SplitPath(path);
-    return parts.name + parts.extension;
-}
-
 } // namespace
 
 std::string FileTitleOf(const std::string& path) {
     return SplitPath(path).name;
+}
+
+std::string ChosenFileName(const FileChoice& choice) {
+    if (!choice.fileName.empty())
+        return choice.fileName;
+    const PathParts parts = SplitPath(choice.path);
+    return parts.name + parts.extension;
 }
 
 int LoadScoreFile(CPartWorkspace& ws, IWindowOps& win, const std::string& path) {
@@ -115,7 +117,7 @@ int OnSaveScoreAs(CPartWorkspace& ws, IWindowOps& win) {
     if (!choice)
         return 0;
     part.FilePath = choice->path;
-    part.FileTitle = choice->fileName.empty() ? FileNameOf(choice->path) : choice->fileName;
+    part.FileTitle = ChosenFileName(*choice);
     if (!WriteScoreFile(ws, win))
         return 0; // the new FilePath and FileTitle stay
     part.History.MarkSaved();

@@ -6,6 +6,7 @@
 
 class CPartWorkspace;
 class IWindowOps;
+struct FileChoice;
 
 // Each operation acts on ws.Current() and reports success as 1 and failure as 0; a failure the
 // user must see has already shown its message.
@@ -34,3 +35,6 @@ void OnDropFiles(CPartWorkspace& ws, IWindowOps& win, const std::vector<std::str
 
 // The file's name without folder and extension.
 std::string FileTitleOf(const std::string& path);
+
+// The file name of a dialog's choice: the one the dialog gave, else the path's last part.
+std::string ChosenFileName(const FileChoice& choice);
