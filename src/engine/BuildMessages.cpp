@@ -25,6 +25,16 @@ struct Tempi {
 ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, ConversionRecords& records) {
     ConvResult result = CONV_OK;
     Tempi tempi;
+    // One control message at a time; a full message pool fails the conversion.
+    const auto addMessage = [&](std::uint32_t time, const MidiMessage& message) {
+        MidiMessage* m = records.messagePool.Acquire();
+        if (m == nullptr) {
+            result |= CONV_FAILED;
+            return;
+        }
+        *m = message;
+        messages.emplace(time, m);
+    };
     // The items come in time order, so every message lands at the end of the timeline or just
     // before the few note-offs still to come: it is appended, or moves only those.
     for (const auto& [time, item] : merged) {
@@ -56,26 +66,12 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
             if (item->tempo > 0)
                 tempi.Of(item->blockId) = item->tempo;
             break;
-        case ITEM_VOLUME: {
-            MidiMessage* m = records.messagePool.Acquire();
-            if (m == nullptr) {
-                result |= CONV_FAILED;
-                break;
-            }
-            *m = MidiMessage{0xB0, 0x0B, static_cast<std::uint8_t>(item->volume & 0xFF), 0};
-            messages.emplace(time, m);
+        case ITEM_VOLUME:
+            addMessage(time, MidiMessage{0xB0, 0x0B, static_cast<std::uint8_t>(item->volume & 0xFF), 0});
             break;
-        }
-        case ITEM_TONE: {
-            MidiMessage* m = records.messagePool.Acquire();
-            if (m == nullptr) {
-                result |= CONV_FAILED;
-                break;
-            }
-            *m = MidiMessage{0xC0, static_cast<std::uint8_t>(item->program & 0xFF), 0, 0};
-            messages.emplace(time, m);
+        case ITEM_TONE:
+            addMessage(time, MidiMessage{0xC0, static_cast<std::uint8_t>(item->program & 0xFF), 0, 0});
             break;
-        }
         default:
             // Rests, key, unit-length and velocity changes act inside the interpreter only.
             break;
