@@ -26,8 +26,7 @@ constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
 struct Arguments {
     std::string command;
     std::vector<std::string> inputs;
-    std::string output;
-    bool hasOutput = false;
+    std::string output; // empty until -o names a file
     int instrument = 0; // catalogue number 1
 };
 
@@ -69,7 +68,6 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
             if (value.empty())
                 return Usage(err, "-o needs a file name");
             parsed.output = value;
-            parsed.hasOutput = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage(err, "unknown option \"" + arg + "\"");
         } else {
@@ -81,7 +79,7 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
     if (parsed.command == "midi") {
         if (parsed.inputs.empty())
             return Usage(err, "midi needs at least one input file");
-        if (!parsed.hasOutput)
+        if (parsed.output.empty())
             return Usage(err, "midi needs -o OUT.mid");
     }
     return true;
