@@ -1,5 +1,4 @@
-// Everything one conversion fills: the record pools, the containers over them and the error
-// list, with the error-recording operations the stages share.
+// One conversion's record pools, the containers over them and its error list, with shared error recording.
 #pragma once
 
 #include "engine/ErrorList.h"

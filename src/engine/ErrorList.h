@@ -1,5 +1,4 @@
-// Recorded errors as byte spans of the part's text, ordered by start (equal starts in the order
-// they were recorded).
+// Recorded errors as byte spans of the part's text, ordered by start (equal starts as recorded).
 #pragma once
 
 #include "engine/Records.h"

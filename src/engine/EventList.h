@@ -1,5 +1,4 @@
-// The converter's output: channel-0 MIDI messages with millisecond deltas, closed by an end
-// record; and the three stages that write it.
+// Message timeline in; channel-0 MIDI events with millisecond deltas and an end record out (three stages).
 #pragma once
 
 #include "engine/ConvResult.h"

@@ -1,5 +1,4 @@
-// Inline field tokens («K:G», «L:1/8», «Q:140», «V:90», «v:80», «C:2») in, state changes and
-// marker items out.
+// Inline field tokens («K:G», «L:1/8», «Q:140», «V:90», «v:80», «C:2») in; state changes and markers out.
 #pragma once
 
 #include "engine/ConvResult.h"

@@ -1,5 +1,4 @@
-// Note tokens in, filled note and rest items out: pitch letters, accidentals and the key table,
-// octave marks, lengths, dynamic marks, ties, and the block clock that times them.
+// Note tokens in; timed note and rest items out (pitch, key table, octaves, lengths, dynamics, ties).
 #pragma once
 
 #include "engine/ConvResult.h"

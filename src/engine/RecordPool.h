@@ -1,5 +1,4 @@
-// A fixed-capacity pool of records: acquire from the front of the free list, release to its
-// back, release-all restores the free list in storage order.
+// A fixed-capacity record pool: acquire from the free list's front, release to its back, reset in order.
 #pragma once
 
 #include <cstddef>

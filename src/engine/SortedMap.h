@@ -1,5 +1,4 @@
-// Keyed entries in; the ordered iteration and lookups of a std::map or std::multimap out, from one sorted
-// array.
+// Keyed entries in; the ordered iteration and lookups of a std::map or std::multimap out, from one array.
 #pragma once
 
 #include <algorithm>

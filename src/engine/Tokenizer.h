@@ -1,5 +1,4 @@
-// First body pass: one block's text in, its tokens (fields, notes, chords, chord symbols,
-// tuplets) out.
+// First body pass: one block's text in; its tokens (fields, notes, chords, chord symbols, tuplets) out.
 #pragma once
 
 #include "engine/ConvResult.h"

@@ -1,5 +1,4 @@
-// Project files (.abcp, CP932 INI) in and out: the 18 tabs' names, instruments, include flags, score files
-// and the solo part.
+// Project files (.abcp, CP932 INI) in and out: the 18 tabs' names, instruments, flags, scores and solo.
 #include "files/ProjectFiles.h"
 
 #include "files/Cp932.h"

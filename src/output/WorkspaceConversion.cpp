@@ -1,5 +1,4 @@
-// The whole workspace in; every candidate part converted (error counts, start offset) and the warnings report
-// out.
+// The whole workspace in; every candidate part converted (errors, start offset) and the warnings report out.
 #include "output/WorkspaceConversion.h"
 
 #include "engine/Records.h"

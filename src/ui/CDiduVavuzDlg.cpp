@@ -1,5 +1,4 @@
-// The main window: the workspace, user actions and the window operations the logic calls in; every control
-// shown out.
+// The main window: workspace, user actions and the logic's window operations in; every control shown out.
 #include "ui/CDiduVavuzDlg.h"
 
 #include "engine/Instruments.h"

@@ -1,5 +1,4 @@
-// The settings file's "Font" section and the font chooser's answer in; the score box's font and the saved
-// keys out.
+// The settings file's "Font" section and the font chooser's answer in; the score box's font and keys out.
 #include "ui/CDiduVavuzDlg.h"
 
 #include "ui/CScoreBox.h"

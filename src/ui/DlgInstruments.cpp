@@ -1,5 +1,4 @@
-// The instrument catalogue and the current part's instrument in; the instrument list, tone box and
-// tone-number box out.
+// Instrument catalogue and the part's instrument in; the instrument list, tone and tone-number boxes out.
 #include "ui/CDiduVavuzDlg.h"
 
 #include "engine/Instruments.h"

@@ -1,5 +1,4 @@
-// An instrument value in; the tone numbers its game instrument may use, as the tone-number box shows them,
-// out.
+// An instrument value in; the tone numbers its game instrument may use, as the tone-number box shows, out.
 #pragma once
 
 #include <string>

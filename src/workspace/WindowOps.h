@@ -1,5 +1,6 @@
-// The window operations that the logic layers (workspace, files, output) call. The Qt main
-// window implements them; tests use a double. Texts are UTF-8; score text stays CP932 bytes.
+// The logic layers' calls on the window in; the Qt main window (or a test double) carries them out.
+//
+// Texts are UTF-8; score text stays CP932 bytes.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,4 @@
-// Sorted maps: insertions in any order, merges and erasures in; the order of std::map and std::multimap
-// checked.
+// Sorted maps: insertions in any order, merges and erasures in; the order of std::map and multimap checked.
 #include "engine/SortedMap.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
-// Error check against a fake window: part texts in; selected byte spans, report texts and untouched playback
-// state out.
+// Error check on a fake window: part texts in; selected spans, report texts and untouched playback state out.
 #include "output/ErrorCheck.h"
 
 #include "engine/CScoreConverter.h"

@@ -1,5 +1,4 @@
-// Workspaces of part texts, include flags and solo choices in; converted parts, error counts, start offsets
-// and the warnings text out.
+// Workspaces of texts, include flags and solo choices in; converted parts, errors, offsets and warnings out.
 #include "output/WorkspaceConversion.h"
 
 #include "output/ConverterInput.h"

@@ -1,5 +1,4 @@
-// A name prefix in; a fresh folder under the system's temporary folder out, removed with everything in it
-// at the end.
+// A name prefix in; a fresh folder under the system's temporary folder out, removed with its contents.
 #pragma once
 
 #include <algorithm>
