@@ -6,6 +6,7 @@
 // with '#' are notes for the reader and are not compared. With ZEZI_REGEN_GOLDEN=1 in the
 // environment the test writes the .events files instead of comparing (scripts/regen-golden.sh).
 #include "engine/CScoreConverter.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,11 +26,6 @@ namespace {
 
 fs::path GoldenDir() {
     return fs::path(ZEZI_TEST_DATA) / "golden";
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The instrument named on the first line; -2 when the line is missing.

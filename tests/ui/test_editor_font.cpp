@@ -2,24 +2,14 @@
 #include "UiTestWindow.h"
 
 #include "files/Cp932.h"
-#include "files/FileService.h"
 #include "files/Profile.h"
+#include "support/FileBytes.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
 #include "ui/EditorFont.h"
 
 #include <QFileInfo>
 #include <QFontInfo>
-
-namespace {
-
-std::string ReadBytes(const std::string& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
-
-} // namespace
 
 TEST_F(UiTest, FirstRunUsesTheDefaultsAndCreatesNoFile) {
     const LogFontFields& f = window->EditorFontFields();
