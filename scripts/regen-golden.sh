@@ -1,6 +1,6 @@
 #!/bin/sh
-# Rewrites tests/data/golden/*.events from the current converter. Run it only on purpose, after a
-# deliberate change of the conversion, and review the diff before committing.
+# A build directory in; tests/data/golden/*.events rewritten from the current converter out.
+# Run it only on purpose, after a deliberate change of the conversion, and review the diff before committing.
 # Usage: scripts/regen-golden.sh [build directory]   (default: build)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
