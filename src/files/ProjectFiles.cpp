@@ -1,6 +1,7 @@
 // Project files (.abcp, CP932 INI) in and out: the 18 tabs' names, instruments, flags, scores and solo.
 #include "files/ProjectFiles.h"
 
+#include "engine/SourceReader.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
@@ -21,17 +22,13 @@ std::string TabSection(int index) {
     return "Tab" + std::to_string(index + 1);
 }
 
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Cuts CP932 bytes to at most limit bytes without splitting a double-byte character.
 std::string CutCp932(std::string bytes, std::size_t limit) {
     if (bytes.size() <= limit)
         return bytes;
     std::size_t end = 0;
     while (end < limit) {
-        const std::size_t step = IsLeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
+        const std::size_t step = IsCp932LeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
         if (end + step > limit)
             break;
         end += step;
