@@ -1,13 +1,10 @@
 // Score text as CP932 bytes in; the text the score box shows, and box positions of byte offsets, out.
 #include "ui/ScoreText.h"
 
+#include "engine/SourceReader.h"
 #include "files/Cp932.h"
 
 namespace {
-
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 // How many bytes the decoder takes as one character at i, and how many box positions it becomes.
 // Mirrors the decoder: a double-byte pair that does not decode becomes one replacement character
@@ -21,7 +18,7 @@ Unit UnitAt(std::string_view text, std::size_t i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
         return {2, 1};
-    if (IsLeadByte(c) && i + 1 < text.size()) {
+    if (IsCp932LeadByte(c) && i + 1 < text.size()) {
         const QString decoded = QString::fromStdString(Cp932ToUtf8(text.substr(i, 2)));
         if (!decoded.startsWith(QChar::ReplacementCharacter))
             return {2, static_cast<int>(decoded.size())};
