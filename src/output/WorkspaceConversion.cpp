@@ -6,30 +6,6 @@
 
 #include <memory>
 
-namespace {
-
-// One part through its own converter; returns the number of error positions found.
-int ConvertPart(CPartRecord& part, PartInput& input) {
-    FillConverterInput(input, part.Program, part.Text());
-
-    CScoreConverter& converter = part.Converter;
-    converter.Reset();
-    converter.SetInput(&input);
-    converter.Convert(); // errors are read as spans below, the flags are not kept
-
-    ErrorSpan first;
-    std::uint32_t count = 0;
-    converter.GetFirstError(first, count);
-
-    // The converter always opens the list with its expression and program events.
-    EventList& events = converter.GetEventList();
-    if (events.count > 0)
-        events[0].delta += kPartStartOffsetMs;
-    return static_cast<int>(count);
-}
-
-} // namespace
-
 bool IsConversionCandidate(CPartWorkspace& workspace, int index) {
     CPartRecord& part = workspace.Part(index);
     part.WarningCount = 0;
@@ -46,7 +22,22 @@ bool IsConversionCandidate(CPartWorkspace& workspace, int index) {
 }
 
 void ConvertCandidatePart(CPartRecord& part, PartInput& scratch) {
-    part.WarningCount = ConvertPart(part, scratch);
+    FillConverterInput(scratch, part.Program, part.Text());
+
+    CScoreConverter& converter = part.Converter;
+    converter.Reset();
+    converter.SetInput(&scratch);
+    converter.Convert(); // errors are read as spans below, the flags are not kept
+
+    ErrorSpan first;
+    std::uint32_t count = 0;
+    converter.GetFirstError(first, count);
+
+    // The converter always opens the list with its expression and program events.
+    EventList& events = converter.GetEventList();
+    if (events.count > 0)
+        events[0].delta += kPartStartOffsetMs;
+    part.WarningCount = static_cast<int>(count);
     part.NeedsConversion = 0;
 }
 
