@@ -6,6 +6,7 @@
 #include "files/FileService.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
+#include "support/Slurp.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -64,12 +65,6 @@ CliRun RunCli(const TempFolder& folder, const std::vector<std::string>& args) {
     DeleteFile(outPath);
     DeleteFile(errPath);
     return run;
-}
-
-std::string Slurp(const std::string& path) {
-    std::string bytes;
-    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
-    return bytes;
 }
 
 // The file the writer makes for the workspace the midi command builds from these inputs.
