@@ -1,5 +1,6 @@
 // The whole converter: part inputs, hostile bytes included, in; flags, events and spans checked.
 #include "engine/CScoreConverter.h"
+#include "support/Span.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +14,16 @@ namespace {
 
 const std::string kKanji = "\x88\x9f"; // 亜
 
-struct SpanValue {
-    std::uint32_t start, end, code;
-    bool operator==(const SpanValue&) const = default;
-};
-
 struct EventValue {
     std::uint32_t delta;
     MidiMessage message;
     bool operator==(const EventValue&) const = default;
 };
 
-void PrintTo(const SpanValue& s, std::ostream* os) {
-    *os << "{" << s.start << ", " << s.end << ", 0x" << std::hex << s.code << std::dec << "}";
-}
-
 // What one conversion leaves readable.
 struct Outcome {
     ConvResult result = 0;
-    std::vector<SpanValue> spans;
+    std::vector<Span> spans;
     std::vector<EventValue> events;
     bool operator==(const Outcome&) const = default;
 };
@@ -115,7 +107,7 @@ TEST_F(Converter, FirstErrorIsTheSmallestStartRecordedFirst) {
         const char* name;
         std::string text;
         std::uint32_t count;
-        SpanValue first;
+        Span first;
     };
     const std::vector<Case> cases = {
         // The scan records the kanji at 5 before the tokenizer records the one at 2.
@@ -130,7 +122,7 @@ TEST_F(Converter, FirstErrorIsTheSmallestStartRecordedFirst) {
         std::uint32_t count = 0;
         converter->GetFirstError(span, count);
         EXPECT_EQ(count, c.count);
-        EXPECT_EQ((SpanValue{span.start, span.end, span.code}), c.first);
+        EXPECT_EQ((Span{span.start, span.end, span.code}), c.first);
         EXPECT_EQ(out.spans.size(), c.count);
     }
 }
@@ -148,7 +140,7 @@ TEST_F(Converter, EachFullWidthCharacterGetsOneSpan) {
             const std::size_t kanji = text.find(kKanji);
             const bool commented = text.find('%') != std::string::npos;
             std::size_t covering = 0;
-            for (const SpanValue& span : out.spans)
+            for (const Span& span : out.spans)
                 if (span.start <= kanji && kanji + 2 <= span.end)
                     ++covering;
             EXPECT_EQ(covering, commented ? 0u : 1u);
@@ -243,7 +235,7 @@ TEST_F(Converter, HostileBytesGiveSpansInsideTheText) {
         const Outcome out = Convert(text, instrument, variant % 5 == 0 ? 1 : 2);
         const std::size_t length = std::strlen(input->text);
         ASSERT_LE(length, kMaxScoreText);
-        for (const SpanValue& span : out.spans) {
+        for (const Span& span : out.spans) {
             ASSERT_LE(span.start, span.end);
             ASSERT_LE(span.end, length);
             ASSERT_NE(span.code, 0u);

@@ -3,6 +3,7 @@
 #include "engine/ConversionRecords.h"
 #include "engine/RecordPool.h"
 #include "engine/Records.h"
+#include "support/Span.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,8 @@ struct Slot {
     int value = 7; // the initialised state
 };
 
-struct SpanValue {
-    std::uint32_t start, end, code;
-    bool operator==(const SpanValue&) const = default;
-};
-
-std::vector<SpanValue> SpansOf(const ErrorList& list) {
-    std::vector<SpanValue> out;
+std::vector<Span> SpansOf(const ErrorList& list) {
+    std::vector<Span> out;
     for (const auto& [start, span] : list)
         out.push_back({span.start, span.end, span.code});
     return out;
@@ -142,7 +138,7 @@ TEST(ErrorList, OrdersByStartAndMasksTheFailureBit) {
     list.Add(1, 2, CONV_FAILED);
     list.Add(1, 3, CONV_FAILED | CONV_ERR_DRUM);
     list.Add(0, 1, CONV_OK);
-    const std::vector<SpanValue> expected = {
+    const std::vector<Span> expected = {
         {1, 3, CONV_ERR_DRUM}, {2, 4, CONV_ERR_CHORD}, {5, 6, CONV_ERR_NOTE}, {5, 9, CONV_ERR_TUPLET}};
     EXPECT_EQ(SpansOf(list), expected);
     list.Clear();
@@ -180,7 +176,7 @@ TEST_F(ErrorRecording, TokenSpansByMode) {
     records->AddTokenError(tuplet, CONV_ERR_TUPLET, SpanMode::Both);
     records->AddTokenError(Token("C", "", 0, 0), CONV_ERR_NOTE); // block 0 is unknown
     records->AddTokenError(tuplet, CONV_FAILED);
-    const std::vector<SpanValue> expected = {
+    const std::vector<Span> expected = {
         {14, 17, CONV_ERR_TUPLET}, {14, 16, CONV_ERR_TUPLET}, {14, 19, CONV_ERR_TUPLET}};
     EXPECT_EQ(SpansOf(records->errors), expected);
 }
@@ -202,7 +198,7 @@ TEST_F(ErrorRecording, ItemSpansNeedTheirTokenAndBlock) {
     records->AddItemError(item, CONV_ERR_DRUM);
     item.blockId = 7;
     records->AddItemError(item, CONV_ERR_DRUM);
-    EXPECT_EQ(SpansOf(records->errors), (std::vector<SpanValue>{{17, 20, CONV_ERR_DRUM}}));
+    EXPECT_EQ(SpansOf(records->errors), (std::vector<Span>{{17, 20, CONV_ERR_DRUM}}));
 }
 
 // Whatever a stage asks for, a span never leaves the text.
@@ -211,10 +207,10 @@ TEST_F(ErrorRecording, SpansAreClampedIntoTheText) {
     records->AddError(150, 2, CONV_ERR_NOTE);
     records->AddError(0xFFFFFFF0u, 0x20, CONV_ERR_NOTE);
     records->AddTokenError(Token("abc", "", 0xFFFFFFF0u), CONV_ERR_NOTE);
-    const std::vector<SpanValue> expected = {{98, 100, CONV_ERR_NOTE},
-                                             {100, 100, CONV_ERR_NOTE},
-                                             {100, 100, CONV_ERR_NOTE},
-                                             {100, 100, CONV_ERR_NOTE}};
+    const std::vector<Span> expected = {{98, 100, CONV_ERR_NOTE},
+                                        {100, 100, CONV_ERR_NOTE},
+                                        {100, 100, CONV_ERR_NOTE},
+                                        {100, 100, CONV_ERR_NOTE}};
     EXPECT_EQ(SpansOf(records->errors), expected);
 }
 

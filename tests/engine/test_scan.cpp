@@ -3,6 +3,7 @@
 #include "engine/ConversionRecords.h"
 #include "engine/ScanSource.h"
 #include "engine/SourceReader.h"
+#include "support/Span.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,8 @@ struct Block {
     bool operator==(const Block&) const = default;
 };
 
-struct SpanValue {
-    std::uint32_t start, end, code;
-    bool operator==(const SpanValue&) const = default;
-};
-
 void PrintTo(const Block& b, std::ostream* os) {
     *os << "{" << b.blockId << ", " << b.startOffset << ", \"" << b.text << "\"}";
-}
-void PrintTo(const SpanValue& s, std::ostream* os) {
-    *os << "{" << s.start << ", " << s.end << ", 0x" << std::hex << s.code << std::dec << "}";
 }
 
 } // namespace
@@ -110,7 +103,7 @@ struct ScanCase {
     std::uint16_t maxTracks;
     ConvResult result;
     std::vector<Block> blocks;
-    std::vector<SpanValue> spans;
+    std::vector<Span> spans;
 };
 
 } // namespace
@@ -192,7 +185,7 @@ TEST(ScanSource, SplitsBlocksAndReportsOutsideText) {
             blocks.push_back({track->blockId, track->startOffset, track->text});
         }
         EXPECT_EQ(blocks, c.blocks);
-        std::vector<SpanValue> spans;
+        std::vector<Span> spans;
         for (const auto& [start, span] : records->errors)
             spans.push_back({span.start, span.end, span.code});
         EXPECT_EQ(spans, c.spans);

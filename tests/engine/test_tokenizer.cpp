@@ -3,6 +3,7 @@
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
 #include "engine/Tokenizer.h"
+#include "support/Span.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,8 @@ struct Tok {
     bool operator==(const Tok&) const = default;
 };
 
-struct SpanValue {
-    std::uint32_t start, end, code;
-    bool operator==(const SpanValue&) const = default;
-};
-
 void PrintTo(const Tok& t, std::ostream* os) {
     *os << "{" << t.kind << ", \"" << t.text << "\", \"" << t.extra << "\", " << t.offset << "}";
-}
-void PrintTo(const SpanValue& s, std::ostream* os) {
-    *os << "{" << s.start << ", " << s.end << ", 0x" << std::hex << s.code << std::dec << "}";
 }
 
 Tok N(std::string text, std::uint32_t offset) {
@@ -75,7 +68,7 @@ public:
     }
     ConvResult result = CONV_OK;
     std::vector<Tok> tokens;
-    std::vector<SpanValue> spans;
+    std::vector<Span> spans;
 
 private:
     std::unique_ptr<ConversionRecords> records_;
@@ -188,8 +181,8 @@ struct FaultCase {
     std::string text;
     ConvResult result;
     std::vector<Tok> tokens;
-    std::vector<SpanValue> bracedSpans;    // block at startOffset 10
-    std::vector<SpanValue> wholeTextSpans; // block that is the whole text
+    std::vector<Span> bracedSpans;    // block at startOffset 10
+    std::vector<Span> wholeTextSpans; // block that is the whole text
 };
 
 } // namespace

@@ -4,23 +4,13 @@
 #include "engine/ConversionRecords.h"
 #include "engine/Interpreter.h"
 #include "engine/Tokenizer.h"
+#include "support/Span.h"
 
 #include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
-
-// An error span as the tests compare it.
-struct Span {
-    std::uint32_t start;
-    std::uint32_t end;
-    std::uint32_t code;
-    bool operator==(const Span&) const = default;
-    friend std::ostream& operator<<(std::ostream& os, const Span& s) {
-        return os << "{" << s.start << ", " << s.end << ", 0x" << std::hex << s.code << std::dec << "}";
-    }
-};
 
 struct TimedItem {
     std::uint32_t time;
