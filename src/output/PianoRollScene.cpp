@@ -96,6 +96,24 @@ RollScene BuildRollScene(const CPartWorkspace& workspace) {
     return scene;
 }
 
+std::string RollSceneStamp(const CPartWorkspace& workspace) {
+    std::string stamp = std::to_string(workspace.Solo) + "/" + std::to_string(workspace.CurrentIndex());
+    for (int i = 0; i < kPartCount; ++i) {
+        const CPartRecord& part = workspace.Part(i);
+        const long long fields[] = {static_cast<long long>(part.History.Entries().size()),
+                                    static_cast<long long>(part.History.CurrentIndex()),
+                                    static_cast<long long>(part.Text().size()),
+                                    part.Program,
+                                    part.Session,
+                                    part.NeedsConversion,
+                                    part.WarningCount};
+        for (long long field : fields)
+            stamp += "/" + std::to_string(field);
+        stamp += "/" + std::to_string(part.TabName.size()) + ":" + part.TabName;
+    }
+    return stamp;
+}
+
 std::string TrackStatusReason(TrackStatus status) {
     switch (status) {
     case TrackStatus::Written:

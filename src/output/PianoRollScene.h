@@ -68,6 +68,11 @@ std::vector<RollNote> NotesOfEventList(const EventList& events);
 // ConvertChangedParts first so that the lists are up to date.
 RollScene BuildRollScene(const CPartWorkspace& workspace);
 
+// What the scene is built from, as a value that changes when the scene may change: each part's
+// text (its place in the history), name, instrument, include flag, conversion state and error
+// count, the solo part and the current part. Cheap enough to take every few tens of milliseconds.
+std::string RollSceneStamp(const CPartWorkspace& workspace);
+
 // What the legend says about a part left out of the file; empty for a written part.
 std::string TrackStatusReason(TrackStatus status);
 // The legend's line of a part: tab name, instrument, and the reason or the warnings.

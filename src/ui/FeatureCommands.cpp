@@ -7,6 +7,7 @@
 #include "output/ErrorCheck.h"
 #include "ui/CDiduVavuzDlg.h"
 #include "ui/ControlIds.h"
+#include "ui/CPianoRollWindow.h"
 #include "ui/PlaybackCommands.h"
 
 #include <memory>
@@ -31,5 +32,6 @@ void ConnectFeatureCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> s
 
     if (!sequencer)
         sequencer = std::make_unique<CFluidSequencer>();
-    ConnectPlaybackCommands(window, std::move(sequencer));
+    CPlaybackController& playback = ConnectPlaybackCommands(window, std::move(sequencer));
+    ConnectPianoRoll(window, playback);
 }

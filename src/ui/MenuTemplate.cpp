@@ -33,6 +33,10 @@ constexpr std::array kEditItems{
     MenuItemTemplate{"すべて選択(&A)\tCtrl+A", ID_EDIT_SELECT_ALL},
 };
 
+constexpr std::array kViewItems{
+    MenuItemTemplate{"ピアノロール(&P)\tCtrl+R", ID_VIEW_PIANO_ROLL},
+};
+
 constexpr std::array kHelpItems{
     MenuItemTemplate{"zeziのバージョン情報(&A)...", ID_APP_ABOUT},
 };
@@ -44,6 +48,7 @@ constexpr std::array kSettingsItems{
 constexpr std::array kMenu{
     MenuPopupTemplate{"ファイル(&F)", kFileItems},
     MenuPopupTemplate{"編集(&E)", kEditItems},
+    MenuPopupTemplate{"表示(&V)", kViewItems},
     MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},
     MenuPopupTemplate{"設定(&O)", kSettingsItems},
 };
@@ -61,6 +66,7 @@ const std::array kAccelerators{
     AcceleratorTemplate{QKeyCombination(Qt::Key_F12), ID_STOP},
     AcceleratorTemplate{QKeyCombination(kCtrlShift, Qt::Key_S), ID_FILE_SAVE_PROJECT},
     AcceleratorTemplate{QKeyCombination(kCtrlShift, Qt::Key_O), ID_FILE_OPEN_PROJECT},
+    AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_R), ID_VIEW_PIANO_ROLL},
 };
 
 } // namespace
