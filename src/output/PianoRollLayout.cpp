@@ -113,6 +113,12 @@ std::optional<double> RollLayout::TimeStripMs(double widgetX, double widgetY, co
     return std::max(0.0, MsOfX(ContentX(widgetX, view)));
 }
 
+int FittingRowHeight(const RollScene& scene, double noteAreaHeight, int laneGap) {
+    const int rows = scene.highPitch - scene.lowPitch + 1 + static_cast<int>(scene.drumKeys.size());
+    const double room = noteAreaHeight - (scene.drumKeys.empty() ? 0 : laneGap);
+    return std::clamp(static_cast<int>(room / rows), kMinRowHeight, kMaxRowHeight);
+}
+
 std::vector<int> DrawOrder(const RollScene& scene) {
     std::vector<int> order;
     for (const RollPart& part : scene.parts)

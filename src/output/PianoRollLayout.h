@@ -93,6 +93,12 @@ private:
     double endMs_;
 };
 
+// The row height that lets every row of the scene fill a note area of the given height, held
+// between kMinRowHeight and kMaxRowHeight (below the least the view scrolls).
+inline constexpr int kMinRowHeight = 5;
+inline constexpr int kMaxRowHeight = 14;
+int FittingRowHeight(const RollScene& scene, double noteAreaHeight, int laneGap);
+
 // The written parts in drawing order: by index, the current part last so that it lies on top.
 std::vector<int> DrawOrder(const RollScene& scene);
 // The note under a widget point: the topmost one as drawn, or nothing.

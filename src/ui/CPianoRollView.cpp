@@ -22,7 +22,13 @@ CPianoRollView::CPianoRollView(QWidget* parent)
 
 void CPianoRollView::SetScene(std::shared_ptr<const RollScene> scene) {
     scene_ = std::move(scene);
-    layout_ = RollLayout(*scene_, layout_.PixelsPerSecond());
+    Relayout(layout_.PixelsPerSecond());
+}
+
+void CPianoRollView::Relayout(double pixelsPerSecond) {
+    RollMetrics metrics;
+    metrics.rowHeight = FittingRowHeight(*scene_, viewport()->height() - metrics.timeStripHeight, metrics.laneGap);
+    layout_ = RollLayout(*scene_, pixelsPerSecond, metrics);
     UpdateScrollBars();
     viewport()->update();
 }
@@ -33,18 +39,14 @@ RollViewport CPianoRollView::Viewport() const {
 }
 
 void CPianoRollView::SetPixelsPerSecond(double pixelsPerSecond) {
-    layout_ = RollLayout(*scene_, pixelsPerSecond);
-    UpdateScrollBars();
-    viewport()->update();
+    Relayout(pixelsPerSecond);
 }
 
 void CPianoRollView::Zoom(int steps, double anchorX) {
     const RollViewport view = Viewport();
     const RollLayout before = layout_;
-    layout_ = RollLayout(*scene_, ZoomedPixelsPerSecond(before.PixelsPerSecond(), steps));
-    UpdateScrollBars();
+    Relayout(ZoomedPixelsPerSecond(before.PixelsPerSecond(), steps));
     horizontalScrollBar()->setValue(static_cast<int>(std::lround(ScrollXAfterZoom(before, layout_, view, anchorX))));
-    viewport()->update();
 }
 
 void CPianoRollView::ZoomByKey(int steps) {
@@ -83,7 +85,7 @@ void CPianoRollView::paintEvent(QPaintEvent*) {
 
 void CPianoRollView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    UpdateScrollBars();
+    Relayout(layout_.PixelsPerSecond());
 }
 
 void CPianoRollView::scrollContentsBy(int, int) {

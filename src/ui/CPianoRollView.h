@@ -44,6 +44,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // A new layout for the scene, the zoom and the view's height (rows fill the height).
+    void Relayout(double pixelsPerSecond);
     void UpdateScrollBars();
 
     std::shared_ptr<const RollScene> scene_;

@@ -91,8 +91,17 @@ void CPianoRollWindow::ApplySettings(const PianoRollSettings& settings) {
             move(frame.topLeft());
         return;
     }
-    // The first time: beside the main window, below it.
-    move(main_.frameGeometry().bottomLeft() + QPoint(0, 8));
+    // The first time: beside the main window, to its right, as far as the screen has room.
+    const QRect mainFrame = main_.frameGeometry();
+    QRect place(mainFrame.topRight() + QPoint(8, 0), size());
+    if (const QScreen* screen = main_.screen()) {
+        const QRect room = screen->availableGeometry();
+        place.setSize(place.size().boundedTo(room.size()));
+        place.moveRight(std::min(place.right(), room.right()));
+        place.moveBottom(std::min(place.bottom(), room.bottom()));
+    }
+    resize(place.size());
+    move(place.topLeft());
 }
 
 void CPianoRollWindow::SaveSettings() const {

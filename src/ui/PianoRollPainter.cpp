@@ -59,8 +59,9 @@ void PaintMarkLines(QPainter& p, const RollLayout& layout, const RollViewport& v
     }
 }
 
-// One part's visible notes in one batch; a note that falls on the pixel column of the note
-// before it in its row widens that rectangle instead of adding one, which keeps a far zoom cheap.
+// One part's visible notes in one batch. A note that starts inside the rectangle of the note
+// before it in its row (a far zoom, where notes are a pixel wide) widens that rectangle instead of
+// adding one. Notes wide enough keep a pixel free at their end, so repeated notes stay apart.
 void PaintPartNotes(QPainter& p, const RollPart& part, const RollLayout& layout, const RollViewport& view,
                     bool current, std::vector<QRectF>& rects) {
     const QRectF area = NoteArea(layout, view);
@@ -80,13 +81,13 @@ void PaintPartNotes(QPainter& p, const RollPart& part, const RollLayout& layout,
         int& previous = lastInRow[note.pitch];
         if (previous >= 0) {
             QRectF& before = rects[static_cast<std::size_t>(previous)];
-            if (x <= before.right() + 1.0 && x >= before.left()) {
+            if (x < before.right() && x >= before.left()) {
                 before.setRight(std::max(before.right(), x + rect->width));
                 return;
             }
         }
         previous = static_cast<int>(rects.size());
-        rects.emplace_back(x, y + 1, rect->width, rect->height - 1);
+        rects.emplace_back(x, y + 1, rect->width > 3.0 ? rect->width - 1.0 : rect->width, rect->height - 1);
     });
     QColor fill = PartColour(part.index);
     if (!current)
