@@ -167,8 +167,18 @@ void CPianoRollWindow::FillLegend() {
 }
 
 void CPianoRollWindow::JumpToNote(const RollHit& hit) {
+    const CPartRecord& part = main_.Workspace().Part(hit.part);
+    if (part.NeedsConversion == 1) {
+        Refresh(); // the text changed since the roll was drawn: the notes may have moved
+        return;
+    }
+    const RollNote& note = view_->Scene().parts[hit.part].notes[hit.note];
+    const NoteSource* source = part.Converter.GetNoteSources().OfEvent(note.eventIndex);
     main_.SetSelectedTab(hit.part);
     main_.ShowCurrentPart();
+    if (source)
+        main_.SelectScoreBytes(source->start, source->End());
+    main_.raise();
     main_.activateWindow();
 }
 

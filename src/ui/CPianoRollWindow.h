@@ -41,7 +41,8 @@ public:
     QListWidget* Legend() const { return legend_; }
     bool RefreshPending() const { return debounce_.isActive(); }
 
-    // Selects the note's source text in its part's score box, switching to its tab.
+    // Selects the note's source text in its part's score box, switching to its tab. When the
+    // part changed since the roll was drawn, the roll is brought up to date instead.
     void JumpToNote(const RollHit& hit);
 
 protected:
