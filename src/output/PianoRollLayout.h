@@ -15,7 +15,7 @@ struct RollMetrics {
     int laneGap = 12;         // between the lowest pitch row and the drum lane
 };
 
-inline constexpr double kMinPixelsPerSecond = 4.0;
+inline constexpr double kMinPixelsPerSecond = 0.5; // half an hour in 900 pixels
 inline constexpr double kMaxPixelsPerSecond = 2000.0;
 inline constexpr double kDefaultPixelsPerSecond = 80.0;
 inline constexpr double kZoomStep = 1.25; // one wheel notch or one Ctrl++ / Ctrl+-

@@ -1,8 +1,11 @@
-// A roll scene, its layout and the view's scroll position in; the piano roll painted with QPainter out.
+// A roll scene, its layout and the view's scroll position in; the piano roll painted out.
 #include "ui/PianoRollPainter.h"
 
+#include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +19,13 @@ const QColor kDrumLane(242, 238, 230);
 const QColor kStrip(228, 228, 232);
 const QColor kStripText(40, 40, 40);
 const QColor kCursor(220, 30, 30);
+constexpr int kNarrowNote = 3; // pixels
+
+QColor Paler(const QColor& colour) {
+    const auto mix = [](int c, int b) { return (c * 3 + b * 2) / 5; };
+    return QColor(mix(colour.red(), kBackground.red()), mix(colour.green(), kBackground.green()),
+                  mix(colour.blue(), kBackground.blue()));
+}
 
 bool IsBlackKey(int key) {
     const int n = key % 12;
@@ -59,17 +69,18 @@ void PaintMarkLines(QPainter& p, const RollLayout& layout, const RollViewport& v
     }
 }
 
-// One part's visible notes in one batch. A note that starts inside the rectangle of the note
-// before it in its row (a far zoom, where notes are a pixel wide) widens that rectangle instead of
-// adding one. Notes wide enough keep a pixel free at their end, so repeated notes stay apart.
-void PaintPartNotes(QPainter& p, const RollPart& part, const RollLayout& layout, const RollViewport& view,
-                    bool current, std::vector<QRectF>& rects) {
+// One part's visible notes as whole-pixel rectangles of the widget. Notes wide enough keep a pixel
+// free at their end, so repeated notes stay apart. A note that starts inside the rectangle of the
+// note before it in its row widens that rectangle instead of adding one, and so does a narrow note
+// (a far zoom, where notes are a pixel or two wide) after a gap of one pixel: a far view then has
+// runs of notes as bands, with fewer rectangles.
+void CollectPartNotes(const RollPart& part, const RollLayout& layout, const RollViewport& view,
+                      std::vector<QRect>& rects) {
     const QRectF area = NoteArea(layout, view);
-    const double first = layout.FirstVisibleMs(view);
-    const double last = layout.LastVisibleMs(view);
     rects.clear();
-    std::vector<int> lastInRow(128, -1);
-    part.timeIndex.ForEachInWindow(part.notes, first, last, [&](std::size_t n) {
+    std::array<int, 128> lastInRow;
+    lastInRow.fill(-1);
+    const auto visit = [&](std::size_t n) {
         const RollNote& note = part.notes[n];
         const auto rect = layout.NoteRect(part, note);
         if (!rect)
@@ -78,23 +89,72 @@ void PaintPartNotes(QPainter& p, const RollPart& part, const RollLayout& layout,
         if (y + rect->height < area.top() || y > area.bottom())
             return;
         const double x = layout.WidgetX(rect->x, view);
+        const int left = static_cast<int>(std::floor(x));
+        const int right = std::max(left + 1, static_cast<int>(std::floor(x + rect->width)));
+        const bool narrow = right - left < kNarrowNote;
+        const int end = narrow ? right : right - 1;
         int& previous = lastInRow[note.pitch];
         if (previous >= 0) {
-            QRectF& before = rects[static_cast<std::size_t>(previous)];
-            if (x < before.right() && x >= before.left()) {
-                before.setRight(std::max(before.right(), x + rect->width));
+            QRect& before = rects[static_cast<std::size_t>(previous)];
+            const int beforeEnd = before.left() + before.width();
+            if (left >= before.left() && left < beforeEnd + (narrow ? 2 : 0)) {
+                before.setWidth(std::max(beforeEnd, end) - before.left());
                 return;
             }
         }
         previous = static_cast<int>(rects.size());
-        rects.emplace_back(x, y + 1, rect->width > 3.0 ? rect->width - 1.0 : rect->width, rect->height - 1);
-    });
-    QColor fill = PartColour(part.index);
-    if (!current)
-        fill.setAlpha(150);
-    p.setBrush(fill);
-    p.setPen(current ? QPen(fill.darker(170), 1) : Qt::NoPen);
-    p.drawRects(rects.data(), static_cast<int>(rects.size()));
+        rects.emplace_back(left, static_cast<int>(y) + 1, end - left, static_cast<int>(rect->height) - 1);
+    };
+    part.timeIndex.ForEachInWindow(part.notes, layout.FirstVisibleMs(view), layout.LastVisibleMs(view), visit);
+}
+
+// Solid rectangles written straight into the image's pixels: tens of thousands of small notes
+// cost far less so than through the painter.
+void FillRects(QImage& image, const std::vector<QRect>& rects, QPoint offset, QRgb colour) {
+    const QRect bounds = image.rect();
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    for (const QRect& widgetRect : rects) {
+        const QRect r = widgetRect.translated(-offset).intersected(bounds);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            QRgb* line = bits + y * stride;
+            std::fill(line + r.left(), line + r.left() + r.width(), colour);
+        }
+    }
+}
+
+// The current part strong, with a dark edge; the others paler.
+void PaintPartNotes(QImage& image, QPoint offset, const RollPart& part, bool current, std::vector<QRect>& rects) {
+    const QColor colour = PartColour(part.index);
+    if (!current) {
+        FillRects(image, rects, offset, Paler(colour).rgb());
+        return;
+    }
+    FillRects(image, rects, offset, colour.darker(170).rgb());
+    for (QRect& r : rects)
+        r = r.width() > 2 && r.height() > 2 ? r.adjusted(1, 1, -1, -1) : QRect();
+    FillRects(image, rects, offset, colour.rgb());
+}
+
+// The note area in an image of its own: rows and marks painted, then the notes of every part.
+void PaintNoteArea(QPainter& painter, const RollScene& scene, const RollLayout& layout, const RollViewport& view) {
+    const QRect area = NoteArea(layout, view).toRect();
+    if (area.isEmpty())
+        return;
+    QImage image(area.size(), QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        p.translate(-area.topLeft());
+        p.fillRect(area, kBackground);
+        PaintRows(p, scene, layout, view);
+        PaintMarkLines(p, layout, view);
+    }
+    std::vector<QRect> rects;
+    for (int part : DrawOrder(scene)) {
+        CollectPartNotes(scene.parts[part], layout, view, rects);
+        PaintPartNotes(image, area.topLeft(), scene.parts[part], part == scene.currentPart, rects);
+    }
+    painter.drawImage(area.topLeft(), image);
 }
 
 void PaintCursor(QPainter& p, const RollLayout& layout, const RollViewport& view, double cursorMs) {
@@ -159,14 +219,7 @@ QColor PartColour(int part) {
 void PaintPianoRoll(QPainter& painter, const RollScene& scene, const RollLayout& layout, const RollViewport& view,
                     double cursorMs) {
     painter.fillRect(QRectF(0, 0, view.width, view.height), kBackground);
-    painter.save();
-    painter.setClipRect(NoteArea(layout, view));
-    PaintRows(painter, scene, layout, view);
-    PaintMarkLines(painter, layout, view);
-    std::vector<QRectF> rects;
-    for (int part : DrawOrder(scene))
-        PaintPartNotes(painter, scene.parts[part], layout, view, part == scene.currentPart, rects);
-    painter.restore();
+    PaintNoteArea(painter, scene, layout, view);
     PaintTimeStrip(painter, layout, view);
     PaintKeyboard(painter, scene, layout, view);
     PaintCursor(painter, layout, view, cursorMs);

@@ -1,4 +1,4 @@
-// A roll scene, its layout and the view's scroll position in; the piano roll painted with QPainter out.
+// A roll scene, its layout and the view's scroll position in; the piano roll painted out.
 #pragma once
 
 #include "output/PianoRollLayout.h"
