@@ -1,6 +1,7 @@
 // zezi-cli's command line in; the error check lines or a written MIDI file, messages and an exit code out.
 #include "cli/CliCommands.h"
 
+#include "cli/CliUsage.h"
 #include "cli/ConsoleWindowOps.h"
 #include "cli/ParallelConversion.h"
 #include "engine/CScoreConverter.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zezi-cli check FILE.abc [--instrument N] | zezi-cli midi INPUT... -o OUT.mid [--instrument N]";
 constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
 
 struct Arguments {
@@ -31,7 +30,7 @@ struct Arguments {
 };
 
 bool Usage(std::ostream& err, const std::string& problem) {
-    err << "zezi-cli: " << problem << " (" << kUsage << ")\n";
+    err << "zezi-cli: " << problem << " (" << CliUsageLine() << ")\n";
     return false;
 }
 
@@ -83,14 +82,6 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
             return Usage(err, "midi needs -o OUT.mid");
     }
     return true;
-}
-
-bool IsProjectPath(const std::string& path) {
-    std::string ext = SplitPath(path).extension;
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return ext == ".abcp";
 }
 
 // A score file's text as the editor loads it: the raw bytes up to the first zero byte.
@@ -225,7 +216,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
                     int instrument, std::string& error) {
     std::size_t projects = 0;
     for (const std::string& input : inputs)
-        projects += IsProjectPath(input);
+        projects += IsProjectFilePath(input);
     if (projects > 0) {
         if (inputs.size() != 1) {
             error = "a project file (" + inputs[0] + ") must be the only input";
@@ -265,8 +256,12 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
 
 int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                bool exitWhenDone) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-        out << kUsage << '\n';
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        out << CliHelpText();
+        return kExitSuccess;
+    }
+    if (!args.empty() && args[0] == "--version") {
+        out << CliVersionText() << '\n';
         return kExitSuccess;
     }
     Arguments parsed;
