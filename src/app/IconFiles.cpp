@@ -1,4 +1,5 @@
-// An output folder and icon sizes in; the program's icon as a hicolor theme tree (a PNG per size and an SVG) out.
+// An output folder and icon sizes in; the program's icon as a hicolor theme tree (a PNG per size and an SVG)
+// out.
 #include "ui/ControlIds.h"
 #include "ui/Icons.h"
 

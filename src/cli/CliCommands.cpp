@@ -14,6 +14,7 @@
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,14 @@ struct Arguments {
 bool Usage(std::ostream& err, const std::string& problem) {
     err << "zezi-cli: " << problem << " (" << CliUsageLine() << ")\n";
     return false;
+}
+
+// "help" as the command, or -h / --help anywhere (also after a command).
+bool IsHelpRequest(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "help")
+        return true;
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& arg) { return arg == "-h" || arg == "--help"; });
 }
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std::ostream& err) {
@@ -256,11 +265,11 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
 
 int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                bool exitWhenDone) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+    if (IsHelpRequest(args)) {
         out << CliHelpText();
         return kExitSuccess;
     }
-    if (!args.empty() && args[0] == "--version") {
+    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
         out << CliVersionText() << '\n';
         return kExitSuccess;
     }

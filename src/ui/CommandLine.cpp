@@ -37,7 +37,8 @@ StartRequest ParseStartArguments(const std::vector<std::string>& args) {
         if (!IsProjectFilePath(file))
             continue;
         if (files.size() > 1)
-            return Answer(StartRequest::Action::Refuse, "a project file (" + file + ") must be the only file");
+            return Answer(StartRequest::Action::Refuse,
+                          "a project file (" + file + ") must be the only file");
         request.project = file;
         return request;
     }
@@ -50,7 +51,8 @@ std::string ZeziUsageLine() {
 }
 
 std::string ZeziHelpText() {
-    return ZeziUsageLine() + "\n"
+    return ZeziUsageLine() +
+           "\n"
            "       zezi --help | --version\n"
            "\n"
            "Edits and plays Didu-ABC scores of up to 18 parts. Score files named here open as a\n"
