@@ -72,8 +72,8 @@ compare)
     if diff "$record/results" "$work/now" > "$work/diff"; then
         echo "same: all $(wc -l < "$work/now") runs match the record"
     else
-        echo "DIFFERENT: $(grep -c '^>' "$work/diff") runs differ from the record:"
-        grep '^>' "$work/diff" | head -n 40
+        echo "DIFFERENT: $(grep -c '^[<>]' "$work/diff") lines differ (< record, > this build):"
+        grep '^[<>]' "$work/diff" | head -n 40
         exit 1
     fi
     ;;
