@@ -60,6 +60,10 @@ struct MusicItem {
     std::uint16_t velocity = 100;
     std::uint32_t tiedToNext = 0;
     std::uint32_t noteSeq = 0;
+    // The note's own bytes in its block's text, leading blanks left out; a tied chain spans from
+    // its first note to its last. Read only to tell the player where a sounding note is written.
+    std::uint32_t sourceOffset = 0;
+    std::uint32_t sourceLength = 0;
 };
 
 // Token kinds of the body tokenizer.
