@@ -93,6 +93,7 @@ inline constexpr ScoreToken kEmptyToken{};
 struct TrackText {
     std::uint32_t blockId = 0;
     std::uint32_t startOffset = 0; // offset of the block's first byte in the part's text
+    std::uint32_t length = 0;      // bytes of text before its terminator, set by the copies
     char text[kMaxScoreText + 1] = {};
 };
 
