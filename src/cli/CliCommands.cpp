@@ -156,9 +156,7 @@ int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& err)
         err << "zezi-cli: nothing to play: no selected part has text; " << args.output << " not written\n";
         return kExitFindings;
     }
-    ConvertWorkspaceInParallel(workspace, window);
-    ReportConversionWarnings(workspace, window);
-    const MidiBytes file = BuildMidiFileInParallel(workspace);
+    const MidiBytes file = ConvertAndBuildInParallel(workspace, window);
     std::string reason;
     // A temporary file in OUT's folder renamed over it: a failed run never leaves a partial file.
     if (!WriteFileAtomic(args.output,
