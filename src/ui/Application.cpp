@@ -58,7 +58,7 @@ int RunZezi(int argc, char** argv, const std::function<void(CDiduVavuzDlg&)>& co
     if (!HasGraphicalSession()) {
         std::fputs("zezi is a desktop program and needs a graphical session (no DISPLAY is set).\n"
                    "Start it from a desktop, or under a virtual display:\n"
-                   "  Xvfb :99 & DISPLAY=:99 make run\n",
+                   "  Xvfb :99 & DISPLAY=:99 zezi\n",
                    stderr);
         return 1;
     }
