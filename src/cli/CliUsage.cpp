@@ -14,12 +14,12 @@ struct CommandUsage {
 // Every command, in the order the help lists them. A new command adds its line here.
 constexpr CommandUsage kCommands[] = {
     {"check FILE.abc [--instrument N]",
-     "Checks one score as the window's error check does and prints FILE:LINE:COL: MESSAGES\n"
-     "for each error.",
+     "Checks one score as the window's error check does and prints\n"
+     "FILE:LINE:COL: MESSAGES for each error.",
      "zezi-cli check melody.abc --instrument 25"},
     {"midi INPUT... -o OUT.mid [--instrument N]",
-     "Writes the Standard MIDI File that playback plays. INPUT is up to 18 score files\n"
-     "(one part each, in order) or one .abcp project.",
+     "Writes the Standard MIDI File that playback plays. INPUT is up to 18\n"
+     "score files (one part each, in order) or one .abcp project.",
      "zezi-cli midi melody.abc bass.abc -o song.mid"},
 };
 
