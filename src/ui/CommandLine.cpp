@@ -51,19 +51,19 @@ std::string ZeziUsageLine() {
 }
 
 std::string ZeziHelpText() {
-    return ZeziUsageLine() +
-           "\n"
-           "       zezi --help | --version\n"
-           "\n"
-           "Edits and plays Didu-ABC scores of up to 18 parts. Score files named here\n"
-           "open as a drop of them onto the window does: one file into tab 1, several\n"
-           "into tabs 1, 2, ... A project file opens all its tabs.\n"
-           "\n"
-           "example: zezi melody.abc bass.abc\n"
-           "\n"
-           "Options:\n"
-           "  -h, --help     print this help and exit\n"
-           "  --version      print the version and exit\n";
+    constexpr const char* kAfterUsage =
+        "       zezi --help | --version\n"
+        "\n"
+        "Edits and plays Didu-ABC scores of up to 18 parts. Score files named here\n"
+        "open as a drop of them onto the window does: one file into tab 1, several\n"
+        "into tabs 1, 2, ... A project file opens all its tabs.\n"
+        "\n"
+        "example: zezi melody.abc bass.abc\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help     print this help and exit\n"
+        "  --version      print the version and exit\n";
+    return ZeziUsageLine() + "\n" + kAfterUsage;
 }
 
 std::string ZeziVersionText() {
