@@ -23,7 +23,7 @@ std::uint32_t BlockOffsetOf(const ScoreToken& tuplet, std::size_t place, const C
     const auto track = records.tracks.find(static_cast<std::uint16_t>(tuplet.blockId));
     if (track == records.tracks.end() || track->second == nullptr)
         return tuplet.offset;
-    SourceReader block(track->second->text, strnlen(track->second->text, kMaxScoreText));
+    SourceReader block(track->second->text, track->second->length);
     block.pos = tuplet.offset;
     block.Advance();
     while (!block.AtEnd() && block.PeekAt() >= '0' && block.PeekAt() <= '9')
