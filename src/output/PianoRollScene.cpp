@@ -76,7 +76,7 @@ RollScene BuildRollScene(const CPartWorkspace& workspace) {
         part.warningCount = record.WarningCount;
         if (part.status != TrackStatus::Written)
             continue;
-        part.notes = NotesOfEventList(record.Converter.GetEventList());
+        part.notes = NotesOfEventList(record.Converter().GetEventList());
         part.timeIndex.Build(part.notes);
         for (const RollNote& note : part.notes) {
             scene.endMs = std::max(scene.endMs, note.endMs);

@@ -64,7 +64,7 @@ int ConvertChangedParts(CPartWorkspace& workspace) {
             continue;
         if (!input)
             input = std::make_unique<PartInput>(); // 20 KB: kept off the stack
-        ConvertCandidatePart(part, *input);
+        ConvertCandidatePart(part, part.Converter(), *input);
         part.NeedsRewrite = 1;
         ++converted;
     }

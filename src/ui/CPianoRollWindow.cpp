@@ -173,7 +173,7 @@ void CPianoRollWindow::JumpToNote(const RollHit& hit) {
         return;
     }
     const RollNote& note = view_->Scene().parts[hit.part].notes[hit.note];
-    const NoteSource* source = part.Converter.GetNoteSources().OfEvent(note.eventIndex);
+    const NoteSource* source = part.Converter().GetNoteSources().OfEvent(note.eventIndex);
     main_.SetSelectedTab(hit.part);
     main_.ShowCurrentPart();
     if (source)

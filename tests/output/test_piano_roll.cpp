@@ -222,7 +222,7 @@ TEST_F(PianoRollTest, AHitNoteLeadsToItsSourceText) {
     const std::string text = "C [DF] (3EFG";
     SetText(0, text);
     const RollScene scene = Scene();
-    const NoteSourceTable& sources = ws->Part(0).Converter.GetNoteSources();
+    const NoteSourceTable& sources = ws->Part(0).Converter().GetNoteSources();
     std::multiset<std::string> tokens;
     for (const RollNote& note : scene.parts[0].notes) {
         const NoteSource* source = sources.OfEvent(note.eventIndex);

@@ -43,8 +43,9 @@ protected:
         QTest::keyClick(window->ScoreBox(), Qt::Key_R, Qt::ControlModifier);
         auto* roll = window->findChild<CPianoRollWindow*>();
         EXPECT_NE(roll, nullptr);
-        if (roll)
+        if (roll) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(roll));
+        }
         return roll;
     }
     // The point of a note's middle in the view's viewport.
