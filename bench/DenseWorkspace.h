@@ -1,4 +1,5 @@
-// A part index in; dense score texts and a workspace of eighteen converted dense parts out, for the benchmarks.
+// A part index in; dense score texts and a workspace of eighteen converted dense parts out, for the
+// benchmarks.
 #pragma once
 
 #include "output/WorkspaceConversion.h"

@@ -45,7 +45,8 @@ void BM_PaintRoll(benchmark::State& state) {
     RollMetrics metrics;
     metrics.rowHeight = FittingRowHeight(scene, kViewHeight - metrics.timeStripHeight, metrics.laneGap);
     const double wholePiece = (kViewWidth - metrics.keyboardWidth) / (scene.endMs / 1000.0);
-    const RollLayout layout(scene, state.range(0) > 0 ? static_cast<double>(state.range(0)) : wholePiece, metrics);
+    const RollLayout layout(scene, state.range(0) > 0 ? static_cast<double>(state.range(0)) : wholePiece,
+                            metrics);
     RollViewport view{0, 0, kViewWidth, kViewHeight};
     view.scrollX = std::max(0.0, layout.ContentWidth() / 2 - kViewWidth / 2.0);
     QImage image(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);

@@ -36,14 +36,11 @@ void WritePianoRollSettings(ProfileDocument& doc, const PianoRollSettings& setti
 }
 
 PianoRollSettings LoadPianoRollSettings(const std::string& settingsFile) {
-    ProfileDocument doc;
-    LoadProfileFile(settingsFile, doc); // nothing is reported: the defaults apply
-    return ReadPianoRollSettings(doc);
+    return ReadPianoRollSettings(LoadProfileOrEmpty(settingsFile));
 }
 
 bool SavePianoRollSettings(const std::string& settingsFile, const PianoRollSettings& settings) {
-    ProfileDocument doc;
-    LoadProfileFile(settingsFile, doc); // a missing file starts empty
+    ProfileDocument doc = LoadProfileOrEmpty(settingsFile);
     WritePianoRollSettings(doc, settings);
     return SaveProfileFile(settingsFile, doc);
 }

@@ -16,8 +16,10 @@ constexpr double kMarkStepsMs[] = {100,   200,   500,   1000,   2000,   5000,  1
 } // namespace
 
 RollLayout::RollLayout(const RollScene& scene, double pixelsPerSecond, RollMetrics metrics)
-    : metrics_(metrics), pixelsPerSecond_(std::clamp(pixelsPerSecond, kMinPixelsPerSecond, kMaxPixelsPerSecond)),
-      lowPitch_(scene.lowPitch), highPitch_(scene.highPitch), drumKeys_(scene.drumKeys), endMs_(scene.endMs) {}
+    : metrics_(metrics),
+      pixelsPerSecond_(std::clamp(pixelsPerSecond, kMinPixelsPerSecond, kMaxPixelsPerSecond)),
+      lowPitch_(scene.lowPitch), highPitch_(scene.highPitch), drumKeys_(scene.drumKeys), endMs_(scene.endMs) {
+}
 
 int RollLayout::DrumLaneTop() const {
     return MelodicRows() * metrics_.rowHeight + metrics_.laneGap;
@@ -106,7 +108,8 @@ double RollLayout::LastVisibleMs(const RollViewport& view) const {
     return MsOfX(view.scrollX + NoteAreaWidth(view));
 }
 
-std::optional<double> RollLayout::TimeStripMs(double widgetX, double widgetY, const RollViewport& view) const {
+std::optional<double> RollLayout::TimeStripMs(double widgetX, double widgetY,
+                                              const RollViewport& view) const {
     if (widgetY < 0 || widgetY >= metrics_.timeStripHeight || widgetX < metrics_.keyboardWidth ||
         widgetX >= view.width)
         return std::nullopt;

@@ -22,7 +22,9 @@ inline constexpr double kZoomStep = 1.25; // one wheel notch or one Ctrl++ / Ctr
 
 struct RollRect {
     double x = 0, y = 0, width = 0, height = 0;
-    bool Contains(double px, double py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    bool Contains(double px, double py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
 };
 
 // A row of the roll: a pitch of the melodic rows or a key of the drum lane.

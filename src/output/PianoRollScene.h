@@ -28,8 +28,8 @@ public:
 
     void Build(const std::vector<RollNote>& notes);
     // Calls visit(noteIndex) once for every note that sounds in [fromMs, toMs), in no set order.
-    template <class Visit> void ForEachInWindow(const std::vector<RollNote>& notes, double fromMs, double toMs,
-                                                Visit&& visit) const;
+    template <class Visit>
+    void ForEachInWindow(const std::vector<RollNote>& notes, double fromMs, double toMs, Visit&& visit) const;
 
 private:
     static int BucketOf(double ms);

@@ -1,4 +1,5 @@
-// A roll scene, a zoom, a playback cursor and the user's mouse and keys in; the painted roll, seeks and note clicks out.
+// A roll scene, a zoom, a playback cursor and the user's mouse and keys in; the painted roll, seeks and note
+// clicks out.
 #include "ui/CPianoRollView.h"
 
 #include "ui/PianoRollPainter.h"
@@ -27,15 +28,16 @@ void CPianoRollView::SetScene(std::shared_ptr<const RollScene> scene) {
 
 void CPianoRollView::Relayout(double pixelsPerSecond) {
     RollMetrics metrics;
-    metrics.rowHeight = FittingRowHeight(*scene_, viewport()->height() - metrics.timeStripHeight, metrics.laneGap);
+    metrics.rowHeight =
+        FittingRowHeight(*scene_, viewport()->height() - metrics.timeStripHeight, metrics.laneGap);
     layout_ = RollLayout(*scene_, pixelsPerSecond, metrics);
     UpdateScrollBars();
     viewport()->update();
 }
 
 RollViewport CPianoRollView::Viewport() const {
-    return {static_cast<double>(horizontalScrollBar()->value()), static_cast<double>(verticalScrollBar()->value()),
-            viewport()->width(), viewport()->height()};
+    return {static_cast<double>(horizontalScrollBar()->value()),
+            static_cast<double>(verticalScrollBar()->value()), viewport()->width(), viewport()->height()};
 }
 
 void CPianoRollView::SetPixelsPerSecond(double pixelsPerSecond) {
@@ -46,7 +48,8 @@ void CPianoRollView::Zoom(int steps, double anchorX) {
     const RollViewport view = Viewport();
     const RollLayout before = layout_;
     Relayout(ZoomedPixelsPerSecond(before.PixelsPerSecond(), steps));
-    horizontalScrollBar()->setValue(static_cast<int>(std::lround(ScrollXAfterZoom(before, layout_, view, anchorX))));
+    horizontalScrollBar()->setValue(
+        static_cast<int>(std::lround(ScrollXAfterZoom(before, layout_, view, anchorX))));
 }
 
 void CPianoRollView::ZoomByKey(int steps) {
@@ -129,8 +132,8 @@ bool CPianoRollView::viewportEvent(QEvent* event) {
         const auto hit = HitTest(*scene_, layout_, Viewport(), help->pos().x(), help->pos().y());
         if (hit) {
             const RollPart& part = scene_->parts[hit->part];
-            QToolTip::showText(help->globalPos(), QString::fromStdString(NoteTooltip(part, part.notes[hit->note])),
-                               viewport());
+            QToolTip::showText(help->globalPos(),
+                               QString::fromStdString(NoteTooltip(part, part.notes[hit->note])), viewport());
         } else {
             QToolTip::hideText();
         }

@@ -1,4 +1,5 @@
-// A roll scene, a zoom, a playback cursor and the user's mouse and keys in; the painted roll, seeks and note clicks out.
+// A roll scene, a zoom, a playback cursor and the user's mouse and keys in; the painted roll, seeks and note
+// clicks out.
 #pragma once
 
 #include "output/PianoRollLayout.h"

@@ -84,7 +84,8 @@ void CPianoRollWindow::ApplySettings(const PianoRollSettings& settings) {
     if (settings.pixelsPerSecond > 0)
         view_->SetPixelsPerSecond(settings.pixelsPerSecond);
     if (settings.frame) {
-        const QRect frame(settings.frame->x, settings.frame->y, settings.frame->width, settings.frame->height);
+        const QRect frame(settings.frame->x, settings.frame->y, settings.frame->width,
+                          settings.frame->height);
         resize(frame.size().expandedTo(minimumSizeHint()));
         // A place on a screen that is no longer there is not kept: the window would be out of reach.
         if (QGuiApplication::screenAt(frame.center()))

@@ -7,9 +7,9 @@
 #include "output/CFluidSequencer.h"
 #include "output/ErrorCheck.h"
 #include "ui/CDiduVavuzDlg.h"
+#include "ui/CPianoRollWindow.h"
 #include "ui/CommandLine.h"
 #include "ui/ControlIds.h"
-#include "ui/CPianoRollWindow.h"
 #include "ui/PlaybackCommands.h"
 
 #include <memory>

@@ -46,10 +46,8 @@ constexpr std::array kSettingsItems{
 };
 
 constexpr std::array kMenu{
-    MenuPopupTemplate{"ファイル(&F)", kFileItems},
-    MenuPopupTemplate{"編集(&E)", kEditItems},
-    MenuPopupTemplate{"表示(&V)", kViewItems},
-    MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},
+    MenuPopupTemplate{"ファイル(&F)", kFileItems}, MenuPopupTemplate{"編集(&E)", kEditItems},
+    MenuPopupTemplate{"表示(&V)", kViewItems},     MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},
     MenuPopupTemplate{"設定(&O)", kSettingsItems},
 };
 

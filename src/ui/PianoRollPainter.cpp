@@ -34,7 +34,8 @@ bool IsBlackKey(int key) {
 
 QRectF NoteArea(const RollLayout& layout, const RollViewport& view) {
     const RollMetrics& m = layout.Metrics();
-    return QRectF(m.keyboardWidth, m.timeStripHeight, layout.NoteAreaWidth(view), layout.NoteAreaHeight(view));
+    return QRectF(m.keyboardWidth, m.timeStripHeight, layout.NoteAreaWidth(view),
+                  layout.NoteAreaHeight(view));
 }
 
 // Row shading: black-key rows darker, a line under every C, the drum lane in its own colour.
@@ -105,7 +106,8 @@ void CollectPartNotes(const RollPart& part, const RollLayout& layout, const Roll
         previous = static_cast<int>(rects.size());
         rects.emplace_back(left, static_cast<int>(y) + 1, end - left, static_cast<int>(rect->height) - 1);
     };
-    part.timeIndex.ForEachInWindow(part.notes, layout.FirstVisibleMs(view), layout.LastVisibleMs(view), visit);
+    part.timeIndex.ForEachInWindow(part.notes, layout.FirstVisibleMs(view), layout.LastVisibleMs(view),
+                                   visit);
 }
 
 // Solid rectangles written straight into the image's pixels: tens of thousands of small notes
@@ -124,7 +126,8 @@ void FillRects(QImage& image, const std::vector<QRect>& rects, QPoint offset, QR
 }
 
 // The current part strong, with a dark edge; the others paler.
-void PaintPartNotes(QImage& image, QPoint offset, const RollPart& part, bool current, std::vector<QRect>& rects) {
+void PaintPartNotes(QImage& image, QPoint offset, const RollPart& part, bool current,
+                    std::vector<QRect>& rects) {
     const QColor colour = PartColour(part.index);
     if (!current) {
         FillRects(image, rects, offset, Paler(colour).rgb());
@@ -137,7 +140,8 @@ void PaintPartNotes(QImage& image, QPoint offset, const RollPart& part, bool cur
 }
 
 // The note area in an image of its own: rows and marks painted, then the notes of every part.
-void PaintNoteArea(QPainter& painter, const RollScene& scene, const RollLayout& layout, const RollViewport& view) {
+void PaintNoteArea(QPainter& painter, const RollScene& scene, const RollLayout& layout,
+                   const RollViewport& view) {
     const QRect area = NoteArea(layout, view).toRect();
     if (area.isEmpty())
         return;
@@ -196,8 +200,8 @@ void PaintKeyboard(QPainter& p, const RollScene& scene, const RollLayout& layout
         if (key % 12 == 0) {
             p.setPen(kStripText);
             p.drawLine(QPointF(0, y + m.rowHeight - 0.5), QPointF(m.keyboardWidth, y + m.rowHeight - 0.5));
-            p.drawText(QRectF(0, y + m.rowHeight - 12, m.keyboardWidth - 3, 12), Qt::AlignRight | Qt::AlignBottom,
-                       QString::fromStdString(PitchName(key)));
+            p.drawText(QRectF(0, y + m.rowHeight - 12, m.keyboardWidth - 3, 12),
+                       Qt::AlignRight | Qt::AlignBottom, QString::fromStdString(PitchName(key)));
         }
     }
     p.setPen(kStripText);
@@ -216,8 +220,8 @@ QColor PartColour(int part) {
     return QColor::fromHsv((part * 137 + 210) % 360, 200, 215);
 }
 
-void PaintPianoRoll(QPainter& painter, const RollScene& scene, const RollLayout& layout, const RollViewport& view,
-                    double cursorMs) {
+void PaintPianoRoll(QPainter& painter, const RollScene& scene, const RollLayout& layout,
+                    const RollViewport& view, double cursorMs) {
     painter.fillRect(QRectF(0, 0, view.width, view.height), kBackground);
     PaintNoteArea(painter, scene, layout, view);
     PaintTimeStrip(painter, layout, view);

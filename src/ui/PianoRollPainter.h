@@ -12,5 +12,5 @@ QColor PartColour(int part);
 
 // Paints the whole view: rows, time marks, the visible notes of every written part (the current
 // part on top and stronger), the playback cursor at cursorMs, the time strip and the keyboard.
-void PaintPianoRoll(QPainter& painter, const RollScene& scene, const RollLayout& layout, const RollViewport& view,
-                    double cursorMs);
+void PaintPianoRoll(QPainter& painter, const RollScene& scene, const RollLayout& layout,
+                    const RollViewport& view, double cursorMs);

@@ -21,7 +21,8 @@ TEST(PianoRollSettings, ReadsFrameAndZoom) {
     using Frame = PianoRollSettings::Frame;
     const SettingsCase cases[] = {
         {"none", "[Font]\r\nHeight=18\r\n", {}},
-        {"all", "[PianoRoll]\r\nX=10\r\nY=-20\r\nWidth=800\r\nHeight=300\r\nZoom=125\r\n",
+        {"all",
+         "[PianoRoll]\r\nX=10\r\nY=-20\r\nWidth=800\r\nHeight=300\r\nZoom=125\r\n",
          {Frame{10, -20, 800, 300}, 125}},
         {"zoom only", "[PianoRoll]\r\nZoom=40\r\n", {std::nullopt, 40}},
         {"a key missing", "[PianoRoll]\r\nX=10\r\nY=20\r\nWidth=800\r\n", {}},

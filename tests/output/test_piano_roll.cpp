@@ -72,7 +72,7 @@ TEST_F(PianoRollTest, NotesAreTimedAsTheFilePlaysThem) {
 // Time runs left to right at the zoom; pitch rows are whole octaves, highest at the top; drum keys in
 // use make a lane below, lowest key at the bottom; rows and y map both ways.
 TEST_F(PianoRollTest, TimesPitchesAndLanesMapToTheView) {
-    SetText(0, "C e");          // 60 and 76: rows C4 (60) to B5 (83)
+    SetText(0, "C e");            // 60 and 76: rows C4 (60) to B5 (83)
     SetText(1, "C ^F", kDrumSet); // keys 36 and 42
     const RollScene scene = Scene();
     EXPECT_EQ(scene.lowPitch, 60);
@@ -101,9 +101,7 @@ TEST_F(PianoRollTest, TimesPitchesAndLanesMapToTheView) {
     EXPECT_FALSE(layout.RowAt(272)); // below the lane
     EXPECT_EQ(layout.ContentHeight(), 272);
 
-    const struct {
-        double ms, x;
-    } times[] = {{0, 0}, {500, 50}, {1500, 150}, {2750, 275}};
+    const struct { double ms, x; } times[] = {{0, 0}, {500, 50}, {1500, 150}, {2750, 275}};
     for (const auto& t : times) {
         EXPECT_DOUBLE_EQ(layout.XOfMs(t.ms), t.x);
         EXPECT_DOUBLE_EQ(layout.MsOfX(t.x), t.ms);
@@ -145,10 +143,16 @@ TEST_F(PianoRollTest, LegendSaysWhyAPartIsNotDrawn) {
     const LegendCase cases[] = {
         {"included or not", kNoSolo, {0, 2}, {}, {S::Written, S::NotIncluded, S::Written}},
         {"solo", 1, {0, 2}, {}, {S::SilentBySolo, S::Written, S::SilentBySolo}},
-        {"beyond fifteen melodic channels", kNoSolo,
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {}, sixteenMelodic},
-        {"drums need no melodic channel", kNoSolo,
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {15}, fifteenAndDrums},
+        {"beyond fifteen melodic channels",
+         kNoSolo,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+         {},
+         sixteenMelodic},
+        {"drums need no melodic channel",
+         kNoSolo,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+         {15},
+         fifteenAndDrums},
     };
     for (const LegendCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +189,8 @@ TEST_F(PianoRollTest, LegendNamesInstrumentAndWarnings) {
     const RollScene scene = Scene();
     EXPECT_EQ(LegendText(scene.parts[0]), "T1 - 41.ヴァイオリン");
     EXPECT_EQ(scene.parts[1].notes.size(), 4u);
-    EXPECT_EQ(LegendText(scene.parts[1]), "T2 - 1.アコースティックピアノ (警告 1 件: 変換できた音だけを表示)");
+    EXPECT_EQ(LegendText(scene.parts[1]),
+              "T2 - 1.アコースティックピアノ (警告 1 件: 変換できた音だけを表示)");
 }
 
 // A point on a note finds it, the current part's note first where parts overlap; a point between
@@ -241,7 +246,8 @@ TEST_F(PianoRollTest, TimeIndexFindsEachSoundingNoteOnce) {
     }
     RollTimeIndex index;
     index.Build(notes);
-    const std::pair<double, double> windows[] = {{0, 100}, {950, 1050}, {2500, 7000}, {8999, 20000}, {-50, 5}};
+    const std::pair<double, double> windows[] = {
+        {0, 100}, {950, 1050}, {2500, 7000}, {8999, 20000}, {-50, 5}};
     for (const auto& [from, to] : windows) {
         SCOPED_TRACE(from);
         std::multiset<std::size_t> got, want;
@@ -329,14 +335,16 @@ TEST_F(PianoRollTest, ZoomFollowAndTimeMarks) {
 }
 
 TEST_F(PianoRollTest, PitchNamesAndTooltips) {
-    const std::pair<int, const char*> names[] = {{60, "C4"}, {78, "F#5"}, {0, "C-1"}, {127, "G9"}, {70, "A#4"}};
+    const std::pair<int, const char*> names[] = {
+        {60, "C4"}, {78, "F#5"}, {0, "C-1"}, {127, "G9"}, {70, "A#4"}};
     for (const auto& [key, name] : names)
         EXPECT_EQ(PitchName(key), name);
     RollPart part;
     part.tabName = "Reel";
     EXPECT_EQ(NoteTooltip(part, {1250, 1750, 0, 78, 100}), "Reel\nF#5\n開始 1.250 秒\n長さ 0.500 秒");
     part.drum = true;
-    EXPECT_EQ(NoteTooltip(part, {500, 1000, 0, 42, 100}), "Reel\nF#2 (ドラム 42)\n開始 0.500 秒\n長さ 0.500 秒");
+    EXPECT_EQ(NoteTooltip(part, {500, 1000, 0, 42, 100}),
+              "Reel\nF#2 (ドラム 42)\n開始 0.500 秒\n長さ 0.500 秒");
 }
 
 // Rows fill the view's height within their limits.

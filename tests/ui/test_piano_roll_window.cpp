@@ -1,15 +1,12 @@
 // The real window with a scripted sequencer in; what the piano roll shows, selects, seeks and keeps out.
-#include "UiTestWindow.h"
+#include "PlaybackUiTest.h"
 
-#include "files/Paths.h"
 #include "files/PianoRollSettings.h"
 #include "output/PlaybackController.h"
-#include "support/FakeSequencer.h"
 #include "ui/CPianoRollView.h"
 #include "ui/CPianoRollWindow.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
-#include "ui/FeatureCommands.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -19,20 +16,11 @@
 
 namespace {
 
-class PianoRollUiTest : public UiTest {
+class PianoRollUiTest : public PlaybackUiTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        saved = GetWorkingDirectory();
-        ASSERT_TRUE(SetWorkingDirectory(folder.path().toStdString()));
-        auto fake = std::make_unique<FakeSequencer>();
-        seq = fake.get();
+        PlaybackUiTest::SetUp();
         seq->replies["status MELODYMIDI length"] = {0, "300000"};
-        ConnectFeatureCommands(*window, std::move(fake));
-    }
-    void TearDown() override {
-        UiTest::TearDown();
-        SetWorkingDirectory(saved);
     }
     // Types the text into a tab's score box.
     void TypeInto(int tab, const QString& text) {
@@ -62,9 +50,6 @@ protected:
         return QPoint(static_cast<int>(layout.WidgetX(layout.XOfMs(ms), view->Viewport())), 5);
     }
     std::size_t NoteCount(CPianoRollView* view, int part) { return view->Scene().parts[part].notes.size(); }
-
-    std::string saved;
-    FakeSequencer* seq = nullptr;
 };
 
 TEST_F(PianoRollUiTest, CtrlROpensTheRollOfEveryPartWithItsLegend) {
