@@ -33,10 +33,6 @@ constexpr std::array kEditItems{
     MenuItemTemplate{"すべて選択(&A)\tCtrl+A", ID_EDIT_SELECT_ALL},
 };
 
-constexpr std::array kViewItems{
-    MenuItemTemplate{"ピアノロール(&P)\tCtrl+R", ID_VIEW_PIANO_ROLL},
-};
-
 constexpr std::array kHelpItems{
     MenuItemTemplate{"zeziのバージョン情報(&A)...", ID_APP_ABOUT},
 };
@@ -45,10 +41,16 @@ constexpr std::array kSettingsItems{
     MenuItemTemplate{"フォント設定(&F)...", ID_FONT},
 };
 
+constexpr std::array kViewItems{
+    MenuItemTemplate{"ピアノロール(&P)\tCtrl+R", ID_VIEW_PIANO_ROLL},
+};
+
 constexpr std::array kMenu{
-    MenuPopupTemplate{"ファイル(&F)", kFileItems}, MenuPopupTemplate{"編集(&E)", kEditItems},
-    MenuPopupTemplate{"表示(&V)", kViewItems},     MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},
+    MenuPopupTemplate{"ファイル(&F)", kFileItems},
+    MenuPopupTemplate{"編集(&E)", kEditItems},
+    MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},
     MenuPopupTemplate{"設定(&O)", kSettingsItems},
+    MenuPopupTemplate{"表示(&V)", kViewItems},
 };
 
 constexpr auto kCtrl = Qt::ControlModifier;
