@@ -39,7 +39,8 @@ void BM_BuildRollScene(benchmark::State& state) {
 BENCHMARK(BM_BuildRollScene)->Unit(benchmark::kMillisecond);
 
 // A full repaint of a 1280 x 720 view, scrolled to the middle of the music, at the zoom given in
-// pixels per second: the default, and 0 for the whole piece in sight (every note drawn).
+// pixels per second: the default, two farther out, and 0 for the whole piece in sight (every note
+// drawn).
 void BM_PaintRoll(benchmark::State& state) {
     const RollScene& scene = DenseScene();
     RollMetrics metrics;
@@ -60,6 +61,8 @@ void BM_PaintRoll(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintRoll)
     ->Arg(static_cast<int>(kDefaultPixelsPerSecond))
+    ->Arg(8)
+    ->Arg(2)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace {
@@ -105,6 +106,18 @@ TEST_F(PianoRollUiTest, ClickingANoteSelectsItsSourceText) {
     const std::size_t a = notes[0].pitch == 69 ? 0 : 1;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, NoteMiddle(view, 1, a));
     EXPECT_EQ(window->ScoreBox()->Selection(), (TextSelection{2, 3}));
+}
+
+// Hovering a note names its tab, pitch, start and length.
+TEST_F(PianoRollUiTest, HoveringANoteShowsWhatItIs) {
+    TypeInto(0, "C ^f");
+    CPianoRollWindow* roll = OpenRoll();
+    ASSERT_NE(roll, nullptr);
+    CPianoRollView* view = roll->View();
+    const QPoint at = NoteMiddle(view, 0, 1);
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "パート #1\nF#5\n開始 1.000 秒\n長さ 0.500 秒");
 }
 
 // The time strip sets where the next F11 starts, and while playing seeks at once; the cursor
