@@ -117,9 +117,8 @@ std::string RollSceneStamp(const CPartWorkspace& workspace) {
 std::string TrackStatusReason(TrackStatus status) {
     switch (status) {
     case TrackStatus::Written:
+    case TrackStatus::Empty: // not listed
         return {};
-    case TrackStatus::Empty:
-        return "楽譜がありません";
     case TrackStatus::NotIncluded:
         return "演奏に含めていません";
     case TrackStatus::SilentBySolo:

@@ -73,7 +73,7 @@ RollScene BuildRollScene(const CPartWorkspace& workspace);
 // count, the solo part and the current part. Cheap enough to take every few tens of milliseconds.
 std::string RollSceneStamp(const CPartWorkspace& workspace);
 
-// What the legend says about a part left out of the file; empty for a written part.
+// What the legend says about a part left out of the file; empty for a written or empty part.
 std::string TrackStatusReason(TrackStatus status);
 // The legend's line of a part: tab name, instrument, and the reason or the warnings.
 std::string LegendText(const RollPart& part);

@@ -88,11 +88,12 @@ void CPianoRollWindow::ApplySettings(const PianoRollSettings& settings) {
                           settings.frame->height);
         resize(frame.size().expandedTo(minimumSizeHint()));
         // A place on a screen that is no longer there is not kept: the window would be out of reach.
-        if (QGuiApplication::screenAt(frame.center()))
+        if (QGuiApplication::screenAt(frame.center())) {
             move(frame.topLeft());
-        return;
+            return;
+        }
     }
-    // The first time: beside the main window, to its right, as far as the screen has room.
+    // Beside the main window, to its right, as far as the screen has room.
     const QRect mainFrame = main_.frameGeometry();
     QRect place(mainFrame.topRight() + QPoint(8, 0), size());
     if (const QScreen* screen = main_.screen()) {
@@ -109,8 +110,8 @@ void CPianoRollWindow::SaveSettings() const {
     if (!placed_)
         return; // never shown: nothing of it to keep
     PianoRollSettings settings;
-    const QRect frame = geometry();
-    settings.frame = PianoRollSettings::Frame{pos().x(), pos().y(), frame.width(), frame.height()};
+    // The place of the frame and the size inside it, as move() and resize() take them back.
+    settings.frame = PianoRollSettings::Frame{pos().x(), pos().y(), width(), height()};
     settings.pixelsPerSecond = static_cast<int>(std::lround(view_->PixelsPerSecond()));
     SavePianoRollSettings(main_.SettingsFile(), settings);
 }
