@@ -15,6 +15,8 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <functional>
+
 namespace {
 
 constexpr int kLegendWidth = 260;
@@ -43,15 +45,19 @@ CPianoRollWindow::CPianoRollWindow(CDiduVavuzDlg& main, CPlaybackController& pla
     layout->addWidget(legend_);
     resize(kDefaultSize);
 
-    const std::pair<QList<QKeySequence>, int> zooms[] = {
-        {{QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1},
-        {{QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -1},
+    const std::pair<QList<QKeySequence>, std::function<void()>> keys[] = {
+        {{QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         [this] { view_->ZoomByKey(1); }},
+        {{QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { view_->ZoomByKey(-1); }},
+        // Play and stop work from here too, as in the main window.
+        {{QKeySequence(Qt::Key_F11)}, [this] { main_.RunCommand(ID_PLAY); }},
+        {{QKeySequence(Qt::Key_F12)}, [this] { main_.RunCommand(ID_STOP); }},
     };
-    for (const auto& [keys, steps] : zooms) {
+    for (const auto& [sequences, run] : keys) {
         auto* action = new QAction(this);
-        action->setShortcuts(keys);
+        action->setShortcuts(sequences);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, steps = steps] { view_->ZoomByKey(steps); });
+        connect(action, &QAction::triggered, this, run);
         addAction(action);
     }
 

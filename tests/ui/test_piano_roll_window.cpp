@@ -135,7 +135,7 @@ TEST_F(PianoRollUiTest, TimeStripSeeksAndTheCursorFollowsPlayback) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, TimeStripPoint(view, 1000));
     EXPECT_EQ(view->CursorMs(), 1000);
     seq->TakeCommands();
-    QTest::keyClick(window->ScoreBox(), Qt::Key_F11);
+    QTest::keyClick(view, Qt::Key_F11); // F11 plays from the roll's window too
     EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 1000 notify");
 
     seq->SetMode("playing");
