@@ -161,7 +161,7 @@ int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& err)
     const MidiBytes file = BuildMidiFileInParallel(workspace);
     std::string reason;
     // A temporary file in OUT's folder renamed over it: a failed run never leaves a partial file.
-    if (!WriteFileAtomic(args.output,
+    if (!SaveWholeFile(args.output,
                          std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), &reason,
                          false)) {
         err << "zezi-cli: " << args.output << ": cannot write: " << reason << '\n';

@@ -67,7 +67,7 @@ int WriteScoreFile(CPartWorkspace& ws, IWindowOps& win) {
     CPartRecord& part = ws.Current();
     // The new text goes to a temporary file that replaces the old one only when it is complete,
     // so a failed save never destroys the file.
-    if (!WriteFileAtomic(part.FilePath, part.Text())) {
+    if (!SaveWholeFile(part.FilePath, part.Text())) {
         win.MessageBox("ABCファイルを書き込めません。", kSaveCaption, MsgIcon::Error, MsgButtons::Ok);
         return 0;
     }

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -334,14 +336,24 @@ TEST_F(ProjectFiles, AFailedProjectSaveIsReported) {
     EXPECT_EQ(ReadBytes(dir / "plain"), "keep");
 }
 
+// Missing, a folder, a FIFO, a device or a file over 1 MiB: the open-failure message, nothing changed.
 TEST_F(ProjectFiles, AnUnreadableProjectChangesNothing) {
     Type("mine");
-    ProjectContents contents;
-    EXPECT_FALSE(LoadProjectFile(dir / "none.abcp", contents));
-    EXPECT_EQ(LoadProject(ws, win, dir.Path()), 0); // a folder cannot be read as a file
-    ASSERT_EQ(win.messages.size(), 1u);
-    EXPECT_EQ(ws.CurrentText(), "mine");
-    EXPECT_EQ(ws.Part(0).TabName, "パート #1");
+    ASSERT_EQ(::mkfifo((dir / "fifo.abcp").c_str(), 0600), 0);
+    WriteBytes(dir / "huge.abcp", "[Public]\r\nSolo=3\r\n");
+    fs::resize_file(dir / "huge.abcp", (1u << 20) + 1);
+    for (const std::string& bad : {dir / "none.abcp", dir.Path().string(), dir / "fifo.abcp",
+                                   std::string("/dev/zero"), dir / "huge.abcp"}) {
+        ProjectContents contents;
+        EXPECT_FALSE(LoadProjectFile(bad, contents)) << bad;
+        win.messages.clear();
+        EXPECT_EQ(LoadProject(ws, win, bad), 0) << bad;
+        ASSERT_EQ(win.messages.size(), 1u) << bad;
+        EXPECT_EQ(win.messages[0].text, "ABCファイルをオープンできません。");
+        EXPECT_EQ(ws.CurrentText(), "mine");
+        EXPECT_EQ(ws.Part(0).TabName, "パート #1");
+        EXPECT_EQ(ws.Solo, kNoSolo);
+    }
 }
 
 // The save dialog opens in the last project's folder; the working directory is restored after.
