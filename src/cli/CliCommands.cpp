@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zezi-cli check FILE.abc [--instrument N] | zezi-cli midi INPUT... -o OUT.mid [--instrument N]";
+constexpr const char* kUsage = "usage: zezi-cli check FILE.abc [--instrument N] | zezi-cli midi INPUT... -o "
+                               "OUT.mid [--instrument N] (-o - writes to standard output)";
 constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
 
 struct Arguments {
     std::string command;
     std::vector<std::string> inputs;
-    std::string output; // empty until -o names a file
+    std::string output; // empty until -o names a file; "-" is standard output
     int instrument = 0; // catalogue number 1
 };
 
@@ -145,12 +145,49 @@ bool HasSomethingToPlay(const CPartWorkspace& workspace) {
     return false;
 }
 
-int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& err) {
+// The input file (a score or project on the command line, or a project's score file) that output
+// names too, through whatever links; empty when there is none.
+std::string InputNamedBy(const std::string& output, const std::vector<std::string>& inputs,
+                         const CPartWorkspace& workspace) {
+    for (const std::string& input : inputs)
+        if (IsSameFile(output, input))
+            return input;
+    for (int i = 0; i < kPartCount; ++i) {
+        const std::string& path = workspace.Part(i).FilePath;
+        if (!path.empty() && IsSameFile(output, path))
+            return path;
+    }
+    return {};
+}
+
+// Standard output for "-"; a device or FIFO is written as it stands; a file is saved as the
+// window saves it.
+bool WriteMidiOutput(const std::string& output, std::string_view bytes, std::ostream& out,
+                     std::string& reason) {
+    if (output == "-") {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        reason = "standard output is closed";
+        return out.good();
+    }
+    if (IsDeviceOrPipe(output))
+        return WriteToDeviceOrPipe(output, bytes, &reason);
+    // The file is replaced only once the new bytes are complete: a failed run leaves no partial file.
+    return SaveWholeFile(output, bytes, &reason, false);
+}
+
+int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out, std::ostream& err) {
     CConsoleWindowOps window(workspace, err);
     std::string error;
     if (!LoadMidiInputs(workspace, window, args.inputs, args.instrument, error)) {
         err << "zezi-cli: " << error << '\n';
         return kExitFailure;
+    }
+    if (args.output != "-") {
+        if (const std::string input = InputNamedBy(args.output, args.inputs, workspace); !input.empty()) {
+            err << "zezi-cli: " << args.output << ": is the input " << input << "; not written\n";
+            return kExitFailure;
+        }
     }
     if (!HasSomethingToPlay(workspace)) {
         err << "zezi-cli: nothing to play: no selected part has text; " << args.output << " not written\n";
@@ -160,10 +197,9 @@ int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& err)
     ReportConversionWarnings(workspace, window);
     const MidiBytes file = BuildMidiFileInParallel(workspace);
     std::string reason;
-    // A temporary file in OUT's folder renamed over it: a failed run never leaves a partial file.
-    if (!SaveWholeFile(args.output,
-                         std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), &reason,
-                         false)) {
+    if (!WriteMidiOutput(args.output,
+                         std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), out,
+                         reason)) {
         err << "zezi-cli: " << args.output << ": cannot write: " << reason << '\n';
         return kExitFailure;
     }
@@ -273,7 +309,7 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (parsed.command == "check")
         return RunCheck(parsed, out, err);
     auto workspace = std::make_unique<CPartWorkspace>();
-    const int code = RunMidi(parsed, *workspace, err);
+    const int code = RunMidi(parsed, *workspace, out, err);
     if (exitWhenDone) {
         // The process ends here, with the workspace still whole: taking the 18 converters'
         // containers apart node by node would cost more than the whole conversion.

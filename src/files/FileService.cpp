@@ -478,6 +478,11 @@ bool WriteToDeviceOrPipe(const std::string& path, std::string_view bytes, std::s
     return true;
 }
 
+bool IsDeviceOrPipe(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
+}
+
 bool IsSameFile(const std::string& a, const std::string& b) {
     struct stat first {
     }, second{};

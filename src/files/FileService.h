@@ -35,6 +35,9 @@ bool SaveWholeFile(const std::string& path, std::string_view bytes, std::string*
 // truncation). Returns false with a reason for anything else.
 bool WriteToDeviceOrPipe(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
 
+// True when path names (also through links) a character device or a FIFO.
+bool IsDeviceOrPipe(const std::string& path);
+
 // True when the two paths name the same existing file (also through links).
 bool IsSameFile(const std::string& a, const std::string& b);
 
