@@ -5,6 +5,7 @@
 #include "cli/ParallelConversion.h"
 #include "engine/CScoreConverter.h"
 #include "engine/ConvResult.h"
+#include "engine/Instruments.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
@@ -214,9 +215,9 @@ std::optional<int> InstrumentValueFromNumber(const std::string& number) {
     auto [ptr, ec] = std::from_chars(number.data(), end, n);
     if (number.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
-    if ((n >= 1 && n <= 128) || n == 201 || n == 202 || (n >= 301 && n <= 339))
-        return n - 1;
-    return std::nullopt;
+    if (n < 1 || !IsCatalogueValue(n - 1))
+        return std::nullopt;
+    return n - 1;
 }
 
 std::string JoinFlagMessages(std::uint32_t code) {

@@ -1,6 +1,7 @@
 // Project files (.abcp, CP932 INI) in and out: the 18 tabs' names, instruments, flags, scores and solo.
 #include "files/ProjectFiles.h"
 
+#include "engine/Instruments.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
@@ -40,7 +41,10 @@ ProjectContents ReadProjectDocument(const ProfileDocument& doc, const std::strin
         const std::string section = TabSection(i);
         ProjectEntry& entry = contents.Tabs[i];
         entry.TabName = Cp932ToUtf8(CutCp932(doc.GetString(section, "TabName", ""), kTabNameBytes));
-        entry.Program = doc.GetInt(section, "Program", 0);
+        // A value the catalogue does not hold would write invalid program changes, or wrap
+        // into a drum value when narrowed for the converter.
+        const int program = doc.GetInt(section, "Program", 0);
+        entry.Program = IsCatalogueValue(program) ? program : 0;
         entry.Session = doc.GetInt(section, "Session", 0) != 0 ? 1 : 0;
         // Read whole: a longer path must still reopen. Decoded before separators are looked at,
         // since the second byte of a CP932 character can be a "\".

@@ -220,6 +220,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProjectSolo,
                                            SoloCase{"Solo=18", kNoSolo}, SoloCase{"Solo=-1", kNoSolo},
                                            SoloCase{"Solo=255", kNoSolo}, SoloCase{"Solo=1000", kNoSolo}));
 
+// A "Program" the catalogue does not hold becomes 0 (General MIDI program 1): kept, it would write
+// program changes with data bytes of 0x80 or more, or wrap into a drum value (65736).
+TEST_F(ProjectFiles, ProgramsOutsideTheCatalogueReadAsZero) {
+    struct Case {
+        const char* stored;
+        int program;
+    };
+    const std::vector<Case> cases = {{"0", 0},     {"127", 127},      {"200", 200},      {"201", 201},
+                                     {"300", 300}, {"338", 338},      {"-1", 0},         {"128", 0},
+                                     {"199", 0},   {"202", 0},        {"299", 0},        {"339", 0},
+                                     {"65736", 0}, {"2147483647", 0}, {"-2147483648", 0}};
+    for (const Case& c : cases) {
+        const std::string project = dir / "program.abcp";
+        WriteBytes(project, std::string("[Tab1]\r\nProgram=") + c.stored + "\r\n");
+        ProjectContents contents;
+        ASSERT_TRUE(LoadProjectFile(project, contents));
+        EXPECT_EQ(contents.Tabs[0].Program, c.program) << c.stored;
+    }
+}
+
 TEST_F(ProjectFiles, ASoloFromTheProjectMarksThatPartAndShowsTabOne) {
     const std::string project = dir / "solo.abcp";
     WriteBytes(project, "[Public]\r\nSolo=3\r\n");
