@@ -10,6 +10,7 @@
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/ProjectFiles.h"
+#include "files/ScoreFiles.h"
 #include "output/ConverterInput.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
@@ -94,17 +95,13 @@ bool IsProjectPath(const std::string& path) {
     return ext == ".abcp";
 }
 
-// A score file's text as the editor loads it: the raw bytes up to the first zero byte.
-bool ReadScoreText(const std::string& path, std::string& text, std::string& error) {
+// A score file's text as the editor loads it, or the one-line reason naming the file.
+bool ReadScoreOrSayWhy(const std::string& path, std::string& text, std::string& error) {
     std::string reason;
-    if (!ReadWholeFile(path, text, &reason)) {
-        error = path + ": cannot read: " + reason;
-        return false;
-    }
-    std::size_t zero = text.find('\0');
-    if (zero != std::string::npos)
-        text.resize(zero);
-    return true;
+    if (ReadScoreText(path, text, &reason))
+        return true;
+    error = path + ": cannot read: " + reason;
+    return false;
 }
 
 // Number of characters the CP932 bytes decode to.
@@ -119,7 +116,7 @@ std::size_t CharacterCount(std::string_view cp932) {
 int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
     const std::string& path = args.inputs[0];
     std::string text, error;
-    if (!ReadScoreText(path, text, error)) {
+    if (!ReadScoreOrSayWhy(path, text, error)) {
         err << "zezi-cli: " << error << '\n';
         return kExitFailure;
     }
@@ -285,7 +282,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
     PartWalk walk(workspace);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         std::string text;
-        if (!ReadScoreText(inputs[i], text, error))
+        if (!ReadScoreOrSayWhy(inputs[i], text, error))
             return false;
         workspace.Select(static_cast<int>(i));
         CPartRecord& part = workspace.Current();

@@ -97,14 +97,19 @@ void ApplyProjectEntry(CPartWorkspace& ws, IWindowOps& win, int index, const Pro
     win.SetIncludeBox(entry.Session == 1);
 
     bool loaded = false;
+    std::string keptPath;
     if (!entry.FilePath.empty()) {
-        if (FileExists(entry.FilePath)) {
-            // A file that exists but cannot be read leaves the part's text as it was.
-            LoadScoreFile(ws, win, entry.FilePath);
+        std::string text;
+        if (ReadScoreText(entry.FilePath, text)) {
+            ApplyScoreText(ws, win, entry.FilePath, std::move(text));
             loaded = true;
             // Loading includes a part; the project's own include flag is the one to keep.
             part.Session = entry.Session;
         } else {
+            // A file that exists but cannot be read empties the tab like a missing one (the old
+            // text must not be saved into it later), but the project keeps naming it.
+            if (FileExists(entry.FilePath))
+                keptPath = entry.FilePath;
             win.MessageBox(
                 "タブ " + std::to_string(index + 1) +
                     " に設定されたABCファイルが読み込めませんでした。空白の状態で処理を続行します。",
@@ -112,7 +117,7 @@ void ApplyProjectEntry(CPartWorkspace& ws, IWindowOps& win, int index, const Pro
         }
     }
     if (!loaded) {
-        part.FilePath.clear();
+        part.FilePath = keptPath;
         part.FileTitle.clear();
         part.Modified = 0;
         part.NeedsConversion = 1;

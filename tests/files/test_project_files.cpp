@@ -197,6 +197,40 @@ TEST_F(ProjectFiles, ASavedProjectReopensWithEveryTabRestored) {
     EXPECT_EQ(again.Part(0).Text(), "CDEF\r\n");
 }
 
+// A score file that exists but cannot be read (here: over the 16 MiB a score may have) empties its
+// tab with the missing-file warning, right after the user agreed to discard the edits, but the
+// project keeps naming it: the next save neither writes the old edits into it nor forgets it.
+TEST_F(ProjectFiles, AnUnreadableScoreFileEmptiesItsTabButStaysNamed) {
+    const std::string project = dir / "p.abcp";
+    WriteBytes(dir / "huge.abc", "");
+    fs::resize_file(dir / "huge.abc", (16u << 20) + 1);
+    WriteBytes(project, "[Tab1]\r\nTabName=big\r\nFilePath=.\\huge.abc\r\n");
+    ws.Current().FilePath = dir / "old.abc";
+    ws.Current().FileTitle = "old";
+    Type("edits");
+    win.answers = {ANSWER_YES};
+    win.choices = {Choice(project)};
+    ASSERT_EQ(OnOpenProject(ws, win), 1);
+
+    ASSERT_EQ(win.messages.size(), 2u); // the discard question, then the warning only
+    EXPECT_EQ(win.messages[1].text,
+              "タブ 1 に設定されたABCファイルが読み込めませんでした。空白の状態で処理を続行します。");
+    const CPartRecord& part = ws.Part(0);
+    EXPECT_TRUE(part.Text().empty());
+    EXPECT_EQ(part.Modified, 0);
+    EXPECT_EQ(part.TabName, "big");
+    EXPECT_EQ(part.FilePath, dir / "huge.abc");
+    EXPECT_TRUE(part.FileTitle.empty()); // Save Score asks for a name instead of writing there
+    EXPECT_EQ(win.scoreBox, "");
+
+    win.choices = {Choice(project)};
+    ASSERT_EQ(OnSaveProject(ws, win), 1);
+    EXPECT_EQ(fs::file_size(dir / "huge.abc"), (16u << 20) + 1);
+    EXPECT_FALSE(fs::exists(dir / "old.abc"));
+    EXPECT_NE(ReadBytes(project).find("[Tab1]\r\nTabName=big\r\nFilePath=.\\huge.abc\r\n"),
+              std::string::npos);
+}
+
 // "Solo" selects the part that plays alone; missing, or anything but a part index or 255, means
 // none (the key's absence must not make tab 1 play alone).
 struct SoloCase {
