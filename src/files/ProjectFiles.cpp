@@ -9,6 +9,8 @@
 #include "files/ScoreFiles.h"
 #include "workspace/WindowOps.h"
 
+#include <vector>
+
 namespace {
 
 const char* const kPublic = "Public";
@@ -21,6 +23,21 @@ std::string TabSection(int index) {
 std::string FolderOf(const std::string& path) {
     const PathParts parts = SplitPath(path);
     return parts.drive + parts.folder;
+}
+
+// A file name holding "\" reads back as a folder, and one with characters CP932 lacks reads back
+// with "?" in their place: either names another file when the project is opened again.
+bool CanBeNamedInAProject(const std::string& filePath, const std::string& stored) {
+    return filePath.find('\\') == std::string::npos && Cp932ToUtf8(Utf8ToCp932(stored)) == stored;
+}
+
+std::string UnnamedFilesMessage(const std::vector<int>& tabs) {
+    std::string list;
+    for (const int i : tabs)
+        list += (list.empty() ? "" : ", ") + std::to_string(i + 1);
+    return "タブ " + list +
+           " に設定されたABCファイルの名前はプロジェクトファイルに書き込めない文字を含むため、記録されません"
+           "でした。";
 }
 
 } // namespace
@@ -180,6 +197,7 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
 
     ProjectContents contents;
     contents.Solo = ws.Solo;
+    std::vector<int> unnamed; // tabs whose file a project file cannot name
     ws.ForEachPart([&](int i, CPartRecord& part) {
         // Modified tabs are saved to their score files first; a tab without a file asks for one.
         if (!part.Text().empty() && part.Modified != 0)
@@ -189,12 +207,18 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
         entry.Program = part.Program;
         entry.Session = part.Session;
         entry.FilePath = part.FilePath.empty() ? std::string() : RelativePath(ws.ProjectPath, part.FilePath);
+        if (!entry.FilePath.empty() && !CanBeNamedInAProject(part.FilePath, entry.FilePath)) {
+            entry.FilePath.clear(); // rather than a path that names another file
+            unnamed.push_back(i);
+        }
     });
 
     if (!SaveProjectFile(ws.ProjectPath, contents)) {
         win.MessageBox("ABCファイルを書き込めません。", "ABCファイルの保存", MsgIcon::Error, MsgButtons::Ok);
         return 0;
     }
+    if (!unnamed.empty())
+        win.MessageBox(UnnamedFilesMessage(unnamed), "ABCファイルの保存", MsgIcon::Warning, MsgButtons::Ok);
     return 1;
 }
 

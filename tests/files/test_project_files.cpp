@@ -373,6 +373,34 @@ TEST_F(ProjectFiles, SavingNeedsNoTemporaryFolder) {
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"p.abcp"}));
 }
 
+// A score file whose name CP932 cannot hold, or which holds a "\", would read back as another
+// file: the rest is saved, those tabs get no "FilePath", and one message lists them.
+TEST_F(ProjectFiles, FileNamesAProjectCannotHoldAreListedNotWrongedInTheFile) {
+    const std::string project = dir / "p.abcp";
+    const std::vector<std::pair<int, std::string>> files = {
+        {0, "Müller.abc"}, {1, "fine.abc"}, {2, "a\\b.abc"}, {4, "日本語.abc"}, {6, "♫.abc"}};
+    for (const auto& [tab, name] : files) {
+        ws.Select(tab);
+        ws.Current().FilePath = dir / name;
+        ws.Current().FileTitle = fs::path(name).stem().string();
+    }
+    win.choices = {Choice(project)};
+    ASSERT_EQ(OnSaveProject(ws, win), 1);
+
+    ASSERT_EQ(win.messages.size(), 1u);
+    EXPECT_EQ(win.messages[0].text,
+              "タブ 1, 3, 7 に設定されたABCファイルの名前はプロジェクトファイルに書き込めない"
+              "文字を含むため、記録されませんでした。");
+    EXPECT_EQ(win.messages[0].caption, "ABCファイルの保存");
+    EXPECT_EQ(win.messages[0].icon, MsgIcon::Warning);
+    ProjectContents contents;
+    ASSERT_TRUE(LoadProjectFile(project, contents));
+    const std::vector<std::string> stored = {"", dir / "fine.abc", "", "", dir / "日本語.abc", "", ""};
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(contents.Tabs[i].FilePath, stored[i]) << i;
+    EXPECT_EQ(ReadBytes(project).find('?'), std::string::npos);
+}
+
 // A project that cannot be written (a folder of that name, a name under a regular file) is
 // reported, and what was there stays.
 TEST_F(ProjectFiles, AFailedProjectSaveIsReported) {
