@@ -117,9 +117,13 @@ void CPianoRollView::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
-    if (event->modifiers() & Qt::ShiftModifier) {
+    // With Shift, or when every row is in sight, the wheel scrolls through time.
+    if ((event->modifiers() & Qt::ShiftModifier) || verticalScrollBar()->maximum() == 0) {
+        // Some systems turn a wheel with Shift held into a sideways one.
+        const QPoint delta = event->angleDelta();
+        const int steps = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
         QScrollBar* bar = horizontalScrollBar();
-        bar->setValue(bar->value() - event->angleDelta().y() / 120 * bar->pageStep() / 8);
+        bar->setValue(bar->value() - steps * bar->pageStep() / 8);
         event->accept();
         return;
     }

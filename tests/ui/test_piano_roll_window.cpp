@@ -151,6 +151,23 @@ TEST_F(PianoRollUiTest, TimeStripSeeksAndTheCursorFollowsPlayback) {
     EXPECT_GT(view->horizontalScrollBar()->value(), 0);
 }
 
+// With every row in sight, the wheel scrolls through time.
+TEST_F(PianoRollUiTest, TheWheelScrollsThroughTime) {
+    QString tune;
+    for (int i = 0; i < 50; ++i)
+        tune += "C D E F ";
+    TypeInto(0, tune);
+    CPianoRollWindow* roll = OpenRoll();
+    ASSERT_NE(roll, nullptr);
+    CPianoRollView* view = roll->View();
+    ASSERT_EQ(view->verticalScrollBar()->maximum(), 0);
+    const QPoint at(200, 100);
+    QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), {}, QPoint(0, -240), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 2 * view->horizontalScrollBar()->pageStep() / 8);
+}
+
 // Ctrl++, Ctrl+- and Ctrl+wheel zoom; size, place and zoom are kept in the settings file.
 TEST_F(PianoRollUiTest, ZoomAndTheSettingsFile) {
     TypeInto(0, "CDEF");
