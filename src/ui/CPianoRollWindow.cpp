@@ -38,6 +38,7 @@ CPianoRollWindow::CPianoRollWindow(CDiduVavuzDlg& main, CPlaybackController& pla
     legend_->setFixedWidth(kLegendWidth);
     legend_->setSelectionMode(QAbstractItemView::NoSelection);
     legend_->setFocusPolicy(Qt::NoFocus);
+    legend_->setWordWrap(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -136,9 +137,10 @@ void CPianoRollWindow::hideEvent(QHideEvent* event) {
 }
 
 void CPianoRollWindow::Poll() {
-    if (RollSceneStamp(main_.Workspace()) != stamp_) {
+    std::string stamp = RollSceneStamp(main_.Workspace());
+    if (stamp != stamp_) {
         debounce_.start(); // restarted by every further change
-        stamp_ = RollSceneStamp(main_.Workspace());
+        stamp_ = std::move(stamp);
     }
     const int state = playback_.Player().State;
     view_->SetCursorMs(playback_.CursorPosition(), state == 2);
@@ -171,7 +173,6 @@ void CPianoRollWindow::FillLegend() {
             item->setFont(font);
         }
     }
-    legend_->setWordWrap(true);
 }
 
 void CPianoRollWindow::JumpToNote(const RollHit& hit) {
