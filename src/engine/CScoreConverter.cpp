@@ -73,7 +73,7 @@ ConvResult CScoreConverter::Convert() {
     result |= BuildMessages(records_.merged, records_.messages, records_);
     result |= WriteEvents(records_.messages, events_);
     result |= OrderNoteOffs(&events_);
-    IndexNoteSources(records_, events_, notes_);
+    IndexNoteSources(records_, events_, noteScratch_, notes_);
     return result;
 }
 

@@ -32,5 +32,6 @@ private:
     PartInput input_;
     EventList events_;
     NoteSourceTable notes_;
+    NoteIndexScratch noteScratch_;
     ConversionRecords records_;
 };

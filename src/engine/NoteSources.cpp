@@ -15,26 +15,6 @@ bool IsNoteOffMessage(const MidiMessage& m) {
     return (m.status & 0xF0) == 0x80;
 }
 
-// The records of one class (note-on or note-off) of a finished list, in list order, and the time
-// of every record.
-struct ListIndex {
-    std::vector<std::uint32_t> ons;
-    std::vector<std::uint32_t> offs;
-    std::vector<std::uint32_t> timeMs;
-
-    explicit ListIndex(const EventList& events) {
-        std::uint32_t time = 0;
-        for (std::uint32_t i = 0; i < events.count && !IsEndRecord(events[i]); ++i) {
-            time += events[i].delta;
-            timeMs.push_back(time);
-            if (IsNoteOnMessage(events[i].message))
-                ons.push_back(i);
-            else if (IsNoteOffMessage(events[i].message))
-                offs.push_back(i);
-        }
-    }
-};
-
 } // namespace
 
 const NoteSource* NoteSourceTable::OfEvent(std::uint32_t onEvent) const {
@@ -58,36 +38,50 @@ const NoteSource* NoteSourceTable::AtOrAfter(std::uint32_t pos) const {
     return under != nullptr ? under : after;
 }
 
-void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteSourceTable& table) {
-    table.Clear();
-    if (records.noteMessages.empty())
-        return;
-    // Each note message's place among the messages of its class, by its record in the pool.
-    std::vector<std::uint32_t> ordinal(records.messagePool.Used(), kNoEvent);
-    std::uint32_t ons = 0;
-    std::uint32_t offs = 0;
-    for (const auto& [time, message] : records.messages) {
-        if (message == nullptr)
-            continue;
-        if (IsNoteOnMessage(*message))
-            ordinal[records.messagePool.IndexOf(message)] = ons++;
-        else if (IsNoteOffMessage(*message))
-            ordinal[records.messagePool.IndexOf(message)] = offs++;
-    }
+NoteSource* NoteSourceTable::Resize(std::size_t count) {
+    notes_.assign(count, NoteSource{});
+    return notes_.data();
+}
 
-    const ListIndex list(events);
-    for (const NoteMessages& note : records.noteMessages) {
-        const std::uint32_t on = ordinal[records.messagePool.IndexOf(note.on)];
-        if (on >= list.ons.size())
-            continue; // dropped by the full list
-        NoteSource source;
-        source.start = note.start;
-        source.length = note.length;
-        source.onEvent = list.ons[on];
-        source.onMs = list.timeMs[source.onEvent];
-        const std::uint32_t off = ordinal[records.messagePool.IndexOf(note.off)];
-        source.offEvent = off < list.offs.size() ? list.offs[off] : kNoEvent;
-        source.offMs = source.offEvent != kNoEvent ? list.timeMs[source.offEvent] : source.onMs;
-        table.Add(source);
+void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteIndexScratch& scratch,
+                      NoteSourceTable& table) {
+    table.Clear();
+    const std::size_t noteCount = records.noteMessages.size();
+    if (noteCount == 0)
+        return;
+    NoteSource* notes = table.Resize(noteCount);
+    for (std::size_t k = 0; k < noteCount; ++k) {
+        const NoteMessages& note = records.noteMessages[k];
+        notes[k].start = note.start;
+        notes[k].length = note.length;
+        scratch.noteOfMessage[records.messagePool.IndexOf(note.off)] = static_cast<std::uint32_t>(k);
     }
+    // Within a moment OrderNoteOffs moves note-offs only past note-ons, so the k-th note-off of the
+    // timeline is the k-th note-off record of the list, as for the note-ons.
+    std::uint32_t offs = 0;
+    for (const auto& [time, message] : records.messages)
+        if (message != nullptr && IsNoteOffMessage(*message))
+            scratch.noteOfOff[offs++] = scratch.noteOfMessage[records.messagePool.IndexOf(message)];
+
+    std::uint32_t time = 0;
+    std::size_t ons = 0;
+    offs = 0;
+    for (std::uint32_t i = 0; i < events.count && !IsEndRecord(events[i]); ++i) {
+        time += events[i].delta;
+        if (IsNoteOnMessage(events[i].message) && ons < noteCount) {
+            notes[ons].onEvent = i;
+            notes[ons].onMs = time;
+            ++ons;
+        } else if (IsNoteOffMessage(events[i].message) && offs < noteCount) {
+            NoteSource& note = notes[scratch.noteOfOff[offs++]];
+            note.offEvent = i;
+            note.offMs = time;
+        }
+    }
+    // The notes whose note-on the full list dropped are the last ones; a kept note whose note-off
+    // was dropped ends where it starts.
+    table.Truncate(ons);
+    for (std::size_t k = 0; k < ons; ++k)
+        if (notes[k].offEvent == kNoEvent)
+            notes[k].offMs = notes[k].onMs;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct ConversionRecords;
@@ -51,13 +52,27 @@ public:
     // text starts first behind it; nullptr when there is neither.
     const NoteSource* AtOrAfter(std::uint32_t pos) const;
 
-    void Add(const NoteSource& note) { notes_.push_back(note); }
+    // Room for `count` notes at their defaults, filled in place; Truncate keeps the first `count`.
+    NoteSource* Resize(std::size_t count);
+    void Truncate(std::size_t count) { notes_.resize(count); }
 
 private:
     std::vector<NoteSource> notes_;
 };
 
+// Working arrays of IndexNoteSources, kept by the converter from one conversion to the next. Left
+// uninitialised: each run reads only the entries it has just written, so untouched pages stay unbacked.
+struct NoteIndexScratch {
+    // The note whose note-off a message record is, by the record's place in the message pool.
+    std::unique_ptr<std::uint32_t[]> noteOfMessage{new std::uint32_t[kMessageCapacity]};
+    // The note of each note-off of the timeline, in timeline order.
+    std::unique_ptr<std::uint32_t[]> noteOfOff{new std::uint32_t[kMessageCapacity]};
+};
+
 // Last stage of a conversion: pairs every note's messages with the records they became. Within a
 // moment OrderNoteOffs moves note-offs only past note-ons, so the k-th note-on (note-off) of the
 // timeline is the k-th note-on (note-off) record of the list.
-void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteSourceTable& table);
+// Notes enter the timeline in time order, each behind the messages of equal time, so the k-th
+// note-on of the timeline is that of the k-th note built.
+void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteIndexScratch& scratch,
+                      NoteSourceTable& table);
