@@ -37,42 +37,40 @@ constexpr KeyRow kKeys[kKeyCount] = {
 // noteId of the upper-case letters A..G.
 constexpr std::int32_t kLetterNoteId[7] = {59, 61, 50, 52, 54, 55, 57};
 
-// What one character of a note text does to the note.
+// What one character of a note text does to the note, packed into eight bytes so that the table
+// of all 256 stays in the first-level cache.
 struct NoteCharEffect {
-    std::uint32_t kind = ITEM_NONE; // ITEM_NOTE for a letter, ITEM_REST for a rest letter
-    std::int32_t noteId = 0;        // a letter's pitch
-    int octaveStep = 0;             // lower-case letters and ' raise, , lowers
-    int accidentalStep = 0;         // ^ raises, _ lowers
-    int dynamicStep = 0;            // ~ louder, . softer
+    std::uint8_t kind = ITEM_NONE;  // ITEM_NOTE for a letter, ITEM_REST for a rest letter
+    std::int8_t noteId = 0;         // a letter's pitch
+    std::int8_t octaveStep = 0;     // lower-case letters and ' raise, , lowers
+    std::int8_t accidentalStep = 0; // ^ raises, _ lowers
+    std::int8_t dynamicStep = 0;    // ~ louder, . softer
     bool accidental = false;        // ^ _ =: an accidental is written
     bool natural = false;           // =: the accidental starts again from 0
     bool length = false;            // digits and /
-    bool tie = false;               // -
 };
 
 constexpr NoteCharEffect NoteCharRule(unsigned char c) {
     NoteCharEffect effect;
     if (c >= 'A' && c <= 'G') {
         effect.kind = ITEM_NOTE;
-        effect.noteId = kLetterNoteId[c - 'A'];
+        effect.noteId = static_cast<std::int8_t>(kLetterNoteId[c - 'A']);
     } else if (c >= 'a' && c <= 'g') {
         effect.kind = ITEM_NOTE;
-        effect.noteId = kLetterNoteId[c - 'a'];
+        effect.noteId = static_cast<std::int8_t>(kLetterNoteId[c - 'a']);
         effect.octaveStep = 1;
     } else if (c == 'Z' || c == 'z' || c == 'X' || c == 'x') {
         effect.kind = ITEM_REST;
     } else if (c == '^' || c == '_' || c == '=') {
         effect.accidental = true;
-        effect.accidentalStep = c == '^' ? 1 : (c == '_' ? -1 : 0);
+        effect.accidentalStep = static_cast<std::int8_t>(c == '^' ? 1 : (c == '_' ? -1 : 0));
         effect.natural = c == '=';
     } else if (c == '\'' || c == ',') {
-        effect.octaveStep = c == '\'' ? 1 : -1;
+        effect.octaveStep = static_cast<std::int8_t>(c == '\'' ? 1 : -1);
     } else if ((c >= '0' && c <= '9') || c == '/') {
         effect.length = true;
     } else if (c == '~' || c == '.') {
-        effect.dynamicStep = c == '~' ? 1 : -1;
-    } else if (c == '-') {
-        effect.tie = true;
+        effect.dynamicStep = static_cast<std::int8_t>(c == '~' ? 1 : -1);
     }
     return effect;
 }
@@ -105,16 +103,6 @@ int LetterIndex(std::int32_t noteId) {
         return -1;
     }
 }
-
-// The decimal value of a digit text, accumulated digit by digit; digits only reach here.
-struct DecimalText {
-    double value = 0.0;
-    std::size_t length = 0;
-    void Append(char digit) {
-        value = value * 10.0 + (digit - '0');
-        ++length;
-    }
-};
 
 } // namespace
 
@@ -149,28 +137,32 @@ bool ValidNoteText(const char* text) {
     return true;
 }
 
-double LengthMultiplier(const char* lengthText) {
-    // The characters before the first slash are the numerator's, the others but slashes the
-    // denominator's; each side's decimal value is accumulated as it is read. At most 31
-    // characters are read.
-    DecimalText numerator;
-    DecimalText denominator;
-    bool slash = false;
-    for (std::size_t i = 0; lengthText != nullptr && i < 31 && lengthText[i] != '\0'; ++i) {
-        const char c = lengthText[i];
-        if (c == '/')
-            slash = true;
-        else if (!slash)
-            numerator.Append(c);
-        else
-            denominator.Append(c);
-    }
-    const double num = numerator.length == 0 ? 1.0 : numerator.value;
-    const double den = denominator.length == 0 ? (slash ? 2.0 : 1.0) : denominator.value;
+void LengthReader::Add(char c) {
+    if (read_ >= kMaxRead)
+        return;
+    ++read_;
+    if (c == '/')
+        slash_ = true;
+    else if (!slash_)
+        numerator_.Append(c);
+    else
+        denominator_.Append(c);
+}
+
+double LengthReader::Multiplier() const {
+    const double num = numerator_.length == 0 ? 1.0 : numerator_.value;
+    const double den = denominator_.length == 0 ? (slash_ ? 2.0 : 1.0) : denominator_.value;
     // 0/0 has no value; it is taken as a zero length, like any other zero numerator.
     if (num == 0.0)
         return 0.0;
     return num / den; // a zero denominator gives +inf, which the tick limit lowers
+}
+
+double LengthMultiplier(const char* lengthText) {
+    LengthReader length;
+    for (std::size_t i = 0; lengthText != nullptr && i < LengthReader::kMaxRead && lengthText[i] != '\0'; ++i)
+        length.Add(lengthText[i]);
+    return length.Multiplier();
 }
 
 float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
@@ -197,18 +189,14 @@ void SetSourceBytes(MusicItem& item, const ScoreToken& token, std::size_t length
 
 ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreToken& token, MusicItem& item,
                      const InterpreterState& state) {
-    if (!ValidNoteText(token.text))
-        return CONV_ERR_NOTE;
-
     int dynamics = 0;
     bool explicitAccidental = false;
-    char lengthText[64]; // terminated behind the kept characters
-    std::size_t lengthLen = 0;
+    LengthReader length;
 
     // Every character is applied through its table entry without a branch of its own, since the
-    // mix of characters differs from note to note and defeats branch prediction. The fields are
-    // worked on in locals: the bytes stored into lengthText could alias the item, which would
-    // otherwise be reloaded and stored again for every character.
+    // mix of characters differs from note to note and defeats branch prediction; the order of the
+    // characters is checked in the same pass. The item is written only once the whole text is
+    // known to be a note text.
     std::uint32_t kind = item.kind;
     std::int32_t noteId = item.noteId;
     std::int32_t octave = item.octave;
@@ -216,19 +204,20 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreTo
     std::uint32_t tiedToNext = item.tiedToNext;
     const char* p = token.text;
     for (; *p != '\0'; ++p) {
-        const NoteCharEffect& effect = kNoteCharEffects[static_cast<unsigned char>(*p)];
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (!ByteMayFollow(c, static_cast<unsigned char>(p[1])))
+            return CONV_ERR_NOTE;
+        const NoteCharEffect& effect = kNoteCharEffects[c];
         kind = effect.kind != ITEM_NONE ? effect.kind : kind;
         noteId = effect.kind == ITEM_NOTE ? effect.noteId : noteId;
         octave += effect.octaveStep;
         accidental = effect.natural ? 0 : accidental + effect.accidentalStep;
         explicitAccidental = explicitAccidental || effect.accidental;
         dynamics += effect.dynamicStep;
-        tiedToNext = effect.tie ? 1u : tiedToNext;
-        // Stored in any case but kept only when it is a length character that still fits.
-        lengthText[lengthLen] = *p;
-        lengthLen += effect.length && lengthLen < sizeof lengthText - 1 ? 1 : 0;
+        tiedToNext = c == '-' ? 1u : tiedToNext;
+        if (effect.length)
+            length.Add(*p);
     }
-    lengthText[lengthLen] = '\0';
     item.kind = kind;
     item.noteId = noteId;
     item.octave = octave;
@@ -238,7 +227,7 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreTo
 
     if (!explicitAccidental)
         item.accidental += KeyAccidental(item.noteId, state.keyId);
-    item.lengthTicks = LimitedTicks(LengthMultiplier(lengthText), state.unitTicks);
+    item.lengthTicks = LimitedTicks(length.Multiplier(), state.unitTicks);
     item.velocity = static_cast<std::uint16_t>(std::clamp(state.velocity + 5 * dynamics, 1, 127));
     item.blockId = token.blockId;
     item.tokenNo = tokenNo;
