@@ -3,6 +3,16 @@
 
 #include <cstring>
 
+const char* TextStore::Keep(const char* bytes, std::size_t length) {
+    if (length > kCapacity - used_)
+        return nullptr;
+    char* kept = bytes_.get() + used_;
+    if (length > 0)
+        std::memcpy(kept, bytes, length);
+    used_ += length;
+    return kept;
+}
+
 void ConversionRecords::AddError(std::uint32_t start, std::uint32_t length, std::uint32_t code) {
     // Clamped in 64 bits so that no span can leave the text, whatever the stage computed.
     const std::uint64_t limit = textLength;
@@ -44,11 +54,29 @@ void ConversionRecords::AddItemError(const MusicItem& item, std::uint32_t code) 
         return;
     const std::uint64_t start =
         static_cast<std::uint64_t>(track->second->startOffset) + token->second->offset;
-    const std::uint32_t length = static_cast<std::uint32_t>(strnlen(token->second->text, kTokenTextSize + 1));
+    const std::uint32_t length = token->second->textLength;
     if (start > textLength)
         AddError(textLength, 0, code);
     else
         AddError(static_cast<std::uint32_t>(start), length, code);
+}
+
+TokenRecord* ConversionRecords::KeepToken(const ScoreToken& token) {
+    const std::size_t textLen = strnlen(token.text, kTokenTextSize);
+    const std::size_t extraLen = strnlen(token.extra, kTokenExtraSize);
+    const char* text = tokenTexts.Keep(token.text, textLen);
+    const char* extra = text != nullptr ? tokenTexts.Keep(token.extra, extraLen) : nullptr;
+    TokenRecord* record = extra != nullptr ? tokenPool.Acquire() : nullptr;
+    if (record == nullptr)
+        return nullptr;
+    record->text = text;
+    record->extra = extra;
+    record->offset = token.offset;
+    record->kind = static_cast<std::uint8_t>(token.kind);
+    record->textLength = static_cast<std::uint8_t>(textLen);
+    record->extraLength = static_cast<std::uint8_t>(extraLen);
+    record->blockId = static_cast<std::uint8_t>(token.blockId);
+    return record;
 }
 
 void ConversionRecords::Clear() {
@@ -63,6 +91,7 @@ void ConversionRecords::Clear() {
     itemPool.ReleaseAll();
     trackPool.ReleaseAll();
     tokenPool.ReleaseAll();
+    tokenTexts.Clear();
     messagePool.ReleaseAll();
     errors.Clear();
     textLength = kMaxScoreText;

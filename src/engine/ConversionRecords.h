@@ -6,6 +6,25 @@
 #include "engine/RecordPool.h"
 #include "engine/Records.h"
 
+#include <cstddef>
+#include <memory>
+
+// Bytes kept for the conversion, handed out in order and forgotten all at once. The tokenizer keeps
+// the texts it assembles here; each is taken from bytes of its block that no other token uses, so
+// the store cannot run out for a part's text.
+class TextStore {
+public:
+    static constexpr std::size_t kCapacity = 2 * kMaxScoreText;
+    // A copy of the bytes; nullptr when they no longer fit.
+    const char* Keep(const char* bytes, std::size_t length);
+    void Clear() { used_ = 0; }
+
+private:
+    // Left uninitialised, so untouched pages stay unbacked.
+    std::unique_ptr<char[]> bytes_{new char[kCapacity]};
+    std::size_t used_ = 0;
+};
+
 struct ConversionRecords {
     TrackMap tracks;
     TokenMap tokens[2];    // per block id
@@ -16,7 +35,8 @@ struct ConversionRecords {
 
     CRecordPool<MusicItem, kItemCapacity> itemPool;
     CRecordPool<TrackText, kTrackCapacity> trackPool;
-    CRecordPool<ScoreToken, kTokenCapacity> tokenPool;
+    CRecordPool<TokenRecord, kTokenCapacity> tokenPool;
+    TextStore tokenTexts;
     CRecordPool<MidiMessage, kMessageCapacity> messagePool;
 
     ErrorList errors;
@@ -31,6 +51,10 @@ struct ConversionRecords {
     void AddTokenError(const ScoreToken& token, std::uint32_t code, SpanMode mode = SpanMode::Plain);
     // Span over the token the item came from; nothing when the token or block is unknown.
     void AddItemError(const MusicItem& item, std::uint32_t code);
+
+    // A token record from the pool holding a copy of the token's texts in the text store, for
+    // tokens made outside the tokenizer; nullptr when the pool or the store is full.
+    TokenRecord* KeepToken(const ScoreToken& token);
 
     // Empties every container and the error list and returns every record to its pool.
     void Clear();

@@ -10,34 +10,38 @@ constexpr std::uint32_t kTimeLimit = 0x80000000u;
 
 ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int32_t lowestNote,
                           std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records) {
-    BodyPass pass{records, items, lowestNote, highestNote, InterpreterState{}, {}, {}};
+    BodyPass pass{records, items, lowestNote, highestNote, InterpreterState{}, {}, {}, {}};
     pass.state.instrument = instrument;
 
     ConvResult result = CONV_OK;
-    for (const auto& [tokenNo, token] : tokens) {
+    ScoreToken& token = pass.token;
+    for (const auto& [tokenNo, record] : tokens) {
         if (pass.state.time >= kTimeLimit) {
             result |= CONV_FAILED;
             break;
         }
-        if (token == nullptr) {
+        if (record == nullptr) {
             result |= CONV_FAILED;
             continue;
         }
-        switch (token->kind) {
+        if (record->kind == TOKEN_CHORD_SYMBOL || record->kind == TOKEN_NONE)
+            continue; // chord symbols neither sound nor take time
+        ExpandToken(*record, token);
+        switch (token.kind) {
         case TOKEN_FIELD:
-            result |= InterpretFieldToken(tokenNo, *token, pass);
+            result |= InterpretFieldToken(tokenNo, token, pass);
             break;
         case TOKEN_NOTE:
-            result |= InterpretNoteToken(tokenNo, *token, pass);
+            result |= InterpretNoteToken(tokenNo, token, pass);
             break;
         case TOKEN_CHORD:
-            result |= InterpretChordToken(tokenNo, *token, pass);
+            result |= InterpretChordToken(tokenNo, token, pass);
             break;
         case TOKEN_TUPLET:
-            result |= InterpretTupletToken(tokenNo, *token, pass);
+            result |= InterpretTupletToken(tokenNo, token, pass);
             break;
         default:
-            break; // chord symbols neither sound nor take time
+            break;
         }
     }
     return result;

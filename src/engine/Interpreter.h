@@ -25,6 +25,8 @@ struct BodyPass {
     TupletElement tupletSlots[kTupletSlots];
     // The same for the notes of the chord being read.
     ScoreToken chordNotes[kMaxChordNotes];
+    // The token being read, expanded from its record.
+    ScoreToken token;
 
     // Enters an item at the block's current time, behind the items of equal time. The time never
     // goes back within a block, so the item is appended.

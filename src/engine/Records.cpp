@@ -1,4 +1,5 @@
-// Input record and text copies: a zero-terminated score text in, a bounded terminated copy out.
+// Input record, text copies and token records: a zero-terminated score text in, a bounded terminated copy
+// out; a token record in, the stages' token out.
 #include "engine/Records.h"
 
 #include <cstring>
@@ -33,4 +34,16 @@ std::size_t CopyScoreText(PartInput& dest, const char* source) {
 std::size_t CopyScoreText(TrackText& dest, const char* source) {
     dest.length = static_cast<std::uint32_t>(CopyBounded(dest.text, source));
     return dest.length;
+}
+
+void ExpandToken(const TokenRecord& record, ScoreToken& token) {
+    token.kind = record.kind;
+    token.offset = record.offset;
+    token.blockId = record.blockId;
+    if (record.textLength > 0)
+        std::memcpy(token.text, record.text, record.textLength);
+    token.text[record.textLength] = '\0';
+    if (record.extraLength > 0)
+        std::memcpy(token.extra, record.extra, record.extraLength);
+    token.extra[record.extraLength] = '\0';
 }

@@ -76,7 +76,7 @@ enum : std::uint32_t {
     TOKEN_TUPLET = 5,
 };
 
-// One token of a block.
+// One token of a block as the stages read it: text and extra characters zero-terminated.
 struct ScoreToken {
     std::uint32_t kind = TOKEN_NONE;
     char text[kTokenTextSize + 1] = {};
@@ -88,6 +88,24 @@ struct ScoreToken {
 // An empty token. Tokens are cleared by copying it: a copy of a constant compiles to plain
 // stores, where building a new empty token in place can become a slow string instruction.
 inline constexpr ScoreToken kEmptyToken{};
+
+// One token of a block as the tokenizer keeps it: its text and extra characters as views into
+// the block's text, or into the records' text store where the tokenizer assembles a text (a
+// tuplet's). ExpandToken gives the stages' form.
+struct TokenRecord {
+    const char* text = nullptr;
+    const char* extra = nullptr;
+    std::uint32_t offset = 0; // byte offset in the block's text
+    std::uint8_t kind = TOKEN_NONE;
+    std::uint8_t textLength = 0;  // at most kTokenTextSize
+    std::uint8_t extraLength = 0; // at most kTokenExtraSize
+    std::uint8_t blockId = 0;
+};
+static_assert(kTokenTextSize <= 0xFF && kTokenExtraSize <= 0xFF, "token lengths are kept in bytes");
+
+// The token in the stages' form; the bytes behind each terminator are left as they were, since
+// every reader stops at the terminator.
+void ExpandToken(const TokenRecord& record, ScoreToken& token);
 
 // One track block of the part's text.
 struct TrackText {
@@ -126,6 +144,6 @@ struct ErrorSpan {
 // which is the order the stages rely on. All are sorted arrays (CSortedMap), as the stages enter
 // their entries in key order or close to it.
 using TrackMap = CSortedMap<std::uint16_t, TrackText*, true>;
-using TokenMap = CSortedMap<std::uint32_t, ScoreToken*, true>;
+using TokenMap = CSortedMap<std::uint32_t, TokenRecord*, true>;
 using ItemTimeline = CSortedMap<std::uint32_t, MusicItem*, false>; // microseconds -> item
 using MessageTimeline = CSortedMap<std::uint32_t, MidiMessage*, false>;

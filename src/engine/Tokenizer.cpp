@@ -40,23 +40,25 @@ struct Pass {
 
     // A cleared token from the pool (which hands its records out initialised) entered under the
     // next number; nullptr when the pool is empty.
-    ScoreToken* NewToken(std::uint32_t kind) {
-        ScoreToken* token = records.tokenPool.Acquire();
+    TokenRecord* NewToken(std::uint32_t kind) {
+        TokenRecord* token = records.tokenPool.Acquire();
         if (token == nullptr)
             return nullptr;
-        token->kind = kind;
-        token->blockId = track.blockId;
+        token->kind = static_cast<std::uint8_t>(kind);
+        token->blockId = static_cast<std::uint8_t>(track.blockId);
         tokens.emplace(nextToken++, token); // numbers only grow: entered at the end
         return token;
     }
 };
 
 // Field and chord-symbol tokens: the text up to `close`, at most 64 places. A full-width
-// character uses one place and leaves it NUL, so the text ends before it.
-void ReadDelimited(Pass& pass, ScoreToken& token, unsigned char close) {
+// character uses one place and ends the text, which the reading goes on behind.
+void ReadDelimited(Pass& pass, TokenRecord& token, unsigned char close) {
     SourceReader& r = pass.reader;
     r.Advance();
     token.offset = static_cast<std::uint32_t>(r.pos);
+    token.text = r.data + r.pos;
+    bool cut = false;
     for (std::size_t place = 0; place < kTokenTextSize; ++place) {
         if (r.AtEnd())
             return;
@@ -64,12 +66,13 @@ void ReadDelimited(Pass& pass, ScoreToken& token, unsigned char close) {
             pass.FullWidthError(r.pos);
             r.Advance();
             r.Advance();
+            cut = true;
             continue;
         }
-        const unsigned char c = r.PeekAt();
-        if (c == close)
+        if (r.PeekAt() == close)
             return;
-        token.text[place] = static_cast<char>(c);
+        if (!cut)
+            ++token.textLength;
         r.Advance();
     }
 }
@@ -77,19 +80,22 @@ void ReadDelimited(Pass& pass, ScoreToken& token, unsigned char close) {
 void AppendText(char* dest, std::size_t& used, const char* source, std::size_t length) {
     std::memcpy(dest + used, source, length);
     used += length;
-    dest[used] = '\0';
 }
 
-// Tuplet token: the digits after `(` into extra, then elements concatenated into text until n
-// elements are taken or 64 characters are used. Returns the tuplet's result.
-ConvResult ReadTuplet(Pass& pass, ScoreToken& token) {
+// Tuplet token: the digits after `(` as extra, then elements concatenated into a text kept in the
+// records' store until n elements are taken or 64 characters are used. Returns the tuplet's result.
+ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     SourceReader& r = pass.reader;
     token.offset = static_cast<std::uint32_t>(r.pos);
     r.Advance();
-    const std::uint32_t n = ReadDigits(token.extra, sizeof token.extra, r);
+    char digits[kTokenExtraSize + 1];
+    token.extra = r.data + r.pos;
+    const std::uint32_t n = ReadDigits(digits, sizeof digits, r);
+    token.extraLength = static_cast<std::uint8_t>(std::strlen(digits));
 
     ConvResult result = CONV_OK;
-    std::size_t total = 0; // always the length of token.text
+    char text[kTokenTextSize];
+    std::size_t total = 0; // always the length of text
     std::uint32_t count = 0;
     while (!r.AtEnd()) {
         if (r.IsFullWidthAt()) {
@@ -97,105 +103,112 @@ ConvResult ReadTuplet(Pass& pass, ScoreToken& token) {
             r.Advance(); // onto the second byte; the step below passes it
         } else {
             if (r.PeekAt() == '[') {
-                AppendText(token.text, total, "[", 1);
+                AppendText(text, total, "[", 1);
                 r.Advance();
-                ScoreToken chord = kEmptyToken;
-                result |= ReadBracketGroup(chord, r);
-                const std::size_t inner = strnlen(chord.text, kTokenTextSize);
-                const std::size_t extra = strnlen(chord.extra, kTokenExtraSize);
-                if (inner + extra + total + 1 > kTokenTextSize) {
+                const BracketGroup chord = ReadBracketView(r);
+                result |= chord.result;
+                if (chord.inner.length + chord.extra.length + total + 1 > kTokenTextSize) {
                     result = CONV_ERR_TUPLET;
                 } else {
-                    AppendText(token.text, total, chord.text, inner);
-                    AppendText(token.text, total, "]", 1);
-                    AppendText(token.text, total, chord.extra, extra);
+                    AppendText(text, total, r.data + chord.inner.start, chord.inner.length);
+                    AppendText(text, total, "]", 1);
+                    AppendText(text, total, r.data + chord.extra.start, chord.extra.length);
                     ++count;
                 }
             } else {
-                ScoreToken element = kEmptyToken;
-                ReadNoteToken(element, r);
-                const std::size_t length = strnlen(element.text, kTokenTextSize);
-                if (total + length <= kTokenTextSize) {
-                    AppendText(token.text, total, element.text, length);
+                const TextView element = ReadNoteView(r);
+                if (total + element.length <= kTokenTextSize) {
+                    AppendText(text, total, r.data + element.start, element.length);
                     ++count;
                 }
             }
             // At least one element is taken even when there is no number.
             if (count >= n)
-                return result;
+                break;
         }
         r.Advance();
         if (total >= kTokenTextSize)
             break;
     }
+    token.text = pass.records.tokenTexts.Keep(text, total);
+    if (token.text == nullptr)
+        return result | CONV_FAILED;
+    token.textLength = static_cast<std::uint8_t>(total);
     return result;
-}
-
-// The note characters from the reader's position into text (cleared), as ReadNoteToken does.
-void ReadNoteText(char (&text)[kTokenTextSize + 1], SourceReader& reader) {
-    unsigned char current = reader.PeekAt();
-    if (current == '\0')
-        return;
-    text[0] = static_cast<char>(current);
-    std::size_t stored = 1;
-    for (;;) {
-        const unsigned char next = reader.PeekAt(1);
-        // The terminator may follow anything, but it ends the token and is not taken.
-        if (next == '\0' || !ByteMayFollow(current, next))
-            return;
-        reader.Advance();
-        if (stored == kTokenTextSize)
-            return; // the position is on a byte that no longer fits; the caller passes it
-        text[stored++] = static_cast<char>(next);
-        current = next;
-    }
 }
 
 } // namespace
 
-void ReadNoteToken(ScoreToken& token, SourceReader& reader) {
-    std::memset(token.text, 0, sizeof token.text);
-    // Read through a local copy: the bytes stored into the token could alias the reader, which
-    // would otherwise be reloaded for every byte.
+TextView ReadNoteView(SourceReader& reader) {
+    // Read through a local copy, which the compiler can keep in registers.
     SourceReader local = reader;
-    ReadNoteText(token.text, local);
+    TextView view{local.pos, 0};
+    unsigned char current = local.PeekAt();
+    if (current == '\0')
+        return view;
+    view.length = 1;
+    for (;;) {
+        const unsigned char next = local.PeekAt(1);
+        // The terminator may follow anything, but it ends the token and is not taken.
+        if (next == '\0' || !ByteMayFollow(current, next))
+            break;
+        local.Advance();
+        if (view.length == kTokenTextSize)
+            break; // the position is on a byte that no longer fits; the caller passes it
+        ++view.length;
+        current = next;
+    }
     reader.pos = local.pos;
+    return view;
 }
 
-ConvResult ReadBracketGroup(ScoreToken& token, SourceReader& reader) {
+void ReadNoteToken(ScoreToken& token, SourceReader& reader) {
     std::memset(token.text, 0, sizeof token.text);
-    std::memset(token.extra, 0, sizeof token.extra);
-    ConvResult result = CONV_OK;
+    const TextView view = ReadNoteView(reader);
+    std::memcpy(token.text, reader.data + view.start, view.length);
+}
+
+BracketGroup ReadBracketView(SourceReader& reader) {
+    BracketGroup group;
+    group.inner.start = reader.pos;
+    bool cut = false;
     bool closed = false;
     for (std::size_t place = 0; place < kTokenTextSize; ++place) {
         if (reader.AtEnd())
             break;
         if (reader.IsFullWidthAt()) {
-            result |= CONV_ERR_FULL_WIDTH;
+            group.result |= CONV_ERR_FULL_WIDTH;
             reader.Advance();
             reader.Advance();
+            cut = true;
             continue;
         }
-        const unsigned char c = reader.PeekAt();
-        if (c == ']') {
+        if (reader.PeekAt() == ']') {
             closed = true;
             break;
         }
-        token.text[place] = static_cast<char>(c);
+        if (!cut)
+            ++group.inner.length;
         reader.Advance();
     }
     if (!closed)
-        return result;
-    for (std::size_t place = 0; place < kTokenExtraSize; ++place) {
-        const unsigned char next = reader.PeekAt(1);
-        if (ClassOf(next) != CLASS_LENGTH)
-            break;
-        token.extra[place] = static_cast<char>(next);
+        return group;
+    group.extra.start = reader.pos + 1;
+    while (group.extra.length < kTokenExtraSize && ClassOf(reader.PeekAt(1)) == CLASS_LENGTH) {
+        ++group.extra.length;
         reader.Advance();
     }
-    return result;
+    return group;
 }
 
+ConvResult ReadBracketGroup(ScoreToken& token, SourceReader& reader) {
+    std::memset(token.text, 0, sizeof token.text);
+    std::memset(token.extra, 0, sizeof token.extra);
+    const BracketGroup group = ReadBracketView(reader);
+    std::memcpy(token.text, reader.data + group.inner.start, group.inner.length);
+    std::memcpy(token.extra, reader.data + group.extra.start, group.extra.length);
+    return group.result;
+}
 std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
     std::size_t stored = 0;
     std::uint64_t value = 0;
@@ -259,7 +272,7 @@ ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRec
                                        : c == '[' ? TOKEN_CHORD
                                        : c == '(' ? TOKEN_TUPLET
                                                   : TOKEN_NOTE;
-            ScoreToken* token = pass.NewToken(kind);
+            TokenRecord* token = pass.NewToken(kind);
             if (token == nullptr)
                 return result | CONV_FAILED;
             if (kind == TOKEN_FIELD) {
@@ -269,24 +282,29 @@ ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRec
             } else if (kind == TOKEN_CHORD) {
                 r.Advance();
                 token->offset = static_cast<std::uint32_t>(r.pos);
-                const ConvResult group = ReadBracketGroup(*token, r);
-                if ((group & CONV_ERR_FULL_WIDTH) != 0)
+                const BracketGroup group = ReadBracketView(r);
+                token->text = r.data + group.inner.start;
+                token->textLength = static_cast<std::uint8_t>(group.inner.length);
+                token->extra = r.data + group.extra.start;
+                token->extraLength = static_cast<std::uint8_t>(group.extra.length);
+                if ((group.result & CONV_ERR_FULL_WIDTH) != 0)
                     pass.ChordFullWidthErrors(token->offset, r.pos);
-                result |= group;
+                result |= group.result;
             } else if (kind == TOKEN_TUPLET) {
                 const ConvResult tuplet = ReadTuplet(pass, *token);
                 if (tuplet != CONV_OK) {
                     // In the whole-text block the scan has reported the full-width characters.
                     const ConvResult code = pass.reportFullWidth ? tuplet : (tuplet & ~CONV_ERR_FULL_WIDTH);
-                    const std::size_t length =
-                        strnlen(token->text, kTokenTextSize) + strnlen(token->extra, kTokenExtraSize) + 1;
+                    const std::size_t length = std::size_t{token->textLength} + token->extraLength + 1;
                     records.AddError(static_cast<std::uint32_t>(track.startOffset + token->offset),
                                      static_cast<std::uint32_t>(length), code);
                     result |= tuplet;
                 }
             } else {
                 token->offset = static_cast<std::uint32_t>(r.pos);
-                ReadNoteToken(*token, r);
+                const TextView note = ReadNoteView(r);
+                token->text = r.data + note.start;
+                token->textLength = static_cast<std::uint8_t>(note.length);
             }
             break;
         }

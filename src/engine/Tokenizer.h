@@ -11,6 +11,23 @@
 // Fills `tokens` (empty on entry) from the block; errors go to records.errors.
 ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRecords& records);
 
+// Where a reader found a text: the bytes [start, start + length) of the reader's data.
+struct TextView {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+// A note token's text from the reader's position, left as ReadNoteToken leaves it.
+TextView ReadNoteView(SourceReader& reader);
+// A chord's inner text and its length characters from behind the `[`, left as ReadBracketGroup
+// leaves it; the inner text ends before the first full-width character.
+struct BracketGroup {
+    TextView inner;
+    TextView extra;
+    ConvResult result = CONV_OK;
+};
+BracketGroup ReadBracketView(SourceReader& reader);
+
 // A note token from the reader's position into token.text (cleared first; kind, offset and
 // blockId are the caller's); leaves the position on the last stored byte, or on the byte behind
 // the 64th when that byte could have followed.

@@ -53,12 +53,12 @@ protected:
 
     // Token `number` of a block at `offset` of the block's text.
     void AddToken(std::uint32_t block, std::uint32_t number, std::uint32_t offset, const char* text) {
-        ScoreToken* token = records->tokenPool.Acquire();
-        token->kind = TOKEN_NOTE;
-        token->blockId = block;
-        token->offset = offset;
-        std::strncpy(token->text, text, kTokenTextSize);
-        records->tokens[block][number] = token;
+        ScoreToken token;
+        token.kind = TOKEN_NOTE;
+        token.blockId = block;
+        token.offset = offset;
+        std::strncpy(token.text, text, kTokenTextSize);
+        records->tokens[block][number] = records->KeepToken(token);
     }
 };
 

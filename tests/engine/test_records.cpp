@@ -182,8 +182,7 @@ TEST_F(ErrorRecording, TokenSpansByMode) {
 }
 
 TEST_F(ErrorRecording, ItemSpansNeedTheirTokenAndBlock) {
-    ScoreToken* token = records->tokenPool.Acquire();
-    *token = Token("^C2", "", 7);
+    TokenRecord* token = records->KeepToken(Token("^C2", "", 7));
     records->tokens[1].emplace(3, token);
     records->tokens[0].emplace(3, token); // block 0 has no TrackText
 

@@ -61,7 +61,9 @@ public:
         for (const auto& [number, token] : records_->tokens[blockId]) {
             EXPECT_EQ(number, expectedNo++);
             EXPECT_EQ(token->blockId, blockId);
-            tokens.push_back({token->kind, token->text, token->extra, token->offset});
+            ScoreToken expanded;
+            ExpandToken(*token, expanded);
+            tokens.push_back({expanded.kind, expanded.text, expanded.extra, expanded.offset});
         }
         for (const auto& [start, span] : records_->errors)
             spans.push_back({span.start, span.end, span.code});

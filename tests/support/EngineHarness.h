@@ -46,11 +46,9 @@ public:
     void UseTokens(const std::string& text, const std::vector<ScoreToken>& tokens) {
         SetUpBlock(text);
         std::uint32_t number = 0;
-        for (const ScoreToken& token : tokens) {
-            ScoreToken* stored = records_->tokenPool.Acquire();
-            *stored = token;
-            stored->blockId = blockId;
-            records_->tokens[blockId].emplace(number++, stored);
+        for (ScoreToken token : tokens) {
+            token.blockId = blockId;
+            records_->tokens[blockId].emplace(number++, records_->KeepToken(token));
         }
     }
 
