@@ -3,36 +3,46 @@
 
 #include "engine/SourceReader.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
 
-// Copies the block from behind its `{` up to the next `}` (a full-width character is copied
-// whole, so its second byte never closes the block); leaves the reader on the `}` or at the end.
-void CopyBlock(SourceReader& source, TrackText& track) {
-    // Read through a local copy: the bytes stored into the block could alias the reader, which
-    // would otherwise be reloaded for every byte.
-    SourceReader reader = source;
-    std::size_t used = 0;
-    while (!reader.AtEnd() && used < kMaxScoreText) {
-        if (reader.IsFullWidthAt()) {
-            if (used + 2 > kMaxScoreText)
-                break;
-            track.text[used++] = static_cast<char>(reader.PeekAt());
-            reader.Advance();
-            track.text[used++] = static_cast<char>(reader.PeekAt());
-            reader.Advance();
-            continue;
-        }
-        const unsigned char c = reader.PeekAt();
-        if (c == '}')
+// Bytes the scans must look at: the lead bytes of double-byte characters and, per scan, the
+// bytes that mean something to it. Every other byte is passed over in a tight loop.
+constexpr std::array<bool, 256> StopTable(const char* specials) {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = IsCp932LeadByte(static_cast<unsigned char>(c));
+    for (const char* p = specials; *p != '\0'; ++p)
+        table[static_cast<unsigned char>(*p)] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kOutsideStops = StopTable("\n%{");
+constexpr std::array<bool, 256> kBlockStops = StopTable("}");
+
+// Whether a full-width character starts at `pos` with both its bytes among the first `length`.
+bool FullWidthAt(const unsigned char* text, std::size_t length, std::size_t pos) {
+    return pos + 1 < length && IsFullWidthPair(text[pos], text[pos + 1]);
+}
+
+// Copies the block from `start` (behind its `{`) up to the next `}` (a full-width character is
+// copied whole, so its second byte never closes the block); returns the position of the `}`, or
+// `length` when the text ends first.
+std::size_t CopyBlock(const unsigned char* text, std::size_t length, std::size_t start, TrackText& track) {
+    std::size_t end = start;
+    while (end < length) {
+        while (end < length && !kBlockStops[text[end]])
+            ++end;
+        if (end >= length || text[end] == '}')
             break;
-        track.text[used++] = static_cast<char>(c);
-        reader.Advance();
+        end += FullWidthAt(text, length, end) ? 2 : 1;
     }
+    const std::size_t used = end - start; // at most the part's text, which fits the block
+    std::memcpy(track.text, text + start, used);
     track.text[used] = '\0';
     track.length = static_cast<std::uint32_t>(used);
-    source.pos = reader.pos;
+    return end;
 }
 
 } // namespace
@@ -43,48 +53,48 @@ ConvResult ScanSource(const PartInput& input, ConversionRecords& records, std::u
     if (maxTracks < 1 || maxTracks > 2)
         return CONV_FAILED;
 
-    SourceReader reader(input.text, length);
+    const auto* text = reinterpret_cast<const unsigned char*>(input.text);
     std::uint16_t blocks = 0;
-    bool comment = false;
     ConvResult result = CONV_OK;
 
-    while (!reader.AtEnd()) {
-        const unsigned char c = reader.PeekAt();
-        if (c == '\n') {
-            comment = false;
-        } else if (comment) {
-            reader.Advance();
+    std::size_t pos = 0;
+    while (pos < length) {
+        if (!kOutsideStops[text[pos]]) {
+            ++pos;
             continue;
         }
-        if (reader.IsFullWidthAt()) {
-            // Recorded only; the flag is left to the body passes' result.
-            records.AddError(static_cast<std::uint32_t>(reader.pos), 2, CONV_ERR_FULL_WIDTH);
-            reader.Advance();
-            reader.Advance();
-            continue;
-        }
+        const unsigned char c = text[pos];
         if (c == '%') {
-            comment = true;
-        } else if (c == '{') {
+            // A comment runs to the line feed, which is then read like any other byte.
+            const void* feed = std::memchr(text + pos, '\n', length - pos);
+            pos = feed != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - text)
+                                  : length;
+            continue;
+        }
+        if (FullWidthAt(text, length, pos)) {
+            // Recorded only; the flag is left to the body passes' result.
+            records.AddError(static_cast<std::uint32_t>(pos), 2, CONV_ERR_FULL_WIDTH);
+            pos += 2;
+            continue;
+        }
+        if (c == '{') {
             if (blocks >= maxTracks) {
                 // The surplus brace is passed over; what follows is read as text outside blocks.
-                records.AddError(static_cast<std::uint32_t>(reader.pos), 1, CONV_ERR_TOO_MANY_TRACKS);
+                records.AddError(static_cast<std::uint32_t>(pos), 1, CONV_ERR_TOO_MANY_TRACKS);
                 result |= CONV_ERR_TOO_MANY_TRACKS;
             } else {
                 TrackText* track = records.trackPool.Acquire(); // handed out zeroed
                 if (track == nullptr)
                     return result | CONV_FAILED;
                 records.tracks[blocks] = track;
-                reader.Advance();
-                track->startOffset = static_cast<std::uint32_t>(reader.pos);
+                track->startOffset = static_cast<std::uint32_t>(pos + 1);
                 track->blockId = blocks;
-                CopyBlock(reader, *track);
+                pos = CopyBlock(text, length, pos + 1, *track);
                 ++blocks;
             }
         }
-        reader.Advance();
+        ++pos;
     }
-
     if (records.tracks.empty()) {
         TrackText* track = records.trackPool.Acquire();
         if (track == nullptr)
