@@ -140,25 +140,31 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
 } // namespace
 
 TextView ReadNoteView(SourceReader& reader) {
-    // Read through a local copy, which the compiler can keep in registers.
-    SourceReader local = reader;
-    TextView view{local.pos, 0};
-    unsigned char current = local.PeekAt();
-    if (current == '\0')
+    TextView view{reader.pos, 0};
+    if (reader.AtEnd())
         return view;
+    // Read from plain locals, which the compiler keeps in registers; the byte behind the last
+    // one reads as the terminator.
+    const auto* text = reinterpret_cast<const unsigned char*>(reader.data);
+    const std::size_t length = reader.length;
+    std::size_t pos = reader.pos;
+    if (text[pos] == '\0')
+        return view;
+    CharClass current = ClassOf(text[pos]);
     view.length = 1;
-    for (;;) {
-        const unsigned char next = local.PeekAt(1);
+    while (pos + 1 < length) {
+        const unsigned char next = text[pos + 1];
         // The terminator may follow anything, but it ends the token and is not taken.
-        if (next == '\0' || !ByteMayFollow(current, next))
+        const CharClass nextClass = ClassOf(next);
+        if (next == '\0' || !kMayFollowTable[current][nextClass])
             break;
-        local.Advance();
+        ++pos;
         if (view.length == kTokenTextSize)
             break; // the position is on a byte that no longer fits; the caller passes it
         ++view.length;
-        current = next;
+        current = nextClass;
     }
-    reader.pos = local.pos;
+    reader.pos = pos;
     return view;
 }
 
@@ -239,17 +245,22 @@ ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRec
     bool stop = false;
     bool comment = false;
 
+    // The bytes are read straight from the block; the sub-readers take the reader's position.
+    const auto* text = reinterpret_cast<const unsigned char*>(r.data);
     while (!r.AtEnd() && !stop) {
-        const unsigned char c = r.PeekAt();
+        const unsigned char c = text[r.pos];
         if (c == '\0')
             stop = true;
         if (c == '\n') {
             comment = false;
         } else if (comment) {
-            r.Advance();
+            // The comment runs to the line feed, which is read like any other byte.
+            const void* feed = std::memchr(text + r.pos, '\n', r.length - r.pos);
+            r.pos = feed != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - text)
+                                    : r.length;
             continue;
         }
-        if (r.IsFullWidthAt()) {
+        if (r.pos + 1 < r.length && IsFullWidthPair(c, text[r.pos + 1])) {
             pass.FullWidthError(r.pos);
             r.Advance();
             r.Advance();
