@@ -37,40 +37,72 @@ constexpr KeyRow kKeys[kKeyCount] = {
 // noteId of the upper-case letters A..G.
 constexpr std::int32_t kLetterNoteId[7] = {59, 61, 50, 52, 54, 55, 57};
 
-// What one character of a note text does to the note, packed into eight bytes so that the table
-// of all 256 stays in the first-level cache.
+// The per-character steps of a note text summed in one 64-bit word: octave, accidental and
+// dynamic steps in 16-bit lanes (each sum stays within ±64 over a 64-character text), and the
+// counts of accidental and tie marks in the top lane. An exact integer sum, so every lane can be
+// read back, signs included.
+constexpr std::int64_t kOctaveLane = 1;
+constexpr std::int64_t kAccidentalLane = std::int64_t{1} << 16;
+constexpr std::int64_t kDynamicLane = std::int64_t{1} << 32;
+constexpr std::int64_t kAccidentalMark = std::int64_t{1} << 48;
+constexpr std::int64_t kTieMark = std::int64_t{1} << 56;
+
+// The summed steps, lane by lane.
+struct NoteSteps {
+    int octave;
+    int accidental;
+    int dynamics;
+    int accidentalMarks;
+    int tieMarks;
+};
+
+NoteSteps ReadSteps(std::int64_t sum) {
+    NoteSteps steps{};
+    steps.octave = static_cast<std::int16_t>(sum & 0xFFFF);
+    sum = (sum - steps.octave) >> 16; // exact: the low lane is gone
+    steps.accidental = static_cast<std::int16_t>(sum & 0xFFFF);
+    sum = (sum - steps.accidental) >> 16;
+    steps.dynamics = static_cast<std::int16_t>(sum & 0xFFFF);
+    sum = (sum - steps.dynamics) >> 16;
+    steps.accidentalMarks = static_cast<int>(sum & 0xFF);
+    steps.tieMarks = static_cast<int>(sum >> 8);
+    return steps;
+}
+
+// What one character of a note text does to the note.
 struct NoteCharEffect {
-    std::uint8_t kind = ITEM_NONE;  // ITEM_NOTE for a letter, ITEM_REST for a rest letter
-    std::int8_t noteId = 0;         // a letter's pitch
-    std::int8_t octaveStep = 0;     // lower-case letters and ' raise, , lowers
-    std::int8_t accidentalStep = 0; // ^ raises, _ lowers
-    std::int8_t dynamicStep = 0;    // ~ louder, . softer
-    bool accidental = false;        // ^ _ =: an accidental is written
-    bool natural = false;           // =: the accidental starts again from 0
-    bool length = false;            // digits and /
+    std::int64_t steps =
+        0; // octave (lower-case letters, ' and ,), accidental (^ _), dynamic (~ .) steps and marks
+    std::uint8_t kind = ITEM_NONE; // ITEM_NOTE for a letter, ITEM_REST for a rest letter
+    std::int8_t noteId = 0;        // a letter's pitch
+    std::uint8_t charClass = CLASS_OTHER;
+    bool natural = false; // =: the accidental starts again from 0
+    bool length = false;  // digits and /
 };
 
 constexpr NoteCharEffect NoteCharRule(unsigned char c) {
     NoteCharEffect effect;
+    effect.charClass = static_cast<std::uint8_t>(ClassRule(c));
     if (c >= 'A' && c <= 'G') {
         effect.kind = ITEM_NOTE;
         effect.noteId = static_cast<std::int8_t>(kLetterNoteId[c - 'A']);
     } else if (c >= 'a' && c <= 'g') {
         effect.kind = ITEM_NOTE;
         effect.noteId = static_cast<std::int8_t>(kLetterNoteId[c - 'a']);
-        effect.octaveStep = 1;
+        effect.steps = kOctaveLane;
     } else if (c == 'Z' || c == 'z' || c == 'X' || c == 'x') {
         effect.kind = ITEM_REST;
     } else if (c == '^' || c == '_' || c == '=') {
-        effect.accidental = true;
-        effect.accidentalStep = static_cast<std::int8_t>(c == '^' ? 1 : (c == '_' ? -1 : 0));
+        effect.steps = kAccidentalMark + (c == '^' ? kAccidentalLane : (c == '_' ? -kAccidentalLane : 0));
         effect.natural = c == '=';
     } else if (c == '\'' || c == ',') {
-        effect.octaveStep = static_cast<std::int8_t>(c == '\'' ? 1 : -1);
+        effect.steps = c == '\'' ? kOctaveLane : -kOctaveLane;
     } else if ((c >= '0' && c <= '9') || c == '/') {
         effect.length = true;
     } else if (c == '~' || c == '.') {
-        effect.dynamicStep = static_cast<std::int8_t>(c == '~' ? 1 : -1);
+        effect.steps = c == '~' ? kDynamicLane : -kDynamicLane;
+    } else if (c == '-') {
+        effect.steps = kTieMark;
     }
     return effect;
 }
@@ -189,40 +221,43 @@ void SetSourceBytes(MusicItem& item, const ScoreToken& token, std::size_t length
 
 ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreToken& token, MusicItem& item,
                      const InterpreterState& state) {
-    int dynamics = 0;
-    bool explicitAccidental = false;
+    // Every character is applied through its table entry: its steps are added in one word and
+    // only lengths and naturals take a branch, since the mix of characters differs from note to
+    // note and defeats branch prediction. The order of the characters is checked in the same
+    // pass; the item is written only once the whole text is known to be a note text.
     LengthReader length;
-
-    // Every character is applied through its table entry without a branch of its own, since the
-    // mix of characters differs from note to note and defeats branch prediction; the order of the
-    // characters is checked in the same pass. The item is written only once the whole text is
-    // known to be a note text.
+    std::int64_t sum = 0;
+    std::int64_t sumAtNatural = 0;
+    bool natural = false;
     std::uint32_t kind = item.kind;
     std::int32_t noteId = item.noteId;
-    std::int32_t octave = item.octave;
-    std::int32_t accidental = item.accidental;
-    std::uint32_t tiedToNext = item.tiedToNext;
     const char* p = token.text;
+    const NoteCharEffect* effect = &kNoteCharEffects[static_cast<unsigned char>(*p)];
     for (; *p != '\0'; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (!ByteMayFollow(c, static_cast<unsigned char>(p[1])))
+        const NoteCharEffect* next = &kNoteCharEffects[static_cast<unsigned char>(p[1])];
+        if (!kMayFollowTable[effect->charClass][next->charClass])
             return CONV_ERR_NOTE;
-        const NoteCharEffect& effect = kNoteCharEffects[c];
-        kind = effect.kind != ITEM_NONE ? effect.kind : kind;
-        noteId = effect.kind == ITEM_NOTE ? effect.noteId : noteId;
-        octave += effect.octaveStep;
-        accidental = effect.natural ? 0 : accidental + effect.accidentalStep;
-        explicitAccidental = explicitAccidental || effect.accidental;
-        dynamics += effect.dynamicStep;
-        tiedToNext = c == '-' ? 1u : tiedToNext;
-        if (effect.length)
+        kind = effect->kind != ITEM_NONE ? effect->kind : kind;
+        noteId = effect->kind == ITEM_NOTE ? effect->noteId : noteId;
+        sum += effect->steps;
+        if (effect->length)
             length.Add(*p);
+        if (effect->natural) {
+            natural = true;
+            sumAtNatural = sum;
+        }
+        effect = next;
     }
+    const NoteSteps steps = ReadSteps(sum);
+    const int dynamics = steps.dynamics;
+    const bool explicitAccidental = steps.accidentalMarks > 0;
     item.kind = kind;
     item.noteId = noteId;
-    item.octave = octave;
-    item.accidental = accidental;
-    item.tiedToNext = tiedToNext;
+    item.octave += steps.octave;
+    // A natural starts the accidental again from 0; only the steps behind it count.
+    item.accidental = natural ? ReadSteps(sum - sumAtNatural).accidental : item.accidental + steps.accidental;
+    if (steps.tieMarks > 0)
+        item.tiedToNext = 1;
     SetSourceBytes(item, token, static_cast<std::size_t>(p - token.text));
 
     if (!explicitAccidental)
