@@ -21,8 +21,8 @@ public:
     CRecordPool()
         : storage_(static_cast<T*>(::operator new(sizeof(T) * N, std::align_val_t(alignof(T))))),
           released_(new T*[N]),
-          inUseBits_(static_cast<std::uint8_t*>(std::calloc((N + 7) / 8, 1)), &std::free) {
-        if (!inUseBits_)
+          releasedBits_(static_cast<std::uint8_t*>(std::calloc((N + 7) / 8, 1)), &std::free) {
+        if (!releasedBits_)
             throw std::bad_alloc();
     }
     ~CRecordPool() { ::operator delete(storage_, std::align_val_t(alignof(T))); }
@@ -42,8 +42,8 @@ public:
             record = released_[releasedHead_];
             releasedHead_ = (releasedHead_ + 1) % N;
             --releasedCount_;
+            SetReleased(static_cast<std::size_t>(record - storage_), false);
         }
-        SetInUse(static_cast<std::size_t>(record - storage_), true);
         ++inUse_;
         return record;
     }
@@ -54,9 +54,9 @@ public:
         if (!Owns(record))
             return;
         const std::size_t index = static_cast<std::size_t>(record - storage_);
-        if (!IsInUse(index))
+        if (IsReleased(index))
             return;
-        SetInUse(index, false);
+        SetReleased(index, true);
         *record = kInitial;
         released_[(releasedHead_ + releasedCount_) % N] = record;
         ++releasedCount_;
@@ -65,7 +65,7 @@ public:
 
     // Every record is free again, in storage order; records are re-initialised when handed out.
     void ReleaseAll() {
-        std::memset(inUseBits_.get(), 0, (highWater_ + 7) / 8);
+        std::memset(releasedBits_.get(), 0, (highWater_ + 7) / 8);
         highWater_ = 0;
         releasedHead_ = 0;
         releasedCount_ = 0;
@@ -94,17 +94,19 @@ private:
     // stores, where building a large record in place can become a slow string instruction.
     static constexpr T kInitial{};
 
-    bool IsInUse(std::size_t index) const { return (inUseBits_[index / 8] >> (index % 8)) & 1u; }
-    void SetInUse(std::size_t index, bool on) {
+    // A record below the high-water mark is in use unless its released bit is set, so handing out
+    // an untouched record costs no bit.
+    bool IsReleased(std::size_t index) const { return (releasedBits_[index / 8] >> (index % 8)) & 1u; }
+    void SetReleased(std::size_t index, bool on) {
         const auto bit = static_cast<std::uint8_t>(1u << (index % 8));
-        inUseBits_[index / 8] = on ? static_cast<std::uint8_t>(inUseBits_[index / 8] | bit)
-                                   : static_cast<std::uint8_t>(inUseBits_[index / 8] & ~bit);
+        releasedBits_[index / 8] = on ? static_cast<std::uint8_t>(releasedBits_[index / 8] | bit)
+                                      : static_cast<std::uint8_t>(releasedBits_[index / 8] & ~bit);
     }
 
     T* storage_;
     std::unique_ptr<T*[]> released_;
     // calloc: fresh zero pages need not be touched, so an unused pool stays unbacked.
-    std::unique_ptr<std::uint8_t[], void (*)(void*)> inUseBits_;
+    std::unique_ptr<std::uint8_t[], void (*)(void*)> releasedBits_;
     std::size_t highWater_ = 0;
     std::size_t releasedHead_ = 0;
     std::size_t releasedCount_ = 0;
