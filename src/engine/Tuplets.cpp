@@ -133,12 +133,15 @@ ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletS
             ++elements;
         } else {
             TupletElement& slot = slots[slotCount];
+            ScoreToken& note = slot.token;
             slot.group = 0;
-            slot.token = kEmptyToken;
-            slot.token.kind = TOKEN_NOTE;
-            slot.token.offset = offsets.Of(reader.pos);
-            slot.token.blockId = tuplet.blockId;
-            ReadNoteToken(slot.token, reader);
+            note.kind = TOKEN_NOTE;
+            note.offset = offsets.Of(reader.pos);
+            note.blockId = tuplet.blockId;
+            const TextView text = ReadNoteView(reader);
+            std::memcpy(note.text, reader.data + text.start, text.length);
+            note.text[text.length] = '\0';
+            note.extra[0] = '\0';
             ++slotCount;
             ++elements;
         }

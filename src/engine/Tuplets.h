@@ -22,9 +22,9 @@ struct TupletElement {
 // The tuplet number of the token's digits when it is 3, 5–7 or 9–15; kInvalidTuplet otherwise.
 std::uint32_t TupletNumber(const ScoreToken& tuplet);
 // Splits the tuplet's text into the slots and sets `slotCount`; returns 0 or flags. Every slot
-// below `slotCount` is written whole (and the one behind it cleared), so the slots need not be
-// cleared beforehand. A quote, angle or closing bracket among the elements is recorded over the
-// tuplet's text.
+// below `slotCount` is written up to its terminators (and the one behind it cleared), so the
+// slots need not be cleared beforehand. A quote, angle or closing bracket among the elements is recorded over
+// the tuplet's text.
 ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletSlots], std::uint32_t n,
                        int& slotCount, ConversionRecords& records);
 // The tick length every element gets: n elements in the time of two, four or eight of the base
