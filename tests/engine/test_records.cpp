@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,4 +232,38 @@ TEST_F(ErrorRecording, ClearReturnsEverything) {
               0u);
     EXPECT_EQ(records->textLength, kMaxScoreText);
     EXPECT_EQ(records->trackPool.Acquire(), first);
+}
+
+// A token made outside the tokenizer keeps its own copy of its texts and expands back to them;
+// once the text store is full no record is handed out, until the records are cleared.
+TEST(TokenRecords, KeptTokensExpandToTheirTextsAndAFullStoreGivesNone) {
+    auto records = std::make_unique<ConversionRecords>();
+    ScoreToken token;
+    std::strcpy(token.text, "abc");
+    std::strcpy(token.extra, "3");
+    token.kind = TOKEN_TUPLET;
+    token.offset = 9;
+    token.blockId = 1;
+    const TokenRecord* kept = records->KeepToken(token);
+    ASSERT_NE(kept, nullptr);
+    std::strcpy(token.text, "xyz");
+
+    ScoreToken expanded;
+    std::strcpy(expanded.extra, "leftover");
+    ExpandToken(*kept, expanded);
+    EXPECT_STREQ(expanded.text, "abc");
+    EXPECT_STREQ(expanded.extra, "3");
+    EXPECT_EQ(expanded.kind, TOKEN_TUPLET);
+    EXPECT_EQ(expanded.offset, 9u);
+    EXPECT_EQ(expanded.blockId, 1u);
+
+    const std::string filler(4096, 'x');
+    for (std::size_t size = filler.size(); size > 0; size /= 2)
+        while (records->tokenTexts.Keep(filler.data(), size) != nullptr) {
+        }
+    const std::size_t inUse = records->tokenPool.InUse();
+    EXPECT_EQ(records->KeepToken(token), nullptr);
+    EXPECT_EQ(records->tokenPool.InUse(), inUse);
+    records->Clear();
+    EXPECT_NE(records->KeepToken(token), nullptr);
 }
