@@ -42,16 +42,19 @@ public:
             block_.pos = start_;
             counted_ = 0;
         }
+        // Counted on plain locals, which the compiler keeps in registers.
+        const auto* text = reinterpret_cast<const unsigned char*>(block_.data);
+        const std::size_t length = block_.length;
+        std::size_t pos = block_.pos;
         for (;; ++counted_) {
-            while (block_.IsFullWidthAt()) {
-                block_.Advance();
-                block_.Advance();
-            }
-            if (counted_ == place || block_.AtEnd())
+            while (pos + 1 < length && IsFullWidthPair(text[pos], text[pos + 1]))
+                pos += 2;
+            if (counted_ == place || pos >= length)
                 break;
-            block_.Advance();
+            ++pos;
         }
-        return static_cast<std::uint32_t>(block_.pos);
+        block_.pos = pos;
+        return static_cast<std::uint32_t>(pos);
     }
 
 private:
