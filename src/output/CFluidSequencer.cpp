@@ -5,6 +5,7 @@
 
 #include <fluidsynth.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -47,6 +48,7 @@ public:
             Unload();
             return false;
         }
+        fluid_player_set_playback_callback(player_, &FluidEngine::Dispatch, this);
         for (const std::string& name : options_.audioDrivers) {
             fluid_settings_setstr(settings_, "audio.driver", name.c_str());
             driver_ = new_fluid_audio_driver(settings_, synth_);
@@ -79,7 +81,24 @@ public:
     int CurrentTick() override { return player_ ? fluid_player_get_current_tick(player_) : 0; }
     bool Finished() override { return !player_ || fluid_player_get_status(player_) == FLUID_PLAYER_DONE; }
 
+    void SetTempoFactor(double factor) override {
+        if (player_)
+            fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, factor);
+    }
+    void SetEndTick(int tick) override { endTick_ = tick; }
+
 private:
+    // The player's events on their way to the synthesizer (on the audio thread): a note due at
+    // or after the end tick stays silent.
+    static int Dispatch(void* data, fluid_midi_event_t* event) {
+        auto* self = static_cast<FluidEngine*>(data);
+        const int end = self->endTick_;
+        if (end >= 0 && fluid_midi_event_get_type(event) == 0x90 && fluid_midi_event_get_velocity(event) > 0 &&
+            fluid_player_get_current_tick(self->player_) >= end)
+            return FLUID_OK;
+        return fluid_synth_handle_midi_event(self->synth_, event);
+    }
+
     bool EnsureSynth() {
         if (synth_)
             return true;
@@ -112,6 +131,7 @@ private:
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;
+    std::atomic<int> endTick_{-1};
 };
 
 } // namespace

@@ -109,6 +109,21 @@ TEST(SequencerCommand, ParsesTheCommandsThePlayerSends) {
     }
 }
 
+// The practice player's additions: a play that stops at a point, and the playback speed.
+TEST(SequencerCommand, ParsesPlayWindowsAndSpeed) {
+    const auto window = ParseSequencerCommand("play MELODYMIDI from 1500 to 3000 notify");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->from.value_or(-1), 1500);
+    EXPECT_EQ(window->to.value_or(-1), 3000);
+    EXPECT_TRUE(window->notify);
+    EXPECT_FALSE(ParseSequencerCommand("play MELODYMIDI from 0")->to);
+    const auto speed = ParseSequencerCommand("SET MELODYMIDI Speed 750");
+    ASSERT_TRUE(speed);
+    EXPECT_EQ(speed->verb, SeqVerb::Set);
+    EXPECT_EQ(speed->alias, "MELODYMIDI");
+    EXPECT_EQ(speed->speed, 750);
+}
+
 // Anything else is refused: other verbs, missing or repeated words, starts that are not whole
 // numbers from 0 to the largest int, other device types, and a device called "all".
 TEST(SequencerCommand, RefusesEverythingElse) {
@@ -128,8 +143,13 @@ TEST(SequencerCommand, RefusesEverythingElse) {
         "play MELODYMIDI from 12ms",
         "play MELODYMIDI from 2147483648",
         "play MELODYMIDI from 1 from 2",
+        "play MELODYMIDI to",
+        "play MELODYMIDI to 1 to 2",
+        "set MELODYMIDI speed",
+        "set MELODYMIDI speed 1.5",
+        "set MELODYMIDI volume 500",
         "play MELODYMIDI notify notify",
-        "play MELODYMIDI to 100",
+        "play MELODYMIDI to -100",
         "pause MELODYMIDI now",
         "stop",
         "close",
@@ -195,6 +215,8 @@ struct EngineLog {
     bool finished = true;
     bool loadOk = true;
     int seekRefusals = 0; // seeks refused before one is taken
+    double tempoFactor = 1.0;
+    int endTick = -1;
 };
 
 class FakeEngine : public ISequencerEngine {
@@ -227,6 +249,8 @@ public:
     }
     int CurrentTick() override { return log_->tick; }
     bool Finished() override { return log_->finished; }
+    void SetTempoFactor(double factor) override { log_->tempoFactor = factor; }
+    void SetEndTick(int tick) override { log_->endTick = tick; }
 
 private:
     std::shared_ptr<EngineLog> log_;
@@ -394,6 +418,73 @@ TEST_F(CommandSequencerTest, SeekWhileAnotherIsPending) {
     log->tick = 960;
     seq.Poll();
     EXPECT_EQ(Ask("mode"), "stopped");
+}
+
+// "play ... to": the window's end counts as the end of play, once the position has been seen
+// inside the window (a move lands a little after it was asked for); the file stays loaded, so
+// playing the window again only moves. Notes behind the end are kept silent by the engine.
+TEST_F(CommandSequencerTest, PlayWindowEndsLikeTheFile) {
+    OpenFile();
+    log->tick = 900; // where the last play stopped, not yet moved away from
+    ASSERT_EQ(Send("play M from 250 to 500 notify"), 0);
+    EXPECT_EQ(log->endTick, 480);
+    log->tick = 900;
+    EXPECT_TRUE(seq.Poll());
+    EXPECT_TRUE(notified.empty());
+    log->tick = 300;
+    EXPECT_TRUE(seq.Poll());
+    log->tick = 480;
+    log->calls.clear();
+    EXPECT_FALSE(seq.Poll());
+    EXPECT_EQ(notified, std::vector<int>{kNotifySuccessful});
+    EXPECT_EQ(log->calls, std::vector<std::string>{"Halt"});
+    EXPECT_EQ(Ask("mode"), "stopped");
+    EXPECT_EQ(log->endTick, -1);
+
+    log->calls.clear();
+    ASSERT_EQ(Send("play M from 250 to 500 notify"), 0);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Seek 240", "Start"}));
+    // A play without "to" plays to the end again.
+    ASSERT_EQ(Send("play M from 250"), 0);
+    EXPECT_EQ(log->endTick, -1);
+    log->tick = 600;
+    EXPECT_TRUE(seq.Poll());
+    EXPECT_EQ(Ask("mode"), "playing");
+
+    // A window that starts at its end is over at once.
+    notified.clear();
+    ASSERT_EQ(Send("play M from 500 to 500 notify"), 0);
+    EXPECT_FALSE(seq.Poll());
+    EXPECT_EQ(notified, (std::vector<int>{kNotifySuccessful}));
+}
+
+// "set ... speed" scales the engine's tempo and lasts through reloads, until the next open; the
+// positions stay in the file's own time, so a move to 500 ms is still tick 480.
+TEST_F(CommandSequencerTest, SpeedScalesTheTempoNotThePositions) {
+    OpenFile();
+    EXPECT_EQ(Send("set M speed 500"), 0);
+    EXPECT_DOUBLE_EQ(log->tempoFactor, 0.5);
+    EXPECT_EQ(Send("set M speed 0"), SEQ_ERR_UNKNOWN_COMMAND);
+    EXPECT_EQ(Send("set M speed 10001"), SEQ_ERR_UNKNOWN_COMMAND);
+    EXPECT_EQ(Send("set M tempo 500"), SEQ_ERR_UNKNOWN_COMMAND);
+    EXPECT_EQ(Send("set other speed 500"), SEQ_ERR_NO_DEVICE);
+    log->calls.clear();
+    ASSERT_EQ(Send("play M from 500"), 0);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Seek 480", "Start"}));
+    log->tick = 720;
+    EXPECT_EQ(Ask("position"), "750");
+    EXPECT_EQ(Ask("length"), "1000");
+
+    // Played to the end, the file is loaded afresh and keeps the speed.
+    log->tick = 960;
+    seq.Poll();
+    log->tempoFactor = 1.0;
+    ASSERT_EQ(Send("play M from 0"), 0);
+    EXPECT_DOUBLE_EQ(log->tempoFactor, 0.5);
+    // A new open starts at the file's own tempo.
+    Send("close all");
+    OpenFile();
+    EXPECT_DOUBLE_EQ(log->tempoFactor, 1.0);
 }
 
 // ---- FluidSynth, rendering into a WAV file instead of a sound device ----
