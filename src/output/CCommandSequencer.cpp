@@ -124,7 +124,8 @@ int CCommandSequencer::Play(std::optional<long> from, std::optional<long> to, bo
     // Every play command says where it stops: without "to" it plays to the end of the file.
     endTick_.reset();
     if (to)
-        endTick_ = static_cast<int>(std::min(timing_.MsToTicks(static_cast<double>(*to)), timing_.totalTicks));
+        endTick_ =
+            static_cast<int>(std::min(timing_.MsToTicks(static_cast<double>(*to)), timing_.totalTicks));
     // A window that starts at or behind its end is over at once.
     const int startTick = pendingSeek_ ? *pendingSeek_ : std::max(0, engine_->CurrentTick());
     insideWindow_ = endTick_ && startTick >= *endTick_;

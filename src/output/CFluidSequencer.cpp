@@ -93,8 +93,8 @@ private:
     static int Dispatch(void* data, fluid_midi_event_t* event) {
         auto* self = static_cast<FluidEngine*>(data);
         const int end = self->endTick_;
-        if (end >= 0 && fluid_midi_event_get_type(event) == 0x90 && fluid_midi_event_get_velocity(event) > 0 &&
-            fluid_player_get_current_tick(self->player_) >= end)
+        if (end >= 0 && fluid_midi_event_get_type(event) == 0x90 &&
+            fluid_midi_event_get_velocity(event) > 0 && fluid_player_get_current_tick(self->player_) >= end)
             return FLUID_OK;
         return fluid_synth_handle_midi_event(self->synth_, event);
     }

@@ -6,6 +6,8 @@
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
+#include <algorithm>
+
 CPlaybackController::CPlaybackController(CPartWorkspace& workspace, IWindowOps& window, IPlaybackView& view,
                                          std::unique_ptr<ISequencer> sequencer)
     : workspace_(workspace), window_(window), view_(view), player_(std::move(sequencer)) {}
@@ -51,7 +53,7 @@ void CPlaybackController::OnPlayCommand() {
     }
 }
 
-int CPlaybackController::StartPlayback() {
+int CPlaybackController::PrepareEnsemble() {
     if (workspace_.Solo == kNoSolo) {
         bool any = false;
         for (int i = 0; i < CPartWorkspace::Count && !any; ++i) {
@@ -69,8 +71,17 @@ int CPlaybackController::StartPlayback() {
     if (!ApplyRewriteRule())
         return 0;
     ReportConversionWarnings(workspace_, window_);
+    return 1;
+}
+
+int CPlaybackController::StartPlayback() {
+    if (!PrepareEnsemble())
+        return 0;
+    file_ = kTempMidiFile;
+    playWindow_.reset();
     if (!player_.Open(kTempMidiFile))
         return 0;
+    SendTempo();
     return player_.Play(0);
 }
 
@@ -86,11 +97,15 @@ int CPlaybackController::CloseForResume() {
 
 int CPlaybackController::ResumePlayback() {
     // Closing and opening again lets settings changed during the pause be heard.
-    if (!CloseForResume() || !ApplyRewriteRule() || !player_.Open(kTempMidiFile))
+    if (!CloseForResume())
         return 0;
+    const bool partAlone = file_ == kPartMidiFile;
+    if (!(partAlone ? PreparePartFile() : ApplyRewriteRule()) || !player_.Open(file_))
+        return 0;
+    SendTempo();
     const int from = view_.ReadSlider();
     view_.SetLastPos(from);
-    return player_.Play(from);
+    return PlayAt(from);
 }
 
 void CPlaybackController::OnStopCommand() {
@@ -98,6 +113,11 @@ void CPlaybackController::OnStopCommand() {
         player_.State = 1;
     if (player_.Send(std::string("close ") + kSequencerAlias))
         player_.State = 0;
+    playWindow_.reset();
+    ShowStopped();
+}
+
+void CPlaybackController::ShowStopped() {
     view_.SetPlayButtonIcon(kPlayIcon);
     view_.StopPlaybackTimer();
     view_.MoveSlider(0, true);
@@ -105,7 +125,15 @@ void CPlaybackController::OnStopCommand() {
 }
 
 int CPlaybackController::OnSequencerNotify(int flags) {
+    if (flags == kNotifySuccessful && playWindow_ && LoopWindow) {
+        // The window played to its end: once more from its start, without the pause of an end.
+        view_.SetLastPos(playWindow_->from);
+        view_.MoveSlider(playWindow_->from, false);
+        if (PlayAt(playWindow_->from))
+            return 1;
+    }
     if (flags == kNotifySuccessful) {
+        playWindow_.reset();
         player_.State = 1;
         view_.Wait(kEndOfPlayWaitMs);
         if (player_.Send(std::string("close ") + kSequencerAlias))
@@ -133,7 +161,7 @@ void CPlaybackController::OnPlaybackTimer() {
     if (slider != view_.LastPos()) {
         // The user moved the slider: the sequencer continues from there.
         view_.SetLastPos(slider);
-        player_.Play(slider);
+        PlayAt(slider);
         return;
     }
     const int length = player_.GetLength();
@@ -152,4 +180,90 @@ void CPlaybackController::OnDestroy() {
     if (player_.Send("close all"))
         player_.State = 0;
     DeleteFile(ToNativeSeparators(kTempMidiFile));
+    DeleteFile(ToNativeSeparators(kPartMidiFile));
+}
+
+int CPlaybackController::PlayAt(int from) {
+    return playWindow_ ? player_.Play(from, playWindow_->to) : player_.Play(from);
+}
+
+void CPlaybackController::SendTempo() {
+    if (tempoPercent_ != 100)
+        player_.Send(std::string("set ") + kSequencerAlias + " speed " + std::to_string(tempoPercent_ * 10));
+}
+
+void CPlaybackController::SetTempoPercent(int percent) {
+    const int clamped = std::clamp(percent, kMinTempoPercent, kMaxTempoPercent);
+    if (clamped == tempoPercent_)
+        return;
+    tempoPercent_ = clamped;
+    if (player_.State != 0)
+        player_.Send(std::string("set ") + kSequencerAlias + " speed " + std::to_string(tempoPercent_ * 10));
+}
+
+void CPlaybackController::ConvertCurrentIfChanged() {
+    CPartRecord& part = workspace_.Current();
+    if (!part.NeedsConversion || part.Text().empty())
+        return;
+    auto input = std::make_unique<PartInput>(); // 20 KB: kept off the stack
+    ConvertCandidatePart(part, *input);
+    part.NeedsRewrite = 1;
+}
+
+int CPlaybackController::PreparePartFile() {
+    CPartRecord& part = workspace_.Current();
+    if (part.Text().empty())
+        return 0;
+    ConvertCurrentIfChanged();
+    return WritePartMidiFile(part, window_, ToNativeSeparators(kPartMidiFile));
+}
+
+int CPlaybackController::OpenAndPlay(const char* file, int from, std::optional<PlayWindow> window) {
+    file_ = file;
+    playWindow_ = window;
+    if (!player_.Open(file))
+        return 0;
+    SendTempo();
+    // The slider's range first, so that it can stand at the start without the timer taking the
+    // difference for a move of the user's.
+    const int length = player_.GetLength();
+    if (length >= 0)
+        view_.SetSliderMax(length);
+    view_.MoveSlider(from, true);
+    view_.SetLastPos(from);
+    return PlayAt(from);
+}
+
+int CPlaybackController::FailPractice() {
+    if (player_.State != 0 && player_.Send(std::string("close ") + kSequencerAlias))
+        player_.State = 0;
+    playWindow_.reset();
+    ShowStopped();
+    return 0;
+}
+
+int CPlaybackController::PlayFromCursor(std::uint32_t pos) {
+    if (player_.State != 0 && !CloseForResume())
+        return 0;
+    if (!PrepareEnsemble())
+        return FailPractice();
+    ConvertCurrentIfChanged();
+    const std::optional<int> from = NoteStartTime(workspace_.Current(), pos);
+    if (!from || !OpenAndPlay(kTempMidiFile, *from, std::nullopt))
+        return FailPractice();
+    return 1;
+}
+
+int CPlaybackController::PlaySelection(std::uint32_t start, std::uint32_t end) {
+    if (start >= end)
+        return 0;
+    if (player_.State != 0 && !CloseForResume())
+        return 0;
+    if (!(OnlyCurrentPart ? PreparePartFile() : PrepareEnsemble()))
+        return FailPractice();
+    ConvertCurrentIfChanged();
+    const std::optional<PlayWindow> window = SelectionWindow(workspace_.Current(), start, end);
+    if (!window || !OpenAndPlay(OnlyCurrentPart ? kPartMidiFile : kTempMidiFile, window->from, window))
+        return FailPractice();
+    return 1;
 }
