@@ -1,4 +1,5 @@
-// Score text as CP932 bytes in; the text the score box shows, and box positions of byte offsets, out.
+// Score text as CP932 bytes in; the text the score box shows, and box positions of byte offsets and back,
+// out.
 #include "ui/ScoreText.h"
 
 #include "engine/SourceReader.h"
@@ -54,4 +55,32 @@ int BoxPositionOfByte(std::string_view cp932, std::size_t offset) {
         position += unit.positions;
     }
     return position;
+}
+
+std::vector<int> BoxPositionsOfBytes(std::string_view cp932) {
+    std::vector<int> positions(cp932.size() + 1, 0);
+    int position = 0;
+    std::size_t i = 0;
+    while (i < cp932.size()) {
+        const Unit unit = UnitAt(cp932, i);
+        for (std::size_t k = 0; k < unit.bytes; ++k)
+            positions[i + k] = position;
+        i += unit.bytes;
+        position += unit.positions;
+    }
+    positions[cp932.size()] = position;
+    return positions;
+}
+
+std::size_t ByteOfBoxPosition(std::string_view cp932, int position) {
+    int at = 0;
+    std::size_t i = 0;
+    while (i < cp932.size()) {
+        const Unit unit = UnitAt(cp932, i);
+        if (at + unit.positions > position)
+            break;
+        i += unit.bytes;
+        at += unit.positions;
+    }
+    return i;
 }
