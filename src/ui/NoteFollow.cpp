@@ -43,6 +43,8 @@ void CNoteFollower::Show(const CPartRecord& part, int ms) {
         lit.cursor.setPosition(at(range.start));
         lit.cursor.setPosition(at(range.end), QTextCursor::KeepAnchor);
         lit.format.setBackground(kSoundingNoteColor);
+        // A selection paints over the background; the underline still shows the note in it.
+        lit.format.setFontUnderline(true);
         selections.append(lit);
     }
     box_.setExtraSelections(selections);
