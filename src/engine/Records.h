@@ -21,8 +21,11 @@ struct PartInput {
     std::uint16_t maxTracks = 0;  // 1 or 2
     std::int32_t lowestNote = 0;  // noteId scale: MIDI note number minus 10
     std::int32_t highestNote = 0;
-    char text[kMaxScoreText + 1] = {}; // CP932 bytes, always zero-terminated
+    char text[kMaxScoreText + 1]; // CP932 bytes, always zero-terminated
 
+    // Only the terminator is written: the bytes behind it are never read, and leaving them alone
+    // keeps a converter that is never given a text from touching (and backing) its 20 KB.
+    PartInput() { text[0] = '\0'; }
     void Clear();
 };
 
@@ -91,6 +94,7 @@ inline constexpr ScoreToken kEmptyToken{};
 struct TrackText {
     std::uint32_t blockId = 0;
     std::uint32_t startOffset = 0; // offset of the block's first byte in the part's text
+    std::uint32_t length = 0;      // bytes of text before its terminator, set by the copies
     char text[kMaxScoreText + 1] = {};
 };
 

@@ -26,11 +26,10 @@ public:
         const auto track = records.tracks.find(static_cast<std::uint16_t>(tuplet.blockId));
         if (track == records.tracks.end() || track->second == nullptr)
             return;
-        // The whole buffer, which is zero behind the text: no need to measure the text first.
-        block_ = SourceReader(track->second->text, kMaxScoreText);
+        block_ = SourceReader(track->second->text, track->second->length);
         block_.pos = tuplet.offset;
         block_.Advance();
-        while (block_.PeekAt() >= '0' && block_.PeekAt() <= '9')
+        while (!block_.AtEnd() && block_.PeekAt() >= '0' && block_.PeekAt() <= '9')
             block_.Advance();
     }
 
@@ -40,7 +39,7 @@ public:
                 block_.Advance();
                 block_.Advance();
             }
-            if (place_ >= place || block_.PeekAt() == '\0')
+            if (place_ >= place || block_.AtEnd())
                 break;
             block_.Advance();
         }

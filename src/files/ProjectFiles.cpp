@@ -1,7 +1,7 @@
 // Project files (.abcp, CP932 INI) in and out: the 18 tabs' names, instruments, flags, scores and solo.
 #include "files/ProjectFiles.h"
 
-#include "engine/SourceReader.h"
+#include "engine/Instruments.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
@@ -9,9 +9,7 @@
 #include "files/ScoreFiles.h"
 #include "workspace/WindowOps.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,52 +20,35 @@ std::string TabSection(int index) {
     return "Tab" + std::to_string(index + 1);
 }
 
-// Cuts CP932 bytes to at most limit bytes without splitting a double-byte character.
-std::string CutCp932(std::string bytes, std::size_t limit) {
-    if (bytes.size() <= limit)
-        return bytes;
-    std::size_t end = 0;
-    while (end < limit) {
-        const std::size_t step = IsCp932LeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
-        if (end + step > limit)
-            break;
-        end += step;
-    }
-    bytes.resize(end);
-    return bytes;
-}
-
 std::string FolderOf(const std::string& path) {
     const PathParts parts = SplitPath(path);
     return parts.drive + parts.folder;
 }
 
-// A scratch file for building the new project text key by key with the profile functions, so
-// that the project itself is replaced once, as a whole.
-class ScratchFile {
-public:
-    ScratchFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zezi-project-XXXXXX").string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd >= 0) {
-            ::close(fd);
-            path_ = pattern;
-        }
-    }
-    ~ScratchFile() {
-        if (!path_.empty())
-            DeleteFile(path_);
-    }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
+// A file name holding "\" reads back as a folder, and one with characters CP932 lacks reads back
+// with "?" in their place: either names another file when the project is opened again.
+bool CanBeNamedInAProject(const std::string& filePath, const std::string& stored) {
+    return filePath.find('\\') == std::string::npos && Cp932ToUtf8(Utf8ToCp932(stored)) == stored;
+}
 
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+std::string UnnamedFilesMessage(const std::vector<int>& tabs) {
+    std::string list;
+    for (const int i : tabs)
+        list += (list.empty() ? "" : ", ") + std::to_string(i + 1);
+    return "タブ " + list +
+           " に設定されたABCファイルの名前はプロジェクトファイルに書き込めない文字を含むため、記録されません"
+           "でした。";
+}
 
 } // namespace
+
+bool IsProjectFilePath(const std::string& path) {
+    std::string ext = SplitPath(path).extension;
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".abcp";
+}
 
 std::string ResolveProjectFilePath(const std::string& projectPath, const std::string& stored) {
     if (stored.empty())
@@ -75,48 +56,53 @@ std::string ResolveProjectFilePath(const std::string& projectPath, const std::st
     return CombinePath(FolderOf(projectPath), stored);
 }
 
-bool LoadProjectFile(const std::string& projectPath, ProjectContents& contents) {
-    contents = ProjectContents{};
-    std::string probe;
-    if (!ReadWholeFile(projectPath, probe))
-        return false;
-
+ProjectContents ReadProjectDocument(const ProfileDocument& doc, const std::string& projectPath) {
+    ProjectContents contents;
     // Without a valid "Solo" no part plays alone (making tab 1 solo would silence the others).
-    const int solo = GetProfileInt(projectPath, kPublic, "Solo", kNoSolo);
+    const int solo = doc.GetInt(kPublic, "Solo", kNoSolo);
     contents.Solo = (solo >= 0 && solo < kPartCount) ? solo : kNoSolo;
 
     for (int i = 0; i < kPartCount; ++i) {
         const std::string section = TabSection(i);
         ProjectEntry& entry = contents.Tabs[i];
-        entry.TabName =
-            Cp932ToUtf8(CutCp932(GetProfileString(projectPath, section, "TabName", ""), kTabNameBytes));
-        entry.Program = GetProfileInt(projectPath, section, "Program", 0);
-        entry.Session = GetProfileInt(projectPath, section, "Session", 0) != 0 ? 1 : 0;
+        entry.TabName = Cp932ToUtf8(CutCp932(doc.GetString(section, "TabName", ""), kTabNameBytes));
+        // A value the catalogue does not hold would write invalid program changes, or wrap
+        // into a drum value when narrowed for the converter.
+        const int program = doc.GetInt(section, "Program", 0);
+        entry.Program = IsCatalogueValue(program) ? program : 0;
+        entry.Session = doc.GetInt(section, "Session", 0) != 0 ? 1 : 0;
         // Read whole: a longer path must still reopen. Decoded before separators are looked at,
         // since the second byte of a CP932 character can be a "\".
-        const std::string stored = Cp932ToUtf8(GetProfileString(projectPath, section, "FilePath", ""));
+        const std::string stored = Cp932ToUtf8(doc.GetString(section, "FilePath", ""));
         entry.FilePath = ResolveProjectFilePath(projectPath, stored);
     }
-    return true;
+    return contents;
+}
+
+bool LoadProjectFile(const std::string& projectPath, ProjectContents& contents, std::string* reason) {
+    ProfileDocument doc;
+    const bool read = LoadProfileFile(projectPath, doc, reason);
+    contents = read ? ReadProjectDocument(doc, projectPath) : ProjectContents{};
+    return read;
+}
+
+void WriteProjectDocument(ProfileDocument& doc, const ProjectContents& contents) {
+    doc.SetString(kPublic, "Solo", std::to_string(contents.Solo));
+    for (int i = 0; i < kPartCount; ++i) {
+        const std::string section = TabSection(i);
+        const ProjectEntry& entry = contents.Tabs[i];
+        doc.SetString(section, "TabName", Utf8ToCp932(entry.TabName));
+        doc.SetString(section, "Program", std::to_string(entry.Program));
+        doc.SetString(section, "Session", entry.Session != 0 ? "1" : "0");
+        doc.SetString(section, "FilePath", Utf8ToCp932(entry.FilePath));
+    }
 }
 
 bool SaveProjectFile(const std::string& projectPath, const ProjectContents& contents) {
-    std::string text;
-    ReadWholeFile(projectPath, text); // a missing file starts empty
-    ScratchFile scratch;
-    if (scratch.Path().empty() || !WriteWholeFile(scratch.Path(), text))
-        return false;
-
-    bool ok = WriteProfileString(scratch.Path(), kPublic, "Solo", std::to_string(contents.Solo));
-    for (int i = 0; i < kPartCount && ok; ++i) {
-        const std::string section = TabSection(i);
-        const ProjectEntry& entry = contents.Tabs[i];
-        ok = WriteProfileString(scratch.Path(), section, "TabName", Utf8ToCp932(entry.TabName)) &&
-             WriteProfileString(scratch.Path(), section, "Program", std::to_string(entry.Program)) &&
-             WriteProfileString(scratch.Path(), section, "Session", entry.Session != 0 ? "1" : "0") &&
-             WriteProfileString(scratch.Path(), section, "FilePath", Utf8ToCp932(entry.FilePath));
-    }
-    return ok && ReadWholeFile(scratch.Path(), text) && WriteFileAtomic(projectPath, text);
+    ProfileDocument doc;
+    LoadProfileFile(projectPath, doc); // a missing file starts empty
+    WriteProjectDocument(doc, contents);
+    return SaveProfileFile(projectPath, doc);
 }
 
 bool ConfirmDiscardAll(CPartWorkspace& ws, IWindowOps& win) {
@@ -136,14 +122,19 @@ void ApplyProjectEntry(CPartWorkspace& ws, IWindowOps& win, int index, const Pro
     win.SetIncludeBox(entry.Session == 1);
 
     bool loaded = false;
+    std::string keptPath;
     if (!entry.FilePath.empty()) {
-        if (FileExists(entry.FilePath)) {
-            // A file that exists but cannot be read leaves the part's text as it was.
-            LoadScoreFile(ws, win, entry.FilePath);
+        std::string text;
+        if (ReadScoreText(entry.FilePath, text)) {
+            ApplyScoreText(ws, win, entry.FilePath, std::move(text));
             loaded = true;
             // Loading includes a part; the project's own include flag is the one to keep.
             part.Session = entry.Session;
         } else {
+            // A file that exists but cannot be read empties the tab like a missing one (the old
+            // text must not be saved into it later), but the project keeps naming it.
+            if (FileExists(entry.FilePath))
+                keptPath = entry.FilePath;
             win.MessageBox(
                 "タブ " + std::to_string(index + 1) +
                     " に設定されたABCファイルが読み込めませんでした。空白の状態で処理を続行します。",
@@ -151,7 +142,7 @@ void ApplyProjectEntry(CPartWorkspace& ws, IWindowOps& win, int index, const Pro
         }
     }
     if (!loaded) {
-        part.FilePath.clear();
+        part.FilePath = keptPath;
         part.FileTitle.clear();
         part.Modified = 0;
         part.NeedsConversion = 1;
@@ -164,14 +155,7 @@ void ApplyProjectEntry(CPartWorkspace& ws, IWindowOps& win, int index, const Pro
     win.RefreshCaption(); // also when the box already held that name and reports no change
 }
 
-int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectPath) {
-    ProjectContents contents;
-    if (!LoadProjectFile(projectPath, contents)) {
-        win.MessageBox("ABCファイルをオープンできません。", "ABCファイルを開く", MsgIcon::Error,
-                       MsgButtons::Ok);
-        return 0;
-    }
-
+void ApplyProject(CPartWorkspace& ws, IWindowOps& win, const ProjectContents& contents) {
     ws.Select(contents.Solo); // no change for kNoSolo
     ws.SetSolo(contents.Solo);
 
@@ -184,6 +168,16 @@ int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectP
     ws.Select(0);
     win.SetSelectedTab(0);
     win.ShowCurrentPart();
+}
+
+int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectPath) {
+    ProjectContents contents;
+    if (!LoadProjectFile(projectPath, contents)) {
+        win.MessageBox("ABCファイルをオープンできません。", "ABCファイルを開く", MsgIcon::Error,
+                       MsgButtons::Ok);
+        return 0;
+    }
+    ApplyProject(ws, win, contents);
     return 1;
 }
 
@@ -211,6 +205,7 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
 
     ProjectContents contents;
     contents.Solo = ws.Solo;
+    std::vector<int> unnamed; // tabs whose file a project file cannot name
     ws.ForEachPart([&](int i, CPartRecord& part) {
         // Modified tabs are saved to their score files first; a tab without a file asks for one.
         if (!part.Text().empty() && part.Modified != 0)
@@ -220,12 +215,18 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
         entry.Program = part.Program;
         entry.Session = part.Session;
         entry.FilePath = part.FilePath.empty() ? std::string() : RelativePath(ws.ProjectPath, part.FilePath);
+        if (!entry.FilePath.empty() && !CanBeNamedInAProject(part.FilePath, entry.FilePath)) {
+            entry.FilePath.clear(); // rather than a path that names another file
+            unnamed.push_back(i);
+        }
     });
 
     if (!SaveProjectFile(ws.ProjectPath, contents)) {
         win.MessageBox("ABCファイルを書き込めません。", "ABCファイルの保存", MsgIcon::Error, MsgButtons::Ok);
         return 0;
     }
+    if (!unnamed.empty())
+        win.MessageBox(UnnamedFilesMessage(unnamed), "ABCファイルの保存", MsgIcon::Warning, MsgButtons::Ok);
     return 1;
 }
 
@@ -239,9 +240,13 @@ int OnOpenProject(CPartWorkspace& ws, IWindowOps& win) {
     const auto choice = win.FileDialog(request);
     if (!choice)
         return 0;
-    if (!LoadProject(ws, win, choice->path))
+    return OpenProject(ws, win, *choice);
+}
+
+int OpenProject(CPartWorkspace& ws, IWindowOps& win, const FileChoice& choice) {
+    if (!LoadProject(ws, win, choice.path))
         return 0;
-    ws.ProjectPath = choice->path;
-    ws.ProjectFileName = ChosenFileName(*choice);
+    ws.ProjectPath = choice.path;
+    ws.ProjectFileName = ChosenFileName(choice);
     return 1;
 }

@@ -82,7 +82,49 @@ int CPlaybackController::StartPlayback() {
     if (!player_.Open(kTempMidiFile))
         return 0;
     SendTempo();
-    return player_.Play(0);
+    const int from = nextStart_;
+    nextStart_ = 0;
+    if (from > 0)
+        ShowStartOnSlider(from);
+    return player_.Play(from);
+}
+
+void CPlaybackController::ShowStartOnSlider(int from) {
+    const int length = player_.GetLength();
+    if (length >= 0)
+        view_.SetSliderMax(length);
+    view_.MoveSlider(from, false);
+    view_.SetLastPos(from);
+}
+
+void CPlaybackController::SeekTo(int position) {
+    position = std::max(0, position);
+    if (player_.State == 2 || player_.State == 3) {
+        // The slider holds the position between timer ticks: it must reach that far.
+        const int length = player_.GetLength();
+        if (length >= 0) {
+            view_.SetSliderMax(length);
+            position = std::min(position, length);
+        }
+    }
+    switch (player_.State) {
+    case 2:
+        view_.MoveSlider(position, false);
+        view_.SetLastPos(position);
+        PlayAt(position);
+        break;
+    case 3:
+        view_.MoveSlider(position, true);
+        view_.SetLastPos(position);
+        break;
+    default:
+        nextStart_ = position;
+        break;
+    }
+}
+
+int CPlaybackController::CursorPosition() const {
+    return player_.State == 2 || player_.State == 3 ? view_.LastPos() : nextStart_;
 }
 
 int CPlaybackController::CloseForResume() {
@@ -122,6 +164,7 @@ void CPlaybackController::ShowStopped() {
     view_.StopPlaybackTimer();
     view_.MoveSlider(0, true);
     view_.SetLastPos(0);
+    nextStart_ = 0;
 }
 
 int CPlaybackController::OnSequencerNotify(int flags) {
@@ -206,7 +249,7 @@ void CPlaybackController::ConvertCurrentIfChanged() {
     if (!part.NeedsConversion || part.Text().empty())
         return;
     auto input = std::make_unique<PartInput>(); // 20 KB: kept off the stack
-    ConvertCandidatePart(part, *input);
+    ConvertCandidatePart(part, part.Converter(), *input);
     part.NeedsRewrite = 1;
 }
 
@@ -224,13 +267,7 @@ int CPlaybackController::OpenAndPlay(const char* file, int from, std::optional<P
     if (!player_.Open(file))
         return 0;
     SendTempo();
-    // The slider's range first, so that it can stand at the start without the timer taking the
-    // difference for a move of the user's.
-    const int length = player_.GetLength();
-    if (length >= 0)
-        view_.SetSliderMax(length);
-    view_.MoveSlider(from, true);
-    view_.SetLastPos(from);
+    ShowStartOnSlider(from);
     return PlayAt(from);
 }
 

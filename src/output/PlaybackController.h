@@ -74,6 +74,14 @@ public:
     // Every 50 ms while playing: the slider follows the sequencer, and a slider the user moved
     // becomes a seek.
     void OnPlaybackTimer();
+    // A time chosen outside the slider (the piano roll's time strip): while playing the sequencer
+    // continues there at once, while paused the slider moves there so that play resumes there,
+    // and otherwise the next start begins there instead of at 0.
+    void SeekTo(int position);
+    // Where playback is as the timer last took it (playing or paused), or where the next start
+    // begins.
+    int CursorPosition() const;
+
     // The window is destroyed: the sequencer is closed and the temporary files deleted.
     void OnDestroy();
 
@@ -101,6 +109,8 @@ private:
     // the file is ready to play.
     int ApplyRewriteRule();
     int CloseForResume();
+    // Opening a file at nextStart_: the slider shows the start before the first timer tick.
+    void ShowStartOnSlider(int from);
     // StartPlayback's checks, the rewrite rule and the warnings report; 1 when the file is ready.
     int PrepareEnsemble();
     // The current part converted if its text changed, and written alone to its own file.
@@ -121,4 +131,5 @@ private:
     const char* file_ = kTempMidiFile; // the file open in the sequencer
     std::optional<PlayWindow> playWindow_;
     int tempoPercent_ = 100;
+    int nextStart_ = 0; // where the next start begins; back to 0 once used and on a stop
 };

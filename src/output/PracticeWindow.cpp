@@ -8,9 +8,11 @@
 
 namespace {
 
-// The part's notes, or none while they describe an older text.
+// The part's notes, or none while they describe an older text (or there is no text to have any).
 const NoteSourceTable* CurrentNotes(const CPartRecord& part) {
-    return part.NeedsConversion ? nullptr : &part.Converter.GetNoteSources();
+    if (part.NeedsConversion || part.Text().empty())
+        return nullptr;
+    return &part.Converter().GetNoteSources();
 }
 
 // The workspace starts every part this much into the performance.

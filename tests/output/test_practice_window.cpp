@@ -19,7 +19,7 @@ protected:
 
     void Convert(const std::string& text) {
         part->History.ResetTo(text);
-        ConvertCandidatePart(*part, *input);
+        ConvertCandidatePart(*part, part->Converter(), *input);
     }
 
     std::unique_ptr<CPartRecord> part;
