@@ -5,6 +5,8 @@
 #include "engine/SourceReader.h"
 #include "files/Cp932.h"
 
+#include <algorithm>
+
 namespace {
 
 // How many bytes the decoder takes as one character at i, and how many box positions it becomes.
@@ -27,6 +29,26 @@ Unit UnitAt(std::string_view text, std::size_t i) {
     return {1, 1};
 }
 
+// A place in the text: a byte offset and the box position of the character there.
+struct Place {
+    std::size_t byte = 0;
+    int position = 0;
+};
+
+// Walks the text character by character until stop(place, character) is true; returns that place,
+// or the end of the text.
+template <typename Stop> Place WalkUntil(std::string_view text, Stop stop) {
+    Place at;
+    while (at.byte < text.size()) {
+        const Unit unit = UnitAt(text, at.byte);
+        if (stop(at, unit))
+            break;
+        at.byte += unit.bytes;
+        at.position += unit.positions;
+    }
+    return at;
+}
+
 } // namespace
 
 QString ScoreTextForBox(std::string_view cp932) {
@@ -45,42 +67,20 @@ std::string ScoreTextFromBox(const QString& rawText) {
 }
 
 int BoxPositionOfByte(std::string_view cp932, std::size_t offset) {
-    int position = 0;
-    std::size_t i = 0;
-    while (i < cp932.size()) {
-        const Unit unit = UnitAt(cp932, i);
-        if (i + unit.bytes > offset)
-            break;
-        i += unit.bytes;
-        position += unit.positions;
-    }
-    return position;
+    return WalkUntil(cp932, [&](Place at, Unit unit) { return at.byte + unit.bytes > offset; }).position;
 }
 
 std::vector<int> BoxPositionsOfBytes(std::string_view cp932) {
     std::vector<int> positions(cp932.size() + 1, 0);
-    int position = 0;
-    std::size_t i = 0;
-    while (i < cp932.size()) {
-        const Unit unit = UnitAt(cp932, i);
-        for (std::size_t k = 0; k < unit.bytes; ++k)
-            positions[i + k] = position;
-        i += unit.bytes;
-        position += unit.positions;
-    }
-    positions[cp932.size()] = position;
+    const Place end = WalkUntil(cp932, [&](Place at, Unit unit) {
+        std::fill_n(positions.begin() + static_cast<std::ptrdiff_t>(at.byte), unit.bytes, at.position);
+        return false;
+    });
+    positions[cp932.size()] = end.position;
     return positions;
 }
 
 std::size_t ByteOfBoxPosition(std::string_view cp932, int position) {
-    int at = 0;
-    std::size_t i = 0;
-    while (i < cp932.size()) {
-        const Unit unit = UnitAt(cp932, i);
-        if (at + unit.positions > position)
-            break;
-        i += unit.bytes;
-        at += unit.positions;
-    }
-    return i;
+    return WalkUntil(cp932, [&](Place at, Unit unit) { return at.position + unit.positions > position; })
+        .byte;
 }
