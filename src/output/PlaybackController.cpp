@@ -230,8 +230,9 @@ int CPlaybackController::PlayAt(int from) {
     return playWindow_ ? player_.Play(from, playWindow_->to) : player_.Play(from);
 }
 
-void CPlaybackController::SendTempo() {
-    if (tempoPercent_ != 100)
+void CPlaybackController::SendTempo(bool evenAtFullSpeed) {
+    // A freshly opened device plays at the file's own tempo: 100 % needs no command then.
+    if (tempoPercent_ != 100 || evenAtFullSpeed)
         player_.Send(std::string("set ") + kSequencerAlias + " speed " + std::to_string(tempoPercent_ * 10));
 }
 
@@ -241,7 +242,7 @@ void CPlaybackController::SetTempoPercent(int percent) {
         return;
     tempoPercent_ = clamped;
     if (player_.State != 0)
-        player_.Send(std::string("set ") + kSequencerAlias + " speed " + std::to_string(tempoPercent_ * 10));
+        SendTempo(true);
 }
 
 void CPlaybackController::ConvertCurrentIfChanged() {

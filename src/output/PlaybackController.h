@@ -120,7 +120,8 @@ private:
     int OpenAndPlay(const char* file, int from, std::optional<PlayWindow> window);
     // Play from `from`, to the window's end when there is one.
     int PlayAt(int from);
-    void SendTempo();
+    // The tempo factor to the open device.
+    void SendTempo(bool evenAtFullSpeed = false);
     void ShowStopped();
     int FailPractice();
 
