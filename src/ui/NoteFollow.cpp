@@ -12,7 +12,7 @@
 CNoteFollower::CNoteFollower(CScoreBox& box) : box_(box) {
     // Actions are what the user does to the scroll bar (drags, clicks, the wheel); moves the
     // program makes are not.
-    QObject::connect(box_.verticalScrollBar(), &QAbstractSlider::actionTriggered, &box_, [this] {
+    QObject::connect(box_.verticalScrollBar(), &QAbstractSlider::actionTriggered, &guard_, [this] {
         if (!scrolling_)
             sinceUserScroll_.start();
     });

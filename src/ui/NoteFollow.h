@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QObject>
 
 #include <string>
 #include <vector>
@@ -42,4 +43,5 @@ private:
     std::vector<ByteRange> lit_;
     QElapsedTimer sinceUserScroll_; // invalid until the user scrolls
     bool scrolling_ = false;
+    QObject guard_; // last, so that it goes first: its connection never outlives the follower
 };

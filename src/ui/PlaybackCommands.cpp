@@ -105,7 +105,8 @@ struct Playback {
     CPlaybackView view;
     CPlaybackController controller;
     CNoteFollower follower;
-    QTimer pump; // the sequencer's own poll, which delivers its notifications on this thread
+    QTimer pump;   // the sequencer's own poll, which delivers its notifications on this thread
+    QObject guard; // last, so that it goes first: connections to the window's controls end with it
 };
 
 // Shift+F11, Ctrl+F11 and the practice options of the File menu.
@@ -129,7 +130,7 @@ void ConnectPracticeCommands(CDiduVavuzDlg& window, Playback* p) {
         window.ConnectCommand(command, [p, percent = percent] { p->controller.SetTempoPercent(percent); });
     window.MenuAction(ID_TEMPO_100)->setChecked(true);
     // Another tab's text: its own notes, from the next tick on.
-    QObject::connect(window.TabStrip(), &QTabWidget::currentChanged, window.ScoreBox(), [p] {
+    QObject::connect(window.TabStrip(), &QTabWidget::currentChanged, &p->guard, [p] {
         p->follower.Clear();
         p->FollowNotes();
     });
