@@ -514,13 +514,14 @@ protected:
     TempFolder folder{"zezi-seq"};
 };
 
-// Mono or stereo 16-bit samples after the 44-byte header: the loudest magnitude.
-int LoudestSample(const std::string& wav) {
+// Mono or stereo 16-bit samples after the 44-byte header (and `skip` bytes more): the loudest
+// magnitude.
+int LoudestSample(const std::string& wav, std::size_t skip = 0) {
     std::string bytes;
     if (!ReadWholeFile(wav, bytes) || bytes.size() <= 44)
         return 0;
     int loudest = 0;
-    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    for (std::size_t i = 44 + skip; i + 1 < bytes.size(); i += 2) {
         const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
                                                       (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
         loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
@@ -573,6 +574,43 @@ TEST_F(FluidSequencerTest, PlaysPausesAndEndsIntoAFile) {
     EXPECT_EQ(position(), 500);
     ASSERT_EQ(send("close MELODYMIDI"), 0);
     EXPECT_GT(LoudestSample(wav), 100);
+}
+
+// A play window that ends where the next note begins: that note is never heard, though the end
+// is only noticed at the next poll. Played to the end of the file, it is.
+TEST_F(FluidSequencerTest, NothingBehindAPlayWindowSounds) {
+    // A quarter-second note at 0, silence, and a second note at 1 s (tick 960).
+    const std::string track = std::string("\x00\xC0\x00", 3) + std::string("\x00\x90\x3C\x64", 4) +
+                              "\x81\x70" + std::string("\x80\x3C\x00", 3) + "\x85\x50\x90\x40\x64" +
+                              "\x83\x60" + std::string("\x80\x40\x00", 3) +
+                              std::string("\x00\xFF\x2F\x00", 4);
+    const std::string midi = WriteInto(folder, "two.mid", Midi({kConductor, track}));
+    const auto loudnessBehindOneSecond = [&](const std::string& play) {
+        const std::string wav = folder / "out.wav";
+        {
+            CFluidSequencer seq({font, {"file"}, wav});
+            bool ended = false;
+            seq.SetNotifyTarget([&](int flags) { ended = flags == kNotifySuccessful; });
+            std::string answer;
+            EXPECT_EQ(seq.SendCommand("open \"" + midi + "\" type sequencer alias M", answer), 0);
+            EXPECT_EQ(seq.SendCommand(play, answer), 0);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!ended && std::chrono::steady_clock::now() < deadline) {
+                seq.Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            EXPECT_TRUE(ended) << play;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200)); // what would ring, rings
+            seq.SendCommand("close all", answer);
+        }
+        return LoudestSample(wav, 105 * 441 * 4); // from 1.05 s on: 44.1 kHz, stereo
+    };
+    const int windowed = loudnessBehindOneSecond("play M from 0 to 1000 notify");
+    const int whole = loudnessBehindOneSecond("play M from 0 notify");
+    EXPECT_GT(whole, 1000);
+    // Not even the onset before the halt: a note-on let through and halted at the next poll
+    // leaves a click of a few percent of the note's level.
+    EXPECT_LT(windowed * 100, whole);
 }
 
 TEST_F(FluidSequencerTest, NoSoundOutputMeansOpenFails) {
