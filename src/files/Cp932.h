@@ -4,8 +4,17 @@
 // Never throws and never stops early: a byte that is not valid CP932 becomes U+FFFD, and a
 // character CP932 cannot hold (or a byte that is not valid UTF-8) becomes "?".
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
+
+// True when lead and trail decode as one CP932 double-byte character; a pair that does not
+// becomes a replacement character for its lead byte, and decoding goes on at the trail byte.
+bool Cp932PairDecodes(unsigned char lead, unsigned char trail);
+
+// How many bytes of text from i make one character or line break as an editor shows the text:
+// 2 for a double-byte character that decodes and for a CR LF pair, else 1.
+std::size_t Cp932UnitBytesAt(std::string_view text, std::size_t i);

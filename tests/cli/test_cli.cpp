@@ -4,6 +4,7 @@
 #include "engine/ConvResult.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
+#include "output/ErrorRows.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 #include "support/Slurp.h"
