@@ -129,3 +129,17 @@ std::size_t Cp932UnitBytesAt(std::string_view text, std::size_t i) {
         return 2;
     return IsCp932LeadByte(c) && Cp932PairDecodes(c, next) ? 2 : 1;
 }
+
+std::string CutCp932(std::string cp932, std::size_t limit) {
+    if (cp932.size() <= limit)
+        return cp932;
+    std::size_t end = 0;
+    while (end < limit) {
+        const std::size_t step = IsCp932LeadByte(static_cast<unsigned char>(cp932[end])) ? 2 : 1;
+        if (end + step > limit)
+            break;
+        end += step;
+    }
+    cp932.resize(end);
+    return cp932;
+}
