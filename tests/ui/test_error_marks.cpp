@@ -1,0 +1,182 @@
+// Error marks in the offscreen window: typed and loaded texts in; underlines, tooltips, list rows, F8 and the caret's place checked.
+#include "UiTestWindow.h"
+
+#include "engine/ConvResult.h"
+#include "files/FileService.h"
+#include "ui/CErrorListPanel.h"
+#include "ui/CScoreBox.h"
+#include "ui/ControlIds.h"
+
+#include <QAction>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolTip>
+
+namespace {
+
+const QString kNoteError = QString::fromUtf8(kConvMessages[2].message);
+
+// The ranges the score box underlines, in order.
+std::vector<TextSelection> MarkRanges(const CScoreBox& box) {
+    std::vector<TextSelection> ranges;
+    for (int i = 0; i < box.MarkCount(); ++i)
+        ranges.push_back(box.MarkRange(i));
+    return ranges;
+}
+
+class ErrorMarksTest : public UiTest {
+protected:
+    CScoreBox* box() { return window->ScoreBox(); }
+    QListWidget* list() { return window->ErrorList()->List(); }
+    QString CountText() { return window->ErrorList()->CountLabel()->text(); }
+
+    // Runs the event loop until the box shows that many marks; false when it does not.
+    bool WaitForMarks(int marks) {
+        return QTest::qWaitFor([&] { return box()->MarkCount() == marks; });
+    }
+    bool WaitForCount(const QString& text) {
+        return QTest::qWaitFor([&] { return CountText() == text; });
+    }
+    // Shows a text as opening a file does.
+    void Load(const std::string& cp932) {
+        ws().ApplyLoadedText(cp932);
+        window->ShowCurrentPart();
+    }
+    void Select(int start, int end) { box()->SetSelection(start, end); }
+};
+
+// A fault typed into the box is underlined a moment later, red and wavy, and listed with its
+// place; fixing it clears both. Playback's converter is never run for the marks.
+TEST_F(ErrorMarksTest, TypingAFaultMarksAndListsIt) {
+    EXPECT_EQ(CountText(), "エラーはありません");
+    Type(box(), "C D");
+    QTest::keyClick(box(), Qt::Key_Return);
+    Type(box(), "E H");
+    ASSERT_TRUE(WaitForMarks(1));
+    EXPECT_EQ(MarkRanges(*box()), (std::vector<TextSelection>{{6, 7}}));
+    const QList<QTextEdit::ExtraSelection> shown = box()->extraSelections();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].format.underlineStyle(), QTextCharFormat::WaveUnderline);
+    EXPECT_EQ(shown[0].format.underlineColor(), QColor(Qt::red));
+    EXPECT_EQ(CountText(), "エラー 1 件");
+    ASSERT_EQ(list()->count(), 1);
+    EXPECT_EQ(list()->item(0)->text(), "行 2, 列 3: " + kNoteError);
+    EXPECT_EQ(window->CursorPositionLabel()->text(), "行 2, 列 4");
+    EXPECT_TRUE(ws().Current().Converter.Errors().Empty());
+    EXPECT_EQ(ws().Current().NeedsConversion, 1);
+
+    QTest::keyClick(box(), Qt::Key_Backspace);
+    ASSERT_TRUE(WaitForCount("エラーはありません"));
+    EXPECT_EQ(box()->MarkCount(), 0);
+    EXPECT_EQ(list()->count(), 0);
+}
+
+// Spans are byte offsets of the CP932 text; the marks sit on the box's characters. An empty span
+// marks one character. Flags without a span are a last row without a place and no mark.
+TEST_F(ErrorMarksTest, MarksSitOnTheBoxCharactersAndSpanlessFlagsAreRows) {
+    Load("C\r\n\x82\xA0 H <X:1>");
+    ASSERT_TRUE(WaitForMarks(3)); // あ is one character, CR LF one line break
+    EXPECT_EQ(MarkRanges(*box()), (std::vector<TextSelection>{{2, 3}, {4, 5}, {7, 10}}));
+    EXPECT_EQ(list()->item(2)->text(),
+              "行 2, 列 6: " + QString::fromUtf8(kConvMessages[1].message));
+
+    std::string cut = "<Q:32><L:1>";
+    for (int i = 0; i < 30; ++i)
+        cut += "C16 ";
+    Load(cut);
+    ASSERT_TRUE(WaitForCount("エラー 1 件"));
+    EXPECT_EQ(box()->MarkCount(), 0);
+    EXPECT_EQ(list()->item(0)->text(), QString::fromUtf8(kConvMessages[13].message));
+    Select(3, 3);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(0)).center());
+    EXPECT_EQ((box()->Selection()), (TextSelection{3, 3}));
+}
+
+// Hovering a mark shows its messages as the error check lists them, with the header hint;
+// text without a mark shows none.
+TEST_F(ErrorMarksTest, HoveringAMarkShowsItsMessages) {
+    Load("C\r\nT:X");
+    ASSERT_TRUE(WaitForMarks(1));
+    const auto hover = [&](int position) {
+        QTextCursor at(box()->document());
+        at.setPosition(position);
+        const QPoint point = box()->cursorRect(at).center() + QPoint(2, 0);
+        QHelpEvent help(QEvent::ToolTip, point, box()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(box()->viewport(), &help);
+    };
+    hover(2);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), "・" + kNoteError + "\n%T:X のようにコメントとして書いてください");
+    hover(0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+}
+
+// A click on a row selects its span in the box, gives the box the focus and keeps it in view.
+TEST_F(ErrorMarksTest, ClickingARowSelectsItsSpan) {
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "CDEF\r\n";
+    Load("H\r\n" + text + "C H");
+    ASSERT_TRUE(WaitForMarks(2));
+    ASSERT_EQ(list()->count(), 2);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(1)).center());
+    EXPECT_EQ((box()->Selection()), (TextSelection{2 + 5 * 60 + 2, 2 + 5 * 60 + 3}));
+    EXPECT_TRUE(box()->hasFocus());
+    const QRect caret = box()->cursorRect();
+    EXPECT_TRUE(box()->viewport()->rect().contains(caret.center()));
+    EXPECT_EQ(window->CursorPositionLabel()->text(), "行 62, 列 4");
+}
+
+// F8 goes to the next mark after the caret and Shift+F8 to the previous one, wrapping round at
+// either end; the Edit menu shows both keys.
+TEST_F(ErrorMarksTest, F8AndShiftF8WrapRound) {
+    EXPECT_EQ(window->MenuAction(ID_EDIT_NEXT_ERROR)->text(), "次のエラー(&N)\tF8");
+    EXPECT_EQ(window->MenuAction(ID_EDIT_PREVIOUS_ERROR)->text(), "前のエラー(&B)\tShift+F8");
+    Load("H C H\r\nC H");
+    ASSERT_TRUE(WaitForMarks(3));
+    const std::vector<TextSelection> marks = MarkRanges(*box());
+    box()->setFocus();
+    Select(3, 3);
+    QTest::keyClick(box(), Qt::Key_F8);
+    EXPECT_EQ(box()->Selection(), marks[1]);
+    QTest::keyClick(box(), Qt::Key_F8);
+    EXPECT_EQ(box()->Selection(), marks[2]);
+    QTest::keyClick(box(), Qt::Key_F8);
+    EXPECT_EQ(box()->Selection(), marks[0]); // past the last: the first
+    QTest::keyClick(box(), Qt::Key_F8, Qt::ShiftModifier);
+    EXPECT_EQ(box()->Selection(), marks[2]); // before the first: the last
+    QTest::keyClick(window->TabNameBox(), Qt::Key_F8, Qt::ShiftModifier);
+    EXPECT_EQ(box()->Selection(), marks[1]);
+    Select(1, 1);
+    window->MenuAction(ID_EDIT_PREVIOUS_ERROR)->trigger();
+    EXPECT_EQ(box()->Selection(), marks[0]);
+}
+
+// The menu item hides and shows the list; its state is kept in the settings file and the next
+// window starts with it.
+TEST_F(ErrorMarksTest, TheListsStateIsKeptInTheSettingsFile) {
+    QAction* item = window->MenuAction(ID_VIEW_ERROR_LIST);
+    EXPECT_EQ(item->text(), "エラー一覧(&L)");
+    ASSERT_TRUE(item->isChecked());
+    const QRect withList = box()->geometry();
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(window->ErrorList()->isVisible());
+    EXPECT_GT(box()->geometry().height(), withList.height());
+    std::string settings;
+    ASSERT_TRUE(ReadWholeFile(settingsFile, settings));
+    EXPECT_EQ(settings, "[View]\r\nErrorList=0\r\n");
+
+    window = OpenWindow();
+    EXPECT_FALSE(window->MenuAction(ID_VIEW_ERROR_LIST)->isChecked());
+    EXPECT_FALSE(window->ErrorList()->isVisible());
+    window->RunCommand(ID_VIEW_ERROR_LIST);
+    EXPECT_TRUE(window->ErrorList()->isVisible());
+    EXPECT_EQ(window->ScoreBox()->geometry(), withList);
+    ASSERT_TRUE(ReadWholeFile(settingsFile, settings));
+    EXPECT_EQ(settings, "[View]\r\nErrorList=1\r\n");
+}
+
+} // namespace
