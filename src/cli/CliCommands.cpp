@@ -206,8 +206,8 @@ std::vector<std::string> CheckLines(const std::string& label, const std::string&
             lines.push_back(label + ": " + RowMessages(row));
             continue;
         }
-        lines.push_back(label + ":" + std::to_string(row.place.line) + ":" + std::to_string(row.place.column) +
-                        ": " + RowMessages(row));
+        lines.push_back(label + ":" + std::to_string(row.place.line) + ":" +
+                        std::to_string(row.place.column) + ": " + RowMessages(row));
         if (withSource) {
             lines.push_back(SourceLine(text, row));
             lines.push_back(CaretLine(text, row));

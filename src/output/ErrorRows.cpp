@@ -7,7 +7,6 @@
 #include "output/ConverterInput.h"
 #include "output/HeaderHint.h"
 
-
 std::string JoinFlagMessages(std::uint32_t code) {
     std::string joined;
     for (const ConvMessage& entry : kConvMessages) {

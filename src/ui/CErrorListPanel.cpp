@@ -2,14 +2,8 @@
 #include "ui/CErrorListPanel.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int kMarkIndexRole = Qt::UserRole;
-
-} // namespace
 
 QString ErrorListRowText(const ErrorRow& row) {
     const QString messages = QString::fromStdString(RowMessages(row));
@@ -18,35 +12,58 @@ QString ErrorListRowText(const ErrorRow& row) {
     return QStringLiteral("行 %1, 列 %2: %3").arg(row.place.line).arg(row.place.column).arg(messages);
 }
 
+void CErrorRowModel::SetRows(std::vector<ErrorRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+// Rows with a place come first, in the order of the marks.
+int CErrorRowModel::MarkIndex(int row) const {
+    return rows_.at(row).hasPosition ? row : -1;
+}
+
+int CErrorRowModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant CErrorRowModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+        return {};
+    return ErrorListRowText(rows_[index.row()]);
+}
+
 CErrorListPanel::CErrorListPanel(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     count_ = new QLabel(this);
     count_->setTextFormat(Qt::PlainText);
-    list_ = new QListWidget(this);
+    rows_ = new CErrorRowModel(this);
+    list_ = new QListView(this);
+    list_->setModel(rows_);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setUniformItemSizes(true);
     layout->addWidget(count_);
     layout->addWidget(list_, 1);
-    connect(list_, &QListWidget::itemClicked, this, &CErrorListPanel::OnItem);
-    connect(list_, &QListWidget::itemActivated, this, &CErrorListPanel::OnItem);
+    connect(list_, &QListView::clicked, this, &CErrorListPanel::OnRow);
+    connect(list_, &QListView::activated, this, &CErrorListPanel::OnRow);
     ShowMarks({});
 }
 
 void CErrorListPanel::ShowMarks(const std::vector<ErrorMark>& marks) {
     count_->setText(marks.empty() ? QStringLiteral("エラーはありません")
                                   : QStringLiteral("エラー %1 件").arg(marks.size()));
-    list_->clear();
-    int markIndex = 0;
-    for (const ErrorMark& mark : marks) {
-        auto* item = new QListWidgetItem(ErrorListRowText(mark.row), list_);
-        item->setData(kMarkIndexRole, mark.row.hasPosition ? markIndex++ : -1);
-    }
+    std::vector<ErrorRow> rows;
+    rows.reserve(marks.size());
+    for (const ErrorMark& mark : marks)
+        rows.push_back(mark.row);
+    rows_->SetRows(std::move(rows));
 }
 
-void CErrorListPanel::OnItem(QListWidgetItem* item) {
-    const int markIndex = item->data(kMarkIndexRole).toInt();
+void CErrorListPanel::OnRow(const QModelIndex& index) {
+    const int markIndex = rows_->MarkIndex(index.row());
     if (markIndex >= 0)
         emit MarkChosen(markIndex);
 }

@@ -95,8 +95,8 @@ void CDiduVavuzDlg::ShowCursorPosition() {
 void CDiduVavuzDlg::PlaceErrorList() {
     if (!errorList_)
         return;
-    const QRect area =
-        layout_.Resized(ResizeRule::TextRightBottom, scoreBox_->geometry(), client_->width(), client_->height());
+    const QRect area = layout_.Resized(ResizeRule::TextRightBottom, scoreBox_->geometry(), client_->width(),
+                                       client_->height());
     errorList_->setVisible(errorListShown_);
     if (!errorListShown_) {
         scoreBox_->setGeometry(area);

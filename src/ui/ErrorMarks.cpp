@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-std::vector<ErrorMark> ComputeErrorMarks(CErrorRowsCheck& check, int instrument, const std::string& cp932Text) {
+std::vector<ErrorMark> ComputeErrorMarks(CErrorRowsCheck& check, int instrument,
+                                         const std::string& cp932Text) {
     std::vector<ErrorRow> rows = check.Run(instrument, cp932Text);
 
     // Ends are not in ascending order like starts: map every offset in one sorted pass.
@@ -44,6 +45,7 @@ CErrorMarks::CErrorMarks(Part part, Apply apply, QObject* parent)
       worker_(std::make_unique<QThreadPool>()) {
     worker_->setMaxThreadCount(1); // one check at a time on the one converter
     timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &CErrorMarks::Start);
 }
 

@@ -21,7 +21,8 @@ struct ErrorMark {
 };
 
 // Converts the text with check and maps the spans of its rows to score box positions.
-std::vector<ErrorMark> ComputeErrorMarks(CErrorRowsCheck& check, int instrument, const std::string& cp932Text);
+std::vector<ErrorMark> ComputeErrorMarks(CErrorRowsCheck& check, int instrument,
+                                         const std::string& cp932Text);
 
 // Keeps the marks of the current part up to date: a change schedules a check, which runs on a
 // thread of its own with a converter of its own (playback's converters and the error check's are
@@ -47,7 +48,7 @@ private:
     Part part_;
     Apply apply_;
     QTimer timer_;
-    unsigned generation_ = 0;        // counts changes; only the newest change's result is applied
-    CErrorRowsCheck check_;          // used by the worker thread only
+    unsigned generation_ = 0; // counts changes; only the newest change's result is applied
+    CErrorRowsCheck check_;   // used by the worker thread only
     std::unique_ptr<QThreadPool> worker_;
 };

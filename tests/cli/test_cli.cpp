@@ -158,10 +158,11 @@ TEST(CliCheck, TerminalRowsShowTheSourceLineWithACaret) {
     EXPECT_EQ(CheckLines("f", text, 0, true),
               (std::vector<std::string>{"f:2:2: " + kFullWidth, "\tあ H <X:1> %", "\t^~",
                                         "f:2:4: " + kNoteError, "\tあ H <X:1> %", "\t   ^",
-                                        "f:2:7: " + std::string(kConvMessages[1].message),
-                                        "\tあ H <X:1> %", "\t      ^~~"}));
-    EXPECT_EQ(CheckLines("f", text, 0), (std::vector<std::string>{"f:2:2: " + kFullWidth, "f:2:4: " + kNoteError,
-                                                                 "f:2:7: " + std::string(kConvMessages[1].message)}));
+                                        "f:2:7: " + std::string(kConvMessages[1].message), "\tあ H <X:1> %",
+                                        "\t      ^~~"}));
+    EXPECT_EQ(CheckLines("f", text, 0),
+              (std::vector<std::string>{"f:2:2: " + kFullWidth, "f:2:4: " + kNoteError,
+                                        "f:2:7: " + std::string(kConvMessages[1].message)}));
 }
 
 // A span's flags are listed in result-table order, whatever order they were set in.

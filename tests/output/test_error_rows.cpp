@@ -27,17 +27,17 @@ TEST(TextPlace, OffsetsBecomeLinesAndCharacterColumns) {
     const std::string kA = "\x82\xA0"; // あ
     const std::vector<Case> cases = {
         {"CDE", 2, 1, 3, 0},
-        {kA + kA + "H", 4, 1, 3, 0},         // two double-byte characters before H
-        {kA + "H", 1, 1, 1, 0},              // inside the double-byte character
-        {"C\nD H", 4, 2, 3, 2},              // LF
-        {"C D\rE H\r", 6, 2, 3, 4},          // lone CR
-        {"C\r\nD\r\nE H", 8, 3, 3, 6},       // CR LF is one line end
-        {"C\r\nD", 2, 1, 2, 0},              // between CR and LF: the end of line 1
-        {"\r\r\n\n", 4, 4, 1, 4},            // CR, CR LF, LF: three line ends
-        {"\xB1\xB2H", 2, 1, 3, 0},           // half-width katakana are single bytes
-        {"\x85\x40H", 2, 1, 3, 0},           // a pair that does not decode is two characters
-        {"C D\r\n", 5, 2, 1, 5},             // a span at the very end
-        {"C D", 99, 1, 4, 0},                // past the end
+        {kA + kA + "H", 4, 1, 3, 0},   // two double-byte characters before H
+        {kA + "H", 1, 1, 1, 0},        // inside the double-byte character
+        {"C\nD H", 4, 2, 3, 2},        // LF
+        {"C D\rE H\r", 6, 2, 3, 4},    // lone CR
+        {"C\r\nD\r\nE H", 8, 3, 3, 6}, // CR LF is one line end
+        {"C\r\nD", 2, 1, 2, 0},        // between CR and LF: the end of line 1
+        {"\r\r\n\n", 4, 4, 1, 4},      // CR, CR LF, LF: three line ends
+        {"\xB1\xB2H", 2, 1, 3, 0},     // half-width katakana are single bytes
+        {"\x85\x40H", 2, 1, 3, 0},     // a pair that does not decode is two characters
+        {"C D\r\n", 5, 2, 1, 5},       // a span at the very end
+        {"C D", 99, 1, 4, 0},          // past the end
         {"", 0, 1, 1, 0},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
-// Error marks in the offscreen window: typed and loaded texts in; underlines, tooltips, list rows, F8 and the caret's place checked.
+// Error marks in the offscreen window: typed and loaded texts in; underlines, tooltips, list rows, F8 and the
+// caret's place checked.
 #include "UiTestWindow.h"
 
 #include "engine/ConvResult.h"
@@ -11,7 +12,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QToolTip>
 
 namespace {
@@ -29,7 +30,13 @@ std::vector<TextSelection> MarkRanges(const CScoreBox& box) {
 class ErrorMarksTest : public UiTest {
 protected:
     CScoreBox* box() { return window->ScoreBox(); }
-    QListWidget* list() { return window->ErrorList()->List(); }
+    QListView* list() { return window->ErrorList()->List(); }
+    int RowCount() { return list()->model()->rowCount(); }
+    QString RowText(int row) { return list()->model()->index(row, 0).data().toString(); }
+    void ClickRow(int row) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualRect(list()->model()->index(row, 0)).center());
+    }
     QString CountText() { return window->ErrorList()->CountLabel()->text(); }
 
     // Runs the event loop until the box shows that many marks; false when it does not.
@@ -61,8 +68,8 @@ TEST_F(ErrorMarksTest, TypingAFaultMarksAndListsIt) {
     EXPECT_EQ(shown[0].format.underlineStyle(), QTextCharFormat::WaveUnderline);
     EXPECT_EQ(shown[0].format.underlineColor(), QColor(Qt::red));
     EXPECT_EQ(CountText(), "エラー 1 件");
-    ASSERT_EQ(list()->count(), 1);
-    EXPECT_EQ(list()->item(0)->text(), "行 2, 列 3: " + kNoteError);
+    ASSERT_EQ(RowCount(), 1);
+    EXPECT_EQ(RowText(0), "行 2, 列 3: " + kNoteError);
     EXPECT_EQ(window->CursorPositionLabel()->text(), "行 2, 列 4");
     EXPECT_TRUE(ws().Current().Converter.Errors().Empty());
     EXPECT_EQ(ws().Current().NeedsConversion, 1);
@@ -70,7 +77,7 @@ TEST_F(ErrorMarksTest, TypingAFaultMarksAndListsIt) {
     QTest::keyClick(box(), Qt::Key_Backspace);
     ASSERT_TRUE(WaitForCount("エラーはありません"));
     EXPECT_EQ(box()->MarkCount(), 0);
-    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(RowCount(), 0);
 }
 
 // Spans are byte offsets of the CP932 text; the marks sit on the box's characters. An empty span
@@ -79,8 +86,7 @@ TEST_F(ErrorMarksTest, MarksSitOnTheBoxCharactersAndSpanlessFlagsAreRows) {
     Load("C\r\n\x82\xA0 H <X:1>");
     ASSERT_TRUE(WaitForMarks(3)); // あ is one character, CR LF one line break
     EXPECT_EQ(MarkRanges(*box()), (std::vector<TextSelection>{{2, 3}, {4, 5}, {7, 10}}));
-    EXPECT_EQ(list()->item(2)->text(),
-              "行 2, 列 6: " + QString::fromUtf8(kConvMessages[1].message));
+    EXPECT_EQ(RowText(2), "行 2, 列 6: " + QString::fromUtf8(kConvMessages[1].message));
 
     std::string cut = "<Q:32><L:1>";
     for (int i = 0; i < 30; ++i)
@@ -88,9 +94,9 @@ TEST_F(ErrorMarksTest, MarksSitOnTheBoxCharactersAndSpanlessFlagsAreRows) {
     Load(cut);
     ASSERT_TRUE(WaitForCount("エラー 1 件"));
     EXPECT_EQ(box()->MarkCount(), 0);
-    EXPECT_EQ(list()->item(0)->text(), QString::fromUtf8(kConvMessages[13].message));
+    EXPECT_EQ(RowText(0), QString::fromUtf8(kConvMessages[13].message));
     Select(3, 3);
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(0)).center());
+    ClickRow(0);
     EXPECT_EQ((box()->Selection()), (TextSelection{3, 3}));
 }
 
@@ -120,8 +126,8 @@ TEST_F(ErrorMarksTest, ClickingARowSelectsItsSpan) {
         text += "CDEF\r\n";
     Load("H\r\n" + text + "C H");
     ASSERT_TRUE(WaitForMarks(2));
-    ASSERT_EQ(list()->count(), 2);
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(1)).center());
+    ASSERT_EQ(RowCount(), 2);
+    ClickRow(1);
     EXPECT_EQ((box()->Selection()), (TextSelection{2 + 5 * 60 + 2, 2 + 5 * 60 + 3}));
     EXPECT_TRUE(box()->hasFocus());
     const QRect caret = box()->cursorRect();
