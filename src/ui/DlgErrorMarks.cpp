@@ -1,6 +1,7 @@
 // The current part's error rows in; its marks in the score box, the error list, F8 and the caret's place out.
 #include "ui/CDiduVavuzDlg.h"
 
+#include "files/SettingsLocation.h"
 #include "files/ViewSettings.h"
 #include "output/ErrorCheck.h"
 #include "ui/CErrorListPanel.h"
@@ -70,6 +71,7 @@ void CDiduVavuzDlg::OnErrorListCommand() {
     errorListShown_ = !errorListShown_;
     MenuAction(ID_VIEW_ERROR_LIST)->setChecked(errorListShown_);
     PlaceErrorList();
+    CreateSettingsFolder(settingsFile_);
     WriteErrorListShown(settingsFile_, errorListShown_);
 }
 

@@ -71,7 +71,7 @@ TEST_F(ErrorMarksTest, TypingAFaultMarksAndListsIt) {
     ASSERT_EQ(RowCount(), 1);
     EXPECT_EQ(RowText(0), "行 2, 列 3: " + kNoteError);
     EXPECT_EQ(window->CursorPositionLabel()->text(), "行 2, 列 4");
-    EXPECT_TRUE(ws().Current().Converter.Errors().Empty());
+    EXPECT_TRUE(ws().Current().Converter().Errors().Empty());
     EXPECT_EQ(ws().Current().NeedsConversion, 1);
 
     QTest::keyClick(box(), Qt::Key_Backspace);
@@ -160,9 +160,12 @@ TEST_F(ErrorMarksTest, F8AndShiftF8WrapRound) {
     EXPECT_EQ(box()->Selection(), marks[0]);
 }
 
-// The menu item hides and shows the list; its state is kept in the settings file and the next
-// window starts with it.
+// The menu item hides and shows the list; its state is kept in the settings file (its folder
+// made on the first write) and the next window starts with it.
 TEST_F(ErrorMarksTest, TheListsStateIsKeptInTheSettingsFile) {
+    window.reset();
+    settingsFile = folder.filePath("config/zezi/Didu_Vavuz.ini").toStdString();
+    window = OpenWindow();
     QAction* item = window->MenuAction(ID_VIEW_ERROR_LIST);
     EXPECT_EQ(item->text(), "エラー一覧(&L)");
     ASSERT_TRUE(item->isChecked());
