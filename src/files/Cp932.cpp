@@ -120,16 +120,6 @@ bool Cp932PairDecodes(unsigned char lead, unsigned char trail) {
     return pairs[lead << 8 | trail];
 }
 
-std::size_t Cp932UnitBytesAt(std::string_view text, std::size_t i) {
-    if (i + 1 >= text.size())
-        return 1;
-    const auto c = static_cast<unsigned char>(text[i]);
-    const auto next = static_cast<unsigned char>(text[i + 1]);
-    if (c == '\r' && next == '\n')
-        return 2;
-    return IsCp932LeadByte(c) && Cp932PairDecodes(c, next) ? 2 : 1;
-}
-
 std::string CutCp932(std::string cp932, std::size_t limit) {
     if (cp932.size() <= limit)
         return cp932;

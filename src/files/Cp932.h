@@ -15,9 +15,5 @@ std::string Utf8ToCp932(std::string_view utf8);
 // becomes a replacement character for its lead byte, and decoding goes on at the trail byte.
 bool Cp932PairDecodes(unsigned char lead, unsigned char trail);
 
-// How many bytes of text from i make one character or line break as an editor shows the text:
-// 2 for a double-byte character that decodes and for a CR LF pair, else 1.
-std::size_t Cp932UnitBytesAt(std::string_view text, std::size_t i);
-
 // CP932 bytes cut to at most limit bytes without splitting a double-byte character.
 std::string CutCp932(std::string cp932, std::size_t limit);

@@ -1,15 +1,18 @@
-// A CP932 text and byte offsets in; the line and column of each offset, and where its line ends, out.
+// A CP932 text and byte offsets in; the line, column and box position of each offset, and where its line
+// ends, out.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 // A CR LF pair, a lone CR and a LF each end a line. Columns count characters, so a double-byte
-// character is one column, as the score box shows it.
+// character is one column, as the score box shows it; the box counts every character and line
+// break as one position (every CP932 character lies in the Basic Multilingual Plane).
 struct TextPlace {
     std::size_t line = 1;      // from 1
     std::size_t column = 1;    // from 1
     std::size_t lineStart = 0; // byte offset of the line's first byte
+    int position = 0;          // characters and line breaks before it: the score box's position
 };
 
 // Places ascending byte offsets of one text in one pass: each offset asked for must not be smaller

@@ -1,8 +1,6 @@
 // The current part's instrument and text in; its error rows with the score box positions of their spans out.
 #include "ui/ErrorMarks.h"
 
-#include "ui/ScoreText.h"
-
 #include <algorithm>
 
 std::vector<ErrorMark> ComputeErrorMarks(CErrorRowsCheck& check, int instrument,
@@ -19,9 +17,9 @@ std::vector<ErrorMark> ComputeErrorMarks(CErrorRowsCheck& check, int instrument,
     std::sort(offsets.begin(), offsets.end());
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
     std::vector<int> positions(offsets.size());
-    BoxPositionWalker walker(check.CheckedText());
+    TextPlaceWalker walker(check.CheckedText());
     for (std::size_t i = 0; i < offsets.size(); ++i)
-        positions[i] = walker.PositionOf(offsets[i]);
+        positions[i] = walker.PlaceOf(offsets[i]).position;
     const auto positionOf = [&](std::uint32_t offset) {
         return positions[std::lower_bound(offsets.begin(), offsets.end(), offset) - offsets.begin()];
     };

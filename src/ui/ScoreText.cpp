@@ -2,6 +2,7 @@
 #include "ui/ScoreText.h"
 
 #include "files/Cp932.h"
+#include "output/TextPlace.h"
 
 QString ScoreTextForBox(std::string_view cp932) {
     QString text = QString::fromStdString(Cp932ToUtf8(cp932));
@@ -18,19 +19,6 @@ std::string ScoreTextFromBox(const QString& rawText) {
     return Utf8ToCp932(text.toStdString());
 }
 
-// Each character is one box position (every CP932 character lies in the Basic Multilingual Plane),
-// and so is each line break, CR LF included.
-int BoxPositionWalker::PositionOf(std::size_t offset) {
-    while (byte_ < text_.size()) {
-        const std::size_t bytes = Cp932UnitBytesAt(text_, byte_);
-        if (byte_ + bytes > offset)
-            break;
-        byte_ += bytes;
-        ++position_;
-    }
-    return position_;
-}
-
 int BoxPositionOfByte(std::string_view cp932, std::size_t offset) {
-    return BoxPositionWalker(cp932).PositionOf(offset);
+    return TextPlaceWalker(cp932).PlaceOf(offset).position;
 }

@@ -18,16 +18,3 @@ std::string ScoreTextFromBox(const QString& rawText);
 // An offset inside a double-byte character or a CR LF pair maps to the character's start; an
 // offset past the end maps to the end.
 int BoxPositionOfByte(std::string_view cp932, std::size_t offset);
-
-// The same mapping for many offsets of one text in one pass: each offset asked for must not be
-// smaller than the one before.
-class BoxPositionWalker {
-public:
-    explicit BoxPositionWalker(std::string_view cp932) : text_(cp932) {}
-    int PositionOf(std::size_t offset);
-
-private:
-    std::string_view text_;
-    std::size_t byte_ = 0;
-    int position_ = 0;
-};

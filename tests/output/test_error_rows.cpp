@@ -15,36 +15,39 @@ namespace {
 const std::string kNoteError = kConvMessages[2].message;
 const std::string kFailed = kConvMessages[13].message;
 
-// Line and column of byte offsets: a double-byte character is one column, CR, LF and CR LF each
-// end a line, an offset inside a character or a CR LF pair stays on the character, an offset
-// at or past the end is placed at the end.
-TEST(TextPlace, OffsetsBecomeLinesAndCharacterColumns) {
+// Line, column and box position of byte offsets: a double-byte character is one column and one
+// position, CR, LF and CR LF each end a line (and are one position), an offset inside a
+// character or a CR LF pair stays on the character, an offset at or past the end is placed at
+// the end.
+TEST(TextPlace, OffsetsBecomeLinesCharacterColumnsAndBoxPositions) {
     struct Case {
         std::string text;
         std::size_t offset;
         std::size_t line, column, lineStart;
+        int position;
     };
     const std::string kA = "\x82\xA0"; // あ
     const std::vector<Case> cases = {
-        {"CDE", 2, 1, 3, 0},
-        {kA + kA + "H", 4, 1, 3, 0},   // two double-byte characters before H
-        {kA + "H", 1, 1, 1, 0},        // inside the double-byte character
-        {"C\nD H", 4, 2, 3, 2},        // LF
-        {"C D\rE H\r", 6, 2, 3, 4},    // lone CR
-        {"C\r\nD\r\nE H", 8, 3, 3, 6}, // CR LF is one line end
-        {"C\r\nD", 2, 1, 2, 0},        // between CR and LF: the end of line 1
-        {"\r\r\n\n", 4, 4, 1, 4},      // CR, CR LF, LF: three line ends
-        {"\xB1\xB2H", 2, 1, 3, 0},     // half-width katakana are single bytes
-        {"\x85\x40H", 2, 1, 3, 0},     // a pair that does not decode is two characters
-        {"C D\r\n", 5, 2, 1, 5},       // a span at the very end
-        {"C D", 99, 1, 4, 0},          // past the end
-        {"", 0, 1, 1, 0},
+        {"CDE", 2, 1, 3, 0, 2},
+        {kA + kA + "H", 4, 1, 3, 0, 2},   // two double-byte characters before H
+        {kA + "H", 1, 1, 1, 0, 0},        // inside the double-byte character
+        {"C\nD H", 4, 2, 3, 2, 4},        // LF
+        {"C D\rE H\r", 6, 2, 3, 4, 6},    // lone CR
+        {"C\r\nD\r\nE H", 8, 3, 3, 6, 6}, // CR LF is one line end and one position
+        {"C\r\nD", 2, 1, 2, 0, 1},        // between CR and LF: the end of line 1
+        {"\r\r\n\n", 4, 4, 1, 4, 3},      // CR, CR LF, LF: three line ends
+        {"\xB1\xB2H", 2, 1, 3, 0, 2},     // half-width katakana are single bytes
+        {"\x85\x40H", 2, 1, 3, 0, 2},     // a pair that does not decode is two characters
+        {"C D\r\n", 5, 2, 1, 5, 4},       // a span at the very end
+        {"C D", 99, 1, 4, 0, 3},          // past the end
+        {"", 0, 1, 1, 0, 0},
     };
     for (const Case& c : cases) {
         const TextPlace place = TextPlaceWalker(c.text).PlaceOf(c.offset);
         EXPECT_EQ(place.line, c.line) << c.text << " @" << c.offset;
         EXPECT_EQ(place.column, c.column) << c.text << " @" << c.offset;
         EXPECT_EQ(place.lineStart, c.lineStart) << c.text << " @" << c.offset;
+        EXPECT_EQ(place.position, c.position) << c.text << " @" << c.offset;
     }
 }
 
@@ -57,6 +60,7 @@ TEST(TextPlace, OneWalkPlacesAscendingOffsets) {
         const TextPlace walked = walker.PlaceOf(offset);
         EXPECT_EQ(walked.line, alone.line) << offset;
         EXPECT_EQ(walked.column, alone.column) << offset;
+        EXPECT_EQ(walked.position, alone.position) << offset;
     }
     EXPECT_EQ(LineEndOf(text, 0), 1u);
     EXPECT_EQ(LineEndOf(text, 3), 7u);
