@@ -7,6 +7,7 @@
 #include "ui/ControlIds.h"
 #include "ui/DialogControls.h"
 #include "ui/DialogTemplate.h"
+#include "ui/ErrorMarks.h"
 #include "ui/Icons.h"
 #include "ui/MenuTemplate.h"
 #include "ui/ScoreText.h"
@@ -69,6 +70,8 @@ CDiduVavuzDlg::~CDiduVavuzDlg() {
         keptAlive_.pop_back();
     // The controls go before the workspace, so that no late notification reaches a missing part.
     workspace_->SetWindowOps(nullptr);
+    delete errorMarks_; // waits for a running check; no result reaches the window after this
+    errorMarks_ = nullptr;
     delete accelerators_;
     accelerators_ = nullptr;
     delete takeCentralWidget();

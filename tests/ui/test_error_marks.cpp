@@ -3,6 +3,7 @@
 #include "UiTestWindow.h"
 
 #include "engine/ConvResult.h"
+#include "engine/Instruments.h"
 #include "files/FileService.h"
 #include "ui/CErrorListPanel.h"
 #include "ui/CScoreBox.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QToolTip>
 
 namespace {
@@ -78,6 +80,20 @@ TEST_F(ErrorMarksTest, TypingAFaultMarksAndListsIt) {
     ASSERT_TRUE(WaitForCount("エラーはありません"));
     EXPECT_EQ(box()->MarkCount(), 0);
     EXPECT_EQ(RowCount(), 0);
+}
+
+// Undo and a new instrument (the tone rule depends on it) check the part again.
+TEST_F(ErrorMarksTest, UndoAndInstrumentChangesCheckAgain) {
+    Type(box(), "<C:1>");
+    ASSERT_TRUE(WaitForMarks(1)); // tones exist only for the game's own instruments
+    window->InstrumentList()->setCurrentRow(IndexOfInstrumentValue(300));
+    ASSERT_TRUE(WaitForMarks(0));
+    EXPECT_EQ(CountText(), "エラーはありません");
+    Type(box(), "H");
+    ASSERT_TRUE(WaitForMarks(1));
+    QTest::keyClick(box(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(WaitForCount("エラーはありません"));
+    EXPECT_EQ(box()->MarkCount(), 0);
 }
 
 // Spans are byte offsets of the CP932 text; the marks sit on the box's characters. An empty span
