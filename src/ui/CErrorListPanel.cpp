@@ -18,7 +18,7 @@ void CErrorRowModel::SetRows(std::vector<ErrorRow> rows) {
     endResetModel();
 }
 
-// Rows with a place come first, in the order of the marks.
+// Rows with a place come first, in the order of the marks, so a mark's index is its row.
 int CErrorRowModel::MarkIndex(int row) const {
     return rows_.at(row).hasPosition ? row : -1;
 }
@@ -60,6 +60,12 @@ void CErrorListPanel::ShowMarks(const std::vector<ErrorMark>& marks) {
     for (const ErrorMark& mark : marks)
         rows.push_back(mark.row);
     rows_->SetRows(std::move(rows));
+}
+
+void CErrorListPanel::ShowMarkRow(int markIndex) {
+    const QModelIndex row = rows_->index(markIndex);
+    list_->setCurrentIndex(row);
+    list_->scrollTo(row);
 }
 
 void CErrorListPanel::OnRow(const QModelIndex& index) {

@@ -35,6 +35,8 @@ public:
     explicit CErrorListPanel(QWidget* parent = nullptr);
 
     void ShowMarks(const std::vector<ErrorMark>& marks);
+    // Makes the row of a mark the list's current row and scrolls it into view.
+    void ShowMarkRow(int markIndex);
 
     QLabel* CountLabel() const { return count_; }
     QListView* List() const { return list_; }

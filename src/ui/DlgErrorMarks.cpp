@@ -86,6 +86,7 @@ void CDiduVavuzDlg::OnMarkChosen(int markIndex) {
         return; // the text changed since the list was made; its new rows are on their way
     scoreBox_->setFocus(Qt::OtherFocusReason);
     scoreBox_->SelectMark(markIndex);
+    errorList_->ShowMarkRow(markIndex);
 }
 
 void CDiduVavuzDlg::ShowCursorPosition() {

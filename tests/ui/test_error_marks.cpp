@@ -163,6 +163,7 @@ TEST_F(ErrorMarksTest, F8AndShiftF8WrapRound) {
     Select(3, 3);
     QTest::keyClick(box(), Qt::Key_F8);
     EXPECT_EQ(box()->Selection(), marks[1]);
+    EXPECT_EQ(list()->currentIndex().row(), 1); // the list follows
     QTest::keyClick(box(), Qt::Key_F8);
     EXPECT_EQ(box()->Selection(), marks[2]);
     QTest::keyClick(box(), Qt::Key_F8);
