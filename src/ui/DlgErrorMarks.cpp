@@ -12,7 +12,7 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QTextBlock>
+#include <QTextCursor>
 
 namespace {
 

@@ -39,9 +39,8 @@ std::vector<ErrorMark> ComputeErrorMarks(CErrorRowsCheck& check, int instrument,
 }
 
 CErrorMarks::CErrorMarks(Part part, Apply apply, QObject* parent)
-    : QObject(parent), part_(std::move(part)), apply_(std::move(apply)),
-      worker_(std::make_unique<QThreadPool>()) {
-    worker_->setMaxThreadCount(1); // one check at a time on the one converter
+    : QObject(parent), part_(std::move(part)), apply_(std::move(apply)) {
+    worker_.setMaxThreadCount(1); // one check at a time on the one converter
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &CErrorMarks::Start);
@@ -49,7 +48,7 @@ CErrorMarks::CErrorMarks(Part part, Apply apply, QObject* parent)
 
 CErrorMarks::~CErrorMarks() {
     // The running check uses the converter and posts to this object: let it finish first.
-    worker_->waitForDone();
+    worker_.waitForDone();
 }
 
 void CErrorMarks::Schedule(int delayMs) {
@@ -59,7 +58,9 @@ void CErrorMarks::Schedule(int delayMs) {
 
 void CErrorMarks::Start() {
     const unsigned generation = generation_;
-    worker_->start([this, generation, part = part_()] {
+    worker_.start([this, generation, part = part_()] {
+        if (generation != generation_)
+            return; // a newer change has its own check queued: skip the backlog
         std::vector<ErrorMark> marks = ComputeErrorMarks(check_, part.first, part.second);
         QMetaObject::invokeMethod(
             this,

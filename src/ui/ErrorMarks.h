@@ -7,8 +7,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,7 +48,7 @@ private:
     Part part_;
     Apply apply_;
     QTimer timer_;
-    unsigned generation_ = 0; // counts changes; only the newest change's result is applied
-    CErrorRowsCheck check_;   // used by the worker thread only
-    std::unique_ptr<QThreadPool> worker_;
+    std::atomic<unsigned> generation_ = 0; // counts changes; only the newest change is checked and applied
+    CErrorRowsCheck check_;                // used by the worker thread only
+    QThreadPool worker_;
 };
