@@ -19,6 +19,7 @@ inline constexpr int ID_EDIT_DELETE = 32805;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_APP_ABOUT = 32807;
 inline constexpr int ID_FONT = 32831;
+inline constexpr int ID_VIEW_PIANO_ROLL = 32840;
 // Error marks: the next and previous error in the score box, and the error list shown or hidden.
 inline constexpr int ID_EDIT_NEXT_ERROR = 32850;
 inline constexpr int ID_EDIT_PREVIOUS_ERROR = 32851;

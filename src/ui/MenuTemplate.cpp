@@ -45,12 +45,15 @@ constexpr std::array kSettingsItems{
 };
 
 constexpr std::array kViewItems{
+    MenuItemTemplate{"ピアノロール(&P)\tCtrl+R", ID_VIEW_PIANO_ROLL},
     MenuItemTemplate{"エラー一覧(&L)", ID_VIEW_ERROR_LIST},
 };
 
 constexpr std::array kMenu{
-    MenuPopupTemplate{"ファイル(&F)", kFileItems}, MenuPopupTemplate{"編集(&E)", kEditItems},
-    MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},   MenuPopupTemplate{"設定(&O)", kSettingsItems},
+    MenuPopupTemplate{"ファイル(&F)", kFileItems},
+    MenuPopupTemplate{"編集(&E)", kEditItems},
+    MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},
+    MenuPopupTemplate{"設定(&O)", kSettingsItems},
     MenuPopupTemplate{"表示(&V)", kViewItems},
 };
 
@@ -67,6 +70,7 @@ const std::array kAccelerators{
     AcceleratorTemplate{QKeyCombination(Qt::Key_F12), ID_STOP},
     AcceleratorTemplate{QKeyCombination(kCtrlShift, Qt::Key_S), ID_FILE_SAVE_PROJECT},
     AcceleratorTemplate{QKeyCombination(kCtrlShift, Qt::Key_O), ID_FILE_OPEN_PROJECT},
+    AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_R), ID_VIEW_PIANO_ROLL},
     AcceleratorTemplate{QKeyCombination(Qt::Key_F8), ID_EDIT_NEXT_ERROR},
     AcceleratorTemplate{QKeyCombination(Qt::ShiftModifier, Qt::Key_F8), ID_EDIT_PREVIOUS_ERROR},
 };
