@@ -7,7 +7,6 @@
 
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextEdit>
 
 CNoteFollower::CNoteFollower(CScoreBox& box) : box_(box) {
     // Actions are what the user does to the scroll bar (drags, clicks, the wheel); moves the
@@ -28,7 +27,8 @@ const std::vector<int>& CNoteFollower::PositionsOf(const std::string& text) {
 
 void CNoteFollower::Show(const CPartRecord& part, int ms) {
     std::vector<ByteRange> sounding = SoundingNotes(part, ms);
-    if (&part == litPart_ && sounding == lit_)
+    // Unchanged, unless the box lost them to new text.
+    if (&part == litPart_ && sounding == lit_ && (lit_.empty() || !box_.LitRanges().empty()))
         return;
     litPart_ = &part;
     lit_ = std::move(sounding);
@@ -36,18 +36,10 @@ void CNoteFollower::Show(const CPartRecord& part, int ms) {
     const auto at = [&](std::uint32_t byte) {
         return positions[std::min<std::size_t>(byte, positions.size() - 1)];
     };
-    QList<QTextEdit::ExtraSelection> selections;
-    for (const ByteRange& range : lit_) {
-        QTextEdit::ExtraSelection lit;
-        lit.cursor = QTextCursor(box_.document());
-        lit.cursor.setPosition(at(range.start));
-        lit.cursor.setPosition(at(range.end), QTextCursor::KeepAnchor);
-        lit.format.setBackground(kSoundingNoteColor);
-        // A selection paints over the background; the underline still shows the note in it.
-        lit.format.setFontUnderline(true);
-        selections.append(lit);
-    }
-    box_.setExtraSelections(selections);
+    std::vector<std::pair<int, int>> ranges;
+    for (const ByteRange& range : lit_)
+        ranges.emplace_back(at(range.start), at(range.end));
+    box_.SetLitRanges(ranges);
     if (!lit_.empty())
         ScrollIntoSight(at(lit_.front().start));
 }
@@ -55,14 +47,7 @@ void CNoteFollower::Show(const CPartRecord& part, int ms) {
 void CNoteFollower::Clear() {
     litPart_ = nullptr;
     lit_.clear();
-    box_.setExtraSelections({});
-}
-
-std::vector<std::pair<int, int>> CNoteFollower::LitRanges() const {
-    std::vector<std::pair<int, int>> ranges;
-    for (const QTextEdit::ExtraSelection& lit : box_.extraSelections())
-        ranges.emplace_back(lit.cursor.selectionStart(), lit.cursor.selectionEnd());
-    return ranges;
+    box_.SetLitRanges({});
 }
 
 // Moves the scroll bar, never the cursor: the note's line goes a third of the way down the box.

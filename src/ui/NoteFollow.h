@@ -5,7 +5,6 @@
 #include "output/PracticeWindow.h"
 #include "workspace/CPartRecord.h"
 
-#include <QColor>
 #include <QElapsedTimer>
 #include <QObject>
 
@@ -14,8 +13,6 @@
 
 class CScoreBox;
 
-// Background of the notes that sound; the user's cursor and selection are left as they are.
-inline const QColor kSoundingNoteColor{0xFF, 0xD8, 0x80};
 // After the user scrolls the box, it is not scrolled to the notes for this long.
 inline constexpr int kUserScrollPauseMs = 3000;
 
@@ -28,8 +25,6 @@ public:
     void Show(const CPartRecord& part, int ms);
     // No note lit (also after the box was given another text).
     void Clear();
-    // The box positions [start, end) lit now, in note-on order.
-    std::vector<std::pair<int, int>> LitRanges() const;
 
 private:
     void ScrollIntoSight(int position);

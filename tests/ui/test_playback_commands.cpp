@@ -67,10 +67,7 @@ void PlayingAt(FakeSequencer& seq, int ms) {
 }
 
 std::vector<std::pair<int, int>> LitRanges(const CScoreBox& box) {
-    std::vector<std::pair<int, int>> ranges;
-    for (const QTextEdit::ExtraSelection& lit : box.extraSelections())
-        ranges.emplace_back(lit.cursor.selectionStart(), lit.cursor.selectionEnd());
-    return ranges;
+    return box.LitRanges();
 }
 
 using Ranges = std::vector<std::pair<int, int>>;
@@ -121,6 +118,21 @@ TEST_F(PlaybackUiTest, SelectionLoopsAtTheChosenTempo) {
     QTest::keyClick(box, Qt::Key_F12);
 }
 
+// Lit notes and error marks are drawn together: either changes without losing the other.
+TEST_F(PlaybackUiTest, LitNotesKeepTheErrorMarks) {
+    CScoreBox* box = window->ScoreBox();
+    Type(box, "C D E");
+    box->SetMarks({{2, 3, "x"}});
+    box->SetLitRanges({{0, 1}});
+    EXPECT_EQ(box->extraSelections().size(), 2);
+    box->SetMarks({{4, 5, "y"}});
+    EXPECT_EQ(box->LitRanges(), (Ranges{{0, 1}}));
+    EXPECT_EQ(box->extraSelections().size(), 2);
+    box->SetLitRanges({});
+    EXPECT_EQ(box->MarkCount(), 1);
+    EXPECT_EQ(box->extraSelections().size(), 1);
+}
+
 // Switching tabs while playing lights the new tab's notes.
 TEST_F(PlaybackUiTest, SwitchingTabsFollowsThatTabsNotes) {
     CScoreBox* box = window->ScoreBox();
@@ -161,8 +173,8 @@ TEST_F(PlaybackUiTest, FollowingScrollsUnlessTheUserScrolled) {
     EXPECT_EQ(bar->value(), 0);
     follower.Show(part, 500 + 55 * 2000 + 100);
     EXPECT_EQ(bar->value(), 0);
-    ASSERT_EQ(follower.LitRanges().size(), 1u);
-    EXPECT_EQ(follower.LitRanges()[0].first, 55 * 8);
+    ASSERT_EQ(box->LitRanges().size(), 1u);
+    EXPECT_EQ(box->LitRanges()[0].first, 55 * 8);
 }
 
 } // namespace
