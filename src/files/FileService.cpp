@@ -105,6 +105,23 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
     return true;
 }
 
+namespace {
+
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+    std::filesystem::path folder = target.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// A new, empty, hidden file of a unique name next to target, open for writing; -1 on failure.
+int OpenTemporaryBeside(const std::filesystem::path& target, std::vector<char>& name) {
+    const std::string pattern = (FolderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+    name.assign(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    return ::mkostemp(name.data(), O_CLOEXEC);
+}
+
+} // namespace
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* reason, bool durable) {
     namespace fs = std::filesystem;
     fs::path target(path);
@@ -129,13 +146,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
         mode = info.st_mode & 07777;
     }
 
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    const fs::path folder = FolderOf(target);
+    std::vector<char> name;
+    int fd = OpenTemporaryBeside(target, name);
     if (fd < 0) {
         SetReason(reason, errno);
         return false;
@@ -180,4 +193,26 @@ bool DeleteFile(const std::string& path, std::string* reason) {
 bool FileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool ReadableFile(const std::string& path) {
+    return FileExists(path) && ::access(path.c_str(), R_OK) == 0;
+}
+
+std::string CreateTemporaryBeside(const std::string& target, std::string* reason) {
+    std::vector<char> name;
+    const int fd = OpenTemporaryBeside(std::filesystem::path(target), name);
+    if (fd < 0) {
+        SetReason(reason, errno);
+        return {};
+    }
+    ::close(fd);
+    return name.data();
+}
+
+bool MoveFileOver(const std::string& from, const std::string& to, std::string* reason) {
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    SetReason(reason, errno);
+    return false;
 }

@@ -184,29 +184,40 @@ void WriteTrack(MidiBytes& file, CPartRecord& part) {
     Put32(file, start + 4, total);
 }
 
-std::vector<CPartRecord*> PrepareTracks(CPartWorkspace& workspace) {
-    std::vector<CPartRecord*> tracks;
+std::vector<ChannelPlan> PlanChannels(const CPartWorkspace& workspace) {
+    std::vector<ChannelPlan> plan;
     int melodic = 0;
     for (int i = 0; i < CPartWorkspace::Count; ++i) {
-        CPartRecord& part = workspace.Part(i);
-        part.NeedsRewrite = 0;
+        const CPartRecord& part = workspace.Part(i);
         const bool selected = workspace.Solo == i || (workspace.Solo == kNoSolo && part.Session == 1);
         if (!selected || part.Text().empty())
             continue;
         if (IsDrumProgram(part.Program)) {
-            part.Channel = kDrumChannel;
+            plan.push_back({i, kDrumChannel});
+            continue;
+        }
+        // Fifteen melodic channels: 0 to 8, then 10 to 15; later melodic parts are left out.
+        const int channel = melodic < kDrumChannel ? melodic : melodic + 1;
+        plan.push_back({i, channel < 16 ? channel : -1});
+        ++melodic;
+    }
+    return plan;
+}
+
+std::vector<CPartRecord*> PrepareTracks(CPartWorkspace& workspace) {
+    for (int i = 0; i < CPartWorkspace::Count; ++i)
+        workspace.Part(i).NeedsRewrite = 0;
+    std::vector<CPartRecord*> tracks;
+    for (const ChannelPlan& planned : PlanChannels(workspace)) {
+        if (planned.channel < 0)
+            continue;
+        CPartRecord& part = workspace.Part(planned.part);
+        part.Channel = static_cast<std::uint8_t>(planned.channel);
+        part.PendingDelta = 0;
+        if (planned.channel == kDrumChannel) {
             part.VolumeFactor = 1.0f;
             part.ExpressionFactor = 1.0f;
-            part.PendingDelta = 0;
             part.ExpressionSeen = 0;
-        } else {
-            // Fifteen melodic channels: 0 to 8, then 10 to 15; later melodic parts are left out.
-            const int channel = melodic < kDrumChannel ? melodic : melodic + 1;
-            if (channel >= 16)
-                continue;
-            part.Channel = static_cast<std::uint8_t>(channel);
-            part.PendingDelta = 0;
-            ++melodic;
         }
         tracks.push_back(&part);
     }

@@ -39,6 +39,15 @@ DrumFilterResult FilterDrumEvent(const MidiEvent& event, CPartRecord& part);
 // 7-bit groups, most significant first; returns 1 to 4, or 0 for 0x10000000 and above.
 std::size_t EncodeVarLen(std::uint32_t value, std::uint8_t out[4]);
 
+// The channel of each part that would be played (the solo part or every included part, with
+// text), in index order: the drum channel for the drum instruments, 0 to 8 and 10 to 15 for the
+// others, and -1 for a melodic part beyond the fifteenth, which is left out of the file.
+struct ChannelPlan {
+    int part;
+    int channel;
+};
+std::vector<ChannelPlan> PlanChannels(const CPartWorkspace& workspace);
+
 // The parts that get a track, in index order: the solo part or every included part, with text,
 // and a channel to spare. Gives each its channel and fresh writer state, and clears NeedsRewrite
 // on every part.

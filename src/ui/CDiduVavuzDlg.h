@@ -20,6 +20,7 @@
 
 class QCheckBox;
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMimeData;
@@ -88,6 +89,7 @@ public:
     void LoadEditorFont();
     void OnFontCommand();
     const LogFontFields& EditorFontFields() const { return fontFields_; }
+    const std::string& SettingsFile() const { return settingsFile_; }
 
     // ---- Controls and state, for the features and the tests ----
     QWidget* Control(int id) const;
@@ -100,6 +102,7 @@ public:
     QCheckBox* IncludeBox() const { return includeBox_; }
     QCheckBox* SoloBox() const { return soloBox_; }
     QSlider* PositionSlider() const { return slider_; }
+    QLabel* PlayTimeLabel() const { return playTimeLabel_; }
     QAction* MenuAction(int command) const;
     // The caption of a tab as the user reads it.
     QString TabCaption(int index) const;
@@ -153,6 +156,7 @@ private:
 
     QListWidget* instrumentList_ = nullptr;
     QSlider* slider_ = nullptr;
+    QLabel* playTimeLabel_ = nullptr;
     QTabWidget* tabStrip_ = nullptr;
     QCheckBox* includeBox_ = nullptr;
     QCheckBox* soloBox_ = nullptr;

@@ -19,6 +19,10 @@ inline constexpr int ID_EDIT_DELETE = 32805;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_APP_ABOUT = 32807;
 inline constexpr int ID_FONT = 32831;
+// Export of the play as a MIDI or WAV file, and the choice of sound font.
+inline constexpr int ID_EXPORT_MIDI = 32850;
+inline constexpr int ID_EXPORT_WAV = 32851;
+inline constexpr int ID_SOUND_FONT = 32852;
 // The error-check button has no menu item; its control id is its command.
 inline constexpr int ID_ERROR_CHECK = 1022;
 
@@ -40,6 +44,8 @@ inline constexpr int IDC_INCLUDE_BOX = 1017;
 inline constexpr int IDC_SOLO_BOX = 1018;
 inline constexpr int IDC_TONE_NUMBER_BOX = 1019;
 inline constexpr int IDC_ERROR_CHECK_BUTTON = 1022;
+// Elapsed and total time of the play, under the slider's left end.
+inline constexpr int IDC_PLAY_TIME_LABEL = 1040;
 
 // Icons.
 inline constexpr int IDI_APPLICATION_ICON = 128;

@@ -7,7 +7,7 @@
 
 #include <QCheckBox>
 #include <QSlider>
-#include <QThread>
+#include <QLabel>
 #include <QTimer>
 
 static_assert(kPlayIcon == IDI_PLAY && kPauseIcon == IDI_PAUSE, "play button icons");
@@ -47,12 +47,28 @@ public:
     int LastPos() const override { return window_.LastPos; }
     void SetLastPos(int pos) override { window_.LastPos = pos; }
     void SetSoloBox(bool checked) override { window_.SoloBox()->setChecked(checked); }
-    void Wait(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+    void AfterWait(int milliseconds, std::function<void()> then) override {
+        afterWait_ = std::move(then);
+        EndWait.start(milliseconds);
+    }
+    void ShowPlayTime(int positionMs, int lengthMs) override {
+        lengthMs_ = lengthMs;
+        window_.PlayTimeLabel()->setText(QString::fromStdString(PlayTimeText(positionMs, lengthMs)));
+    }
+    // The slider held by the user shows where the play would continue.
+    void OnSliderDragged(int pos) { ShowPlayTime(pos, lengthMs_); }
+    void OnEndWait() {
+        if (auto then = std::move(afterWait_))
+            then();
+    }
 
-    QTimer Timer; // the playback timer: every 50 ms, only while playing
+    QTimer Timer;   // the playback timer: every 50 ms, only while playing
+    QTimer EndWait; // the wait after the end of play, single shot
 
 private:
     CDiduVavuzDlg& window_;
+    std::function<void()> afterWait_;
+    int lengthMs_ = 0;
 };
 
 // Everything playback keeps for as long as the window lives.
@@ -82,6 +98,13 @@ void ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> 
         p->controller.OnPlaybackTimer();
         p->PollSoon();
     });
+    p->view.EndWait.setSingleShot(true);
+    QObject::connect(&p->view.EndWait, &QTimer::timeout, [p] {
+        p->view.OnEndWait();
+        p->PollSoon();
+    });
+    QObject::connect(window.PositionSlider(), &QSlider::sliderMoved,
+                     [p](int pos) { p->view.OnSliderDragged(pos); });
     QObject::connect(&p->pump, &QTimer::timeout, [p] {
         if (!p->controller.Player().Sequencer().Poll())
             p->pump.stop();
@@ -98,6 +121,7 @@ void ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> 
     });
     window.AddShutdownStep([p] {
         p->view.Timer.stop();
+        p->view.EndWait.stop();
         p->pump.stop();
         p->controller.OnDestroy();
     });

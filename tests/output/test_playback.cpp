@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     int lastPos = 0;
     bool soloBox = false;
     std::vector<int> waits;
+    bool holdWaits = false;           // a wait runs its continuation at once unless held
+    std::function<void()> heldWait;   // the continuation of a held wait
+    std::string playTime;
 
     void SetPlayButtonIcon(int iconId) override { icon = iconId; }
     void StartPlaybackTimer() override {
@@ -54,7 +58,14 @@ public:
     int LastPos() const override { return lastPos; }
     void SetLastPos(int pos) override { lastPos = pos; }
     void SetSoloBox(bool checked) override { soloBox = checked; }
-    void Wait(int milliseconds) override { waits.push_back(milliseconds); }
+    void AfterWait(int milliseconds, std::function<void()> then) override {
+        waits.push_back(milliseconds);
+        if (holdWaits)
+            heldWait = std::move(then);
+        else
+            then();
+    }
+    void ShowPlayTime(int positionMs, int lengthMs) override { playTime = PlayTimeText(positionMs, lengthMs); }
 };
 
 // Each test runs in a fresh working directory, where the temporary MIDI file goes.
