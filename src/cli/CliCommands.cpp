@@ -9,7 +9,9 @@
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/ProjectFiles.h"
+#include "files/SoundSettings.h"
 #include "output/ConverterInput.h"
+#include "output/FluidRenderer.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
@@ -17,10 +19,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zezi-cli check FILE.abc [--instrument N] | zezi-cli midi INPUT... -o OUT.mid [--instrument N]";
+    "usage: zezi-cli check FILE.abc [--instrument N] | zezi-cli midi INPUT... -o OUT.mid [--instrument N] | "
+    "zezi-cli render INPUT... -o OUT.wav [--soundfont FILE] [--instrument N]";
 constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
 
 struct Arguments {
@@ -28,7 +33,12 @@ struct Arguments {
     std::vector<std::string> inputs;
     std::string output; // empty until -o names a file
     int instrument = 0; // catalogue number 1
+    std::string soundFont; // render: empty until --soundfont names a file
 };
+
+bool WritesAFile(const std::string& command) {
+    return command == "midi" || command == "render";
+}
 
 bool Usage(std::ostream& err, const std::string& problem) {
     err << "zezi-cli: " << problem << " (" << kUsage << ")\n";
@@ -39,14 +49,15 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
     if (args.empty())
         return Usage(err, "no command given");
     parsed.command = args[0];
-    if (parsed.command != "check" && parsed.command != "midi")
+    if (parsed.command != "check" && !WritesAFile(parsed.command))
         return Usage(err, "unknown command \"" + parsed.command + "\"");
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string value;
         bool isInstrument = arg == "--instrument" || arg.rfind("--instrument=", 0) == 0;
         bool isOutput = arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0;
-        if (isInstrument || isOutput) {
+        bool isSoundFont = arg == "--soundfont" || arg.rfind("--soundfont=", 0) == 0;
+        if (isInstrument || isOutput || isSoundFont) {
             std::size_t eq = arg.find('=');
             if (eq != std::string::npos) {
                 value = arg.substr(eq + 1);
@@ -63,11 +74,17 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
                                       kInstrumentRanges);
             parsed.instrument = *instrument;
         } else if (isOutput) {
-            if (parsed.command != "midi")
-                return Usage(err, "-o belongs to the midi command");
+            if (!WritesAFile(parsed.command))
+                return Usage(err, "-o belongs to the midi and render commands");
             if (value.empty())
                 return Usage(err, "-o needs a file name");
             parsed.output = value;
+        } else if (isSoundFont) {
+            if (parsed.command != "render")
+                return Usage(err, "--soundfont belongs to the render command");
+            if (value.empty())
+                return Usage(err, "--soundfont needs a file name");
+            parsed.soundFont = value;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage(err, "unknown option \"" + arg + "\"");
         } else {
@@ -76,11 +93,11 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
     }
     if (parsed.command == "check" && parsed.inputs.size() != 1)
         return Usage(err, "check takes exactly one score file");
-    if (parsed.command == "midi") {
+    if (WritesAFile(parsed.command)) {
         if (parsed.inputs.empty())
-            return Usage(err, "midi needs at least one input file");
+            return Usage(err, parsed.command + " needs at least one input file");
         if (parsed.output.empty())
-            return Usage(err, "midi needs -o OUT.mid");
+            return Usage(err, parsed.command + (parsed.command == "midi" ? " needs -o OUT.mid" : " needs -o OUT.wav"));
     }
     return true;
 }
@@ -145,7 +162,9 @@ bool HasSomethingToPlay(const CPartWorkspace& workspace) {
     return false;
 }
 
-int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& err) {
+// The inputs loaded, converted (warnings on err) and written into one MIDI file, as playback
+// makes it; kExitSuccess with the bytes, or the exit code after the reason was written on err.
+int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, std::ostream& err, MidiBytes& file) {
     CConsoleWindowOps window(workspace, err);
     std::string error;
     if (!LoadMidiInputs(workspace, window, args.inputs, args.instrument, error)) {
@@ -158,13 +177,59 @@ int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& err)
     }
     ConvertWorkspaceInParallel(workspace, window);
     ReportConversionWarnings(workspace, window);
-    const MidiBytes file = BuildMidiFileInParallel(workspace);
+    file = BuildMidiFileInParallel(workspace);
+    return kExitSuccess;
+}
+
+int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& err) {
+    MidiBytes file;
+    if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
+        return code;
     std::string reason;
     // A temporary file in OUT's folder renamed over it: a failed run never leaves a partial file.
     if (!WriteFileAtomic(args.output,
                          std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), &reason,
                          false)) {
         err << "zezi-cli: " << args.output << ": cannot write: " << reason << '\n';
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+// The sound font of a render: --soundfont, else the one chosen in the window's settings file of
+// the working directory (ChooseSoundFontFile falls back to the installed ones).
+std::string RenderSoundFont(const Arguments& args) {
+    if (!args.soundFont.empty())
+        return args.soundFont;
+    return ReadSoundFontSetting(CombinePath(GetWorkingDirectory(), "Didu_Vavuz.ini"));
+}
+
+int RunRender(const Arguments& args, CPartWorkspace& workspace, std::ostream& err) {
+    if (!args.soundFont.empty() && !ReadableFile(args.soundFont)) {
+        err << "zezi-cli: " << args.soundFont << ": cannot read the sound font\n";
+        return kExitFailure;
+    }
+    MidiBytes file;
+    if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
+        return code;
+    // The progress line is for a person watching; a log or a pipe gets the messages only.
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    int shown = -1;
+    auto progress = [&](double fraction) {
+        const int percent = static_cast<int>(fraction * 100);
+        if (showProgress && percent != shown) {
+            err << "\rzezi-cli: rendering " << args.output << ": " << percent << "%" << std::flush;
+            shown = percent;
+        }
+        return true;
+    };
+    std::string failure;
+    const RenderOutcome outcome =
+        RenderMidiToWav(std::string(file.begin(), file.end()), args.output, RenderSoundFont(args), progress, failure);
+    if (showProgress)
+        err << '\n';
+    if (outcome != RenderOutcome::Done) {
+        err << "zezi-cli: " << args.output << ": " << failure << '\n';
         return kExitFailure;
     }
     return kExitSuccess;
@@ -273,7 +338,8 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (parsed.command == "check")
         return RunCheck(parsed, out, err);
     auto workspace = std::make_unique<CPartWorkspace>();
-    const int code = RunMidi(parsed, *workspace, err);
+    const int code =
+        parsed.command == "render" ? RunRender(parsed, *workspace, err) : RunMidi(parsed, *workspace, err);
     if (exitWhenDone) {
         // The process ends here, with the workspace still whole: taking the 18 converters'
         // containers apart node by node would cost more than the whole conversion.

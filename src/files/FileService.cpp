@@ -206,6 +206,8 @@ std::string CreateTemporaryBeside(const std::string& target, std::string* reason
         SetReason(reason, errno);
         return {};
     }
+    // The result becomes an ordinary file of the user's, not a private temporary one.
+    ::fchmod(fd, NewFileMode());
     ::close(fd);
     return name.data();
 }

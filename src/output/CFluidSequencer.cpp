@@ -25,11 +25,10 @@ constexpr const char* kFileDriver = "file";
 // A stop fades the output out over 5 ms instead of cutting it (no click); the wait for the sound
 // output to play the fade is bounded, for an output that has stalled.
 constexpr int kFadeFrames = kFluidSampleRate * 5 / 1000;
-constexpr auto kFadeWaitLimit = std::chrono::milliseconds(100);
-// Blocks rendered with no output after a stop, so that the reset reaches every voice and the
-// reverb before the next output starts.
-constexpr int kFlushBlocks = 4;
-constexpr int kFlushFrames = 64;
+constexpr auto kOutputWaitLimit = std::chrono::milliseconds(100);
+// Blocks rendered after the reset of a stop, so that it reaches every voice and the reverb.
+constexpr int kFlushBlocks = 2;
+constexpr auto kFileOutputFlush = std::chrono::milliseconds(10);
 // Errors and warnings kept for the failure message.
 constexpr std::size_t kKeptMessages = 6;
 
@@ -180,14 +179,13 @@ public:
     void Unload() override {
         if (driver_) {
             FadeOut();
+            Silence();
             delete_fluid_audio_driver(driver_);
             driver_ = nullptr;
         }
         if (player_)
             delete_fluid_player(player_);
         player_ = nullptr;
-        if (synth_)
-            Silence();
     }
 
     bool Start() override { return player_ && fluid_player_play(player_) == FLUID_OK; }
@@ -238,19 +236,29 @@ private:
             return;
         fadeLeft_ = kFadeFrames;
         fading_.store(true, std::memory_order_release);
-        const auto deadline = std::chrono::steady_clock::now() + kFadeWaitLimit;
-        while (!faded_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitFor([this] { return faded_.load(std::memory_order_acquire); });
     }
 
-    // No output runs: every voice and the effects are reset and a few blocks rendered into
-    // nothing, which carries the reset out before the next output starts.
+    // Every voice and the effects are reset while the output still runs (muted after a fade): the
+    // synthesizer carries a reset out only in the blocks it renders, and it must be done before
+    // the next output starts.
     void Silence() {
         fluid_synth_all_sounds_off(synth_, -1);
         fluid_synth_system_reset(synth_);
-        float left[kFlushFrames], right[kFlushFrames];
-        for (int i = 0; i < kFlushBlocks; ++i)
-            fluid_synth_write_float(synth_, kFlushFrames, left, 0, 1, right, 0, 1);
+        if (ownCallback_) {
+            const int from = renders_.load();
+            WaitFor([this, from] { return renders_.load() - from >= kFlushBlocks; });
+        } else {
+            // FluidSynth's file output renders a block every 1.5 ms of its own.
+            std::this_thread::sleep_for(kFileOutputFlush);
+        }
+    }
+
+    // Waits until done() holds, or for at most the limit, for an output that has stalled.
+    template <class Done> static void WaitFor(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + kOutputWaitLimit;
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     // The audio driver's callback, on its own thread: the synthesizer's output with the
@@ -266,6 +274,7 @@ private:
         }
         if (self->fading_.load(std::memory_order_acquire))
             self->ApplyFade(len, nout, out);
+        self->renders_.fetch_add(1);
         return result;
     }
 
@@ -294,7 +303,8 @@ private:
     bool ownCallback_ = false;
     std::atomic<bool> fading_{false};
     std::atomic<bool> faded_{false};
-    int fadeLeft_ = 0; // frames of the fade still to play; written before fading_ is set
+    int fadeLeft_ = 0;            // frames of the fade still to play; written before fading_ is set
+    std::atomic<int> renders_{0}; // blocks the audio callback has rendered
 };
 
 } // namespace
@@ -346,11 +356,16 @@ std::string ChooseSoundFontFile(const std::string& chosen, std::string& failure)
     std::string found = FindSoundFont();
     if (!found.empty())
         return found;
-    if (!chosen.empty())
-        failure = "設定された音源ファイル「" + chosen + "」を読み込めません。\n";
-    failure += std::string("音源ファイル（サウンドフォント）が見つかりません。\n探した場所: ") + kSoundFontFolder +
-               "\nDebianでは " + kSoundFontPackage + " パッケージ（または fluid-soundfont-gm）で入ります。";
+    failure = NoSoundFontText(chosen);
     return {};
+}
+
+std::string NoSoundFontText(const std::string& chosen) {
+    std::string text;
+    if (!chosen.empty())
+        text = "設定された音源ファイル「" + chosen + "」を読み込めません。\n";
+    return text + "音源ファイル（サウンドフォント）が見つかりません。\n探した場所: " + kSoundFontFolder +
+           "\nDebianでは " + kSoundFontPackage + " パッケージ（または fluid-soundfont-gm）で入ります。";
 }
 
 CFluidSequencer::CFluidSequencer(FluidSequencerOptions options)

@@ -26,6 +26,9 @@ std::string FindSoundFont();
 // The sound font to load: the chosen file when it can be read, else FindSoundFont(). Empty when
 // there is none; failure then holds the reason, in the words of the window's message.
 std::string ChooseSoundFontFile(const std::string& chosen, std::string& failure);
+// The message when no sound font is found: the chosen one that cannot be read (when there is one),
+// the folder searched and the Debian package that brings a font.
+std::string NoSoundFontText(const std::string& chosen);
 
 // FluidSynth's own messages stay off the terminal (unless ZEZI_FLUIDSYNTH_LOG is set in the
 // environment); its errors and warnings are kept for the message that says why sound failed.

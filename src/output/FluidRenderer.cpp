@@ -114,8 +114,10 @@ RenderOutcome RenderMidiToWav(const std::string& midi, const std::string& wavPat
         TakeFluidSynthMessages();
         if (parts.Create(midi, part, font))
             outcome = RenderBlocks(parts, *timing, progress);
-        if (outcome == RenderOutcome::Failed)
-            failure = "音を書き出せませんでした。\n" + TakeFluidSynthMessages();
+        if (outcome == RenderOutcome::Failed) {
+            const std::string details = TakeFluidSynthMessages();
+            failure = "音を書き出せませんでした。" + (details.empty() ? "" : "\n" + details);
+        }
     }
     if (outcome == RenderOutcome::Done && !MoveFileOver(part, wavPath, &reason)) {
         failure = wavPath + " に書き込めません（" + reason + "）。";
