@@ -1,6 +1,7 @@
 // Command strings and MIDI files in; parsed commands, timing, answers, notifications and rendered sound out.
 #include "output/CCommandSequencer.h"
 #include "output/CFluidSequencer.h"
+#include "output/FluidRenderer.h"
 #include "output/MidiTiming.h"
 #include "output/SequencerCommand.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -538,6 +540,65 @@ TEST_F(FluidSequencerTest, NothingOfAStoppedPlaySoundsInTheNext) {
     ASSERT_TRUE(second);
     ASSERT_GE(second->Seconds(), 0.4);
     EXPECT_LE(second->Loudest(0, kFluidSampleRate * 4 / 10), 4);
+}
+
+// ---- Offline rendering into a WAV file ----
+
+// The file plus the tail, 44.1 kHz 16-bit stereo, with sound in it; a note never switched off
+// makes it no longer. Progress runs up to 1 and nothing but the result is left in the folder.
+TEST_F(FluidSequencerTest, RendersAFileOfflineToItsEndPlusTheTail) {
+    const std::string hanging = std::string("\x00\xC0\x00", 3) + std::string("\x00\x90\x3C\x64", 4) +
+                                "\x87\x40" + std::string("\xB0\x07\x64", 3) + std::string("\x00\xFF\x2F\x00", 4);
+    struct Case {
+        const char* name;
+        std::string midi;
+    };
+    const Case cases[] = {
+        {"one note of a second", Midi({kConductor, NoteTrack(960)})},
+        {"a note never switched off", Midi({kConductor, hanging})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder out("zezi-render");
+        std::vector<double> reports;
+        std::string failure;
+        const RenderOutcome outcome = RenderMidiToWav(c.midi, out / "out.wav", font, [&](double fraction) {
+            reports.push_back(fraction);
+            return true;
+        }, failure);
+        ASSERT_EQ(outcome, RenderOutcome::Done) << failure;
+        EXPECT_EQ(out.Names(), std::vector<std::string>{"out.wav"});
+        const std::optional<WavFile> wav = ParseWav(Slurp(out / "out.wav"));
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(wav->format, 1);
+        EXPECT_EQ(wav->channels, 2);
+        EXPECT_EQ(wav->sampleRate, 44100);
+        EXPECT_NEAR(wav->Seconds(), (1000 + kRenderTailMs) / 1000.0, 0.05);
+        EXPECT_GT(wav->Loudest(), 300);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+        EXPECT_EQ(reports.back(), 1.0);
+    }
+    EXPECT_EQ(RenderLengthMs(10 * 60 * 60 * 1000), kRenderCapMs);
+}
+
+// A cancelled or failed render leaves nothing new behind, and a file already under the name as it was.
+TEST_F(FluidSequencerTest, CancelledOrFailedRenderLeavesNoFile) {
+    const std::string midi = Midi({kConductor, NoteTrack(960)});
+    const std::string old = WriteInto(folder, "old.wav", "old bytes");
+    std::string failure;
+    int reports = 0;
+    EXPECT_EQ(RenderMidiToWav(midi, old, font, [&](double) { return ++reports < 2; }, failure),
+              RenderOutcome::Cancelled);
+    EXPECT_EQ(Slurp(old), "old bytes");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.wav"});
+
+    EXPECT_EQ(RenderMidiToWav("not a MIDI file", folder / "new.wav", font, nullptr, failure), RenderOutcome::Failed);
+    EXPECT_NE(failure, "");
+    const std::string nowhere = folder / "no/such/folder.wav";
+    EXPECT_EQ(RenderMidiToWav(midi, nowhere, font, nullptr, failure), RenderOutcome::Failed);
+    EXPECT_NE(failure.find(nowhere), std::string::npos) << failure;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.wav"});
 }
 
 } // namespace
