@@ -4,10 +4,14 @@
 #include "engine/ConvResult.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
+#include "output/CFluidSequencer.h"
+#include "output/FluidRenderer.h"
 #include "output/MidiFileWriter.h"
+#include "output/MidiTiming.h"
 #include "output/WorkspaceConversion.h"
 #include "support/Slurp.h"
 #include "support/TempFolder.h"
+#include "support/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +266,76 @@ TEST(CliMidi, NothingToPlayWritesNothing) {
     EXPECT_EQ(run.exitCode, kExitFindings);
     EXPECT_NE(run.err.find("nothing to play"), std::string::npos);
     EXPECT_TRUE(folder.Names().empty());
+}
+
+// More than fifteen melodic parts: the file keeps its channel rule and stderr names the tabs left out.
+TEST(CliMidi, TabsLeftOutAreNamedOnStderr) {
+    TempFolder folder("zezi-cli");
+    std::vector<std::string> args = {"midi"};
+    for (int i = 0; i < 17; ++i)
+        args.push_back(Fixture("tune.abc"));
+    args.insert(args.end(), {"-o", folder / "out.mid"});
+    CliRun run = RunCli(folder, args);
+    ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
+    EXPECT_EQ(TrackCount(Slurp(folder / "out.mid")), 16);
+    EXPECT_NE(run.err.find("次のタブは演奏されません: tune, tune\n"), std::string::npos) << run.err;
+}
+
+// The sound of what the midi command writes: a 44.1 kHz 16-bit stereo WAV as long as the file plus
+// the tail, with nothing else left in the folder and no progress line when stderr is no terminal.
+TEST(CliRender, WritesTheSoundOfTheMidiFile) {
+    if (FindSoundFont().empty())
+        GTEST_SKIP() << "no General MIDI sound font installed";
+    TempFolder folder("zezi-cli");
+    const std::string tune = Fixture("tune.abc");
+    ASSERT_EQ(RunCli(folder, {"midi", tune, "-o", folder / "tune.mid"}).exitCode, kExitSuccess);
+    const std::optional<MidiTiming> timing = ReadMidiTiming(Slurp(folder / "tune.mid"));
+    ASSERT_TRUE(timing);
+    DeleteFile(folder / "tune.mid");
+
+    CliRun run = RunCli(folder, {"render", tune, "-o", folder / "tune.wav", "--soundfont", FindSoundFont()});
+    ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"tune.wav"});
+    const std::optional<WavFile> wav = ParseWav(Slurp(folder / "tune.wav"));
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->format, 1);
+    EXPECT_EQ(wav->channels, 2);
+    EXPECT_EQ(wav->sampleRate, 44100);
+    EXPECT_EQ(wav->bitsPerSample, 16);
+    EXPECT_NEAR(wav->Seconds(), RenderLengthMs(timing->LengthMs()) / 1000.0, 0.05);
+    EXPECT_GT(wav->Loudest(), 300);
+}
+
+TEST(CliRender, UsageAndFileErrorsExitTwoAndWriteNothing) {
+    TempFolder folder("zezi-cli");
+    const std::string out = folder / "old.wav";
+    WriteWholeFile(out, "old bytes");
+    const std::string tune = Fixture("tune.abc");
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"render", tune}, "-o OUT.wav"},
+        {{"render", "-o", out}, "at least one input"},
+        {{"render", tune, "-o", out, "--soundfont"}, "needs a value"},
+        {{"render", tune, "-o", out, "--soundfont", folder / "missing.sf2"}, "missing.sf2: cannot read"},
+        {{"midi", tune, "-o", folder / "x.mid", "--soundfont", out}, "belongs to the render command"},
+        {{"render", Fixture("missing.abc"), "-o", out}, "missing.abc: cannot read"},
+        {{"render", tune, "-o", folder / "no/such/x.wav"}, "x.wav"},
+    };
+    const std::vector<std::string> before = folder.Names();
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        CliRun run = RunCli(folder, c.args);
+        EXPECT_EQ(run.exitCode, kExitFailure) << shown;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << shown << "\n" << run.err;
+        EXPECT_EQ(Slurp(out), "old bytes") << shown;
+        EXPECT_EQ(folder.Names(), before) << shown;
+    }
 }
 
 } // namespace
