@@ -4,16 +4,8 @@
 # Uses hyperfine when it is installed, otherwise a plain loop of timed runs.
 set -euo pipefail
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-cli="${1:-$here/../build/bin/zezi-cli}"
-[ -x "$cli" ] || { echo "zezi-cli not found at $cli (build it first, or pass its path)" >&2; exit 2; }
+source "$(dirname "${BASH_SOURCE[0]}")/eighteen_parts.sh" "${1:-}"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-source "$here/eighteen_parts.sh"
-
-files=("$work"/part{1..18}.abc)
 "$cli" midi "${files[@]}" -o "$work/out.mid"
 echo "input: 18 files x $(stat -c %s "$work/part1.abc") bytes; output: $(stat -c %s "$work/out.mid") bytes" \
      "; parts with errors: $(for f in "${files[@]}"; do "$cli" check "$f" >/dev/null || echo x; done | wc -l)"

@@ -3,14 +3,7 @@
 # Usage: bench/cli_render.sh [path/to/zezi-cli]   (default: build/bin/zezi-cli of this checkout)
 set -euo pipefail
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-cli="${1:-$here/../build/bin/zezi-cli}"
-[ -x "$cli" ] || { echo "zezi-cli not found at $cli (build it first, or pass its path)" >&2; exit 2; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-source "$here/eighteen_parts.sh"
-files=("$work"/part{1..18}.abc)
+source "$(dirname "${BASH_SOURCE[0]}")/eighteen_parts.sh" "${1:-}"
 
 runs=3
 best=0

@@ -1,4 +1,4 @@
-// A short part, the real playback controller and FluidSynth's file output in; the time from F11 to the first sound out.
+// A short part, the playback controller and FluidSynth's file output in; the time from F11 to sound out.
 //
 // The file output writes in real time from the moment it opens, so the first audible sample's
 // place in the WAV file, plus the time F11 took until the output was open, is when the sound
@@ -9,6 +9,8 @@
 #include "output/CFluidSequencer.h"
 #include "output/PlaybackController.h"
 #include "output/WorkspaceConversion.h"
+#include "support/FakePlaybackView.h"
+#include "support/FakeWindowOps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,37 +27,6 @@ using Clock = std::chrono::steady_clock;
 // Sample magnitude that counts as sound (16-bit), well above FluidSynth's dither.
 constexpr int kAudible = 64;
 constexpr double kLeadInMs = kPartStartOffsetMs;
-
-class QuietWindow : public IWindowOps {
-public:
-    void RefreshCaption() override {}
-    void SetSelectedTab(int) override {}
-    int SelectedTab() const override { return 0; }
-    void ShowCurrentPart() override {}
-    void EnableEditItem(int, bool) override {}
-    void SetIncludeBox(bool) override {}
-    void SetTabNameBox(const std::string&) override {}
-    void SetScoreBoxText(const std::string&) override {}
-    void SelectScoreBytes(unsigned, unsigned) override {}
-    void SetScoreSelection(int, int) override {}
-    int MessageBox(const std::string&, const std::string&, MsgIcon, MsgButtons) override { return ANSWER_OK; }
-    std::optional<FileChoice> FileDialog(const FileDialogRequest&) override { return std::nullopt; }
-};
-
-class QuietView : public IPlaybackView {
-public:
-    void SetPlayButtonIcon(int) override {}
-    void StartPlaybackTimer() override {}
-    void StopPlaybackTimer() override {}
-    int ReadSlider() override { return 0; }
-    void MoveSlider(int, bool) override {}
-    void SetSliderMax(int) override {}
-    int LastPos() const override { return 0; }
-    void SetLastPos(int) override {}
-    void SetSoloBox(bool) override {}
-    void AfterWait(int, std::function<void()> then) override { then(); }
-    void ShowPlayTime(int, int) override {}
-};
 
 // Milliseconds from the start of the WAV file to its first audible sample; -1 when silent.
 double FirstSoundMs(const std::string& wav) {
@@ -98,10 +69,11 @@ void BM_FirstSoundAfterF11(benchmark::State& state) {
     double first = 0, next = 0;
     for (auto _ : state) {
         CPartWorkspace workspace;
-        QuietWindow window;
-        QuietView view;
-        CPlaybackController controller(workspace, window, view,
-                                       std::make_unique<CFluidSequencer>(FluidSequencerOptions{"", {"file"}, wav}));
+        FakeWindowOps window;
+        FakePlaybackView view;
+        CPlaybackController controller(
+            workspace, window, view,
+            std::make_unique<CFluidSequencer>(FluidSequencerOptions{"", {"file"}, wav}));
         controller.OnInitDialog();
         controller.UseSoundFont(""); // start-up
         CPartRecord& part = workspace.Part(0);

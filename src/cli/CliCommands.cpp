@@ -31,8 +31,8 @@ constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
 struct Arguments {
     std::string command;
     std::vector<std::string> inputs;
-    std::string output; // empty until -o names a file
-    int instrument = 0; // catalogue number 1
+    std::string output;    // empty until -o names a file
+    int instrument = 0;    // catalogue number 1
     std::string soundFont; // render: empty until --soundfont names a file
 };
 
@@ -97,7 +97,8 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
         if (parsed.inputs.empty())
             return Usage(err, parsed.command + " needs at least one input file");
         if (parsed.output.empty())
-            return Usage(err, parsed.command + (parsed.command == "midi" ? " needs -o OUT.mid" : " needs -o OUT.wav"));
+            return Usage(err, parsed.command +
+                                  (parsed.command == "midi" ? " needs -o OUT.mid" : " needs -o OUT.wav"));
     }
     return true;
 }
@@ -224,8 +225,8 @@ int RunRender(const Arguments& args, CPartWorkspace& workspace, std::ostream& er
         return true;
     };
     std::string failure;
-    const RenderOutcome outcome =
-        RenderMidiToWav(std::string(file.begin(), file.end()), args.output, RenderSoundFont(args), progress, failure);
+    const RenderOutcome outcome = RenderMidiToWav(std::string(file.begin(), file.end()), args.output,
+                                                  RenderSoundFont(args), progress, failure);
     if (showProgress)
         err << '\n';
     if (outcome != RenderOutcome::Done) {

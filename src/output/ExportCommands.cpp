@@ -1,4 +1,4 @@
-// The play's MIDI file and a name the user chooses in; the MIDI file, or its sound rendered as WAV, written out.
+// The play's MIDI file and a chosen name in; that file, or its sound rendered as WAV, written out.
 #include "output/ExportCommands.h"
 
 #include "files/FileService.h"
@@ -7,46 +7,54 @@ namespace {
 
 const char* const kExportCaption = "書き出し";
 
-std::optional<FileChoice> AskExportName(IWindowOps& window, const char* extension, const char* label) {
+void ReportFailure(IWindowOps& window, const std::string& text) {
+    window.MessageBox(text, kExportCaption, MsgIcon::Error, MsgButtons::Ok);
+}
+
+// The file a play would play and the name to export it under; nothing when there is nothing to
+// play or the dialog was cancelled.
+struct ExportJob {
+    std::string file;
+    FileChoice choice;
+};
+
+std::optional<ExportJob> PrepareExport(CPlaybackController& playback, IWindowOps& window,
+                                       const char* extension, const char* label) {
+    std::optional<std::string> file = playback.FileToExport();
+    if (!file)
+        return std::nullopt;
     FileDialogRequest request;
     request.save = true;
     request.initialName = std::string("*.") + extension;
     request.defaultExtension = extension;
     request.filters = {{label, std::string("*.") + extension}};
-    return window.FileDialog(request);
-}
-
-void ReportFailure(IWindowOps& window, const std::string& text) {
-    window.MessageBox(text, kExportCaption, MsgIcon::Error, MsgButtons::Ok);
+    std::optional<FileChoice> choice = window.FileDialog(request);
+    if (!choice)
+        return std::nullopt;
+    return ExportJob{std::move(*file), std::move(*choice)};
 }
 
 } // namespace
 
 void OnExportMidi(CPlaybackController& playback, IWindowOps& window) {
-    const std::optional<std::string> file = playback.FileToExport();
-    if (!file)
-        return;
-    const std::optional<FileChoice> choice = AskExportName(window, "mid", "MIDIファイル(*.mid)");
-    if (!choice)
+    const std::optional<ExportJob> job = PrepareExport(playback, window, "mid", "MIDIファイル(*.mid)");
+    if (!job)
         return;
     std::string reason;
     // Written whole or not at all: a failed write leaves no partial file under the name.
-    if (!WriteFileAtomic(choice->path, *file, &reason))
-        ReportFailure(window, "ファイル「" + choice->fileName + "」に書き込めません（" + reason + "）。");
+    if (!WriteFileAtomic(job->choice.path, job->file, &reason))
+        ReportFailure(window, "ファイル「" + job->choice.fileName + "」に書き込めません（" + reason + "）。");
 }
 
 void OnExportWav(CPlaybackController& playback, IWindowOps& window, IProgressRunner& progress,
                  const std::string& soundFont) {
-    const std::optional<std::string> file = playback.FileToExport();
-    if (!file)
-        return;
-    const std::optional<FileChoice> choice = AskExportName(window, "wav", "WAVファイル(*.wav)");
-    if (!choice)
+    const std::optional<ExportJob> job = PrepareExport(playback, window, "wav", "WAVファイル(*.wav)");
+    if (!job)
         return;
     std::string failure;
-    const RenderOutcome outcome =
-        progress.Run("「" + choice->fileName + "」に書き出しています...", [&](const IProgressRunner::Report& report) {
-            return RenderMidiToWav(*file, choice->path, soundFont, report, failure);
+    const RenderOutcome outcome = progress.Run(
+        "「" + job->choice.fileName + "」に書き出しています...", [&](const IProgressRunner::Report& report) {
+            return RenderMidiToWav(job->file, job->choice.path, soundFont, report, failure);
         });
     if (outcome == RenderOutcome::Failed)
         ReportFailure(window, failure);

@@ -1,4 +1,4 @@
-// The play's MIDI file and a name the user chooses in; the MIDI file, or its sound rendered as WAV, written out.
+// The play's MIDI file and a chosen name in; that file, or its sound rendered as WAV, written out.
 #pragma once
 
 #include "output/FluidRenderer.h"
@@ -16,7 +16,8 @@ public:
     // Runs job away from the window's thread while a modal dialog with text shows how far it has
     // got and offers to cancel; report returns false once the user has cancelled. Returns what
     // job returned.
-    virtual RenderOutcome Run(const std::string& text, const std::function<RenderOutcome(const Report&)>& job) = 0;
+    virtual RenderOutcome Run(const std::string& text,
+                              const std::function<RenderOutcome(const Report&)>& job) = 0;
 };
 
 // MIDI export: the file a play would play now, under the name chosen in a save dialog.

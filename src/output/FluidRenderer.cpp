@@ -100,8 +100,9 @@ int RenderLengthMs(int fileLengthMs) {
     return std::min(std::max(fileLengthMs, 0) + kRenderTailMs, kRenderCapMs);
 }
 
-RenderOutcome RenderMidiToWav(const std::string& midi, const std::string& wavPath, const std::string& chosenFont,
-                              const std::function<bool(double)>& progress, std::string& failure) {
+RenderOutcome RenderMidiToWav(const std::string& midi, const std::string& wavPath,
+                              const std::string& chosenFont, const std::function<bool(double)>& progress,
+                              std::string& failure) {
     RouteFluidSynthMessages();
     const std::optional<MidiTiming> timing = ReadMidiTiming(midi);
     if (!timing) {

@@ -20,5 +20,6 @@ int RenderLengthMs(int fileLengthMs);
 // hidden file beside wavPath that replaces wavPath only once complete: after a cancel or a
 // failure nothing is left under either name. failure says why a render failed, in the words of
 // the window's message.
-RenderOutcome RenderMidiToWav(const std::string& midi, const std::string& wavPath, const std::string& chosenFont,
-                              const std::function<bool(double)>& progress, std::string& failure);
+RenderOutcome RenderMidiToWav(const std::string& midi, const std::string& wavPath,
+                              const std::string& chosenFont, const std::function<bool(double)>& progress,
+                              std::string& failure);

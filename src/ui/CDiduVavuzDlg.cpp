@@ -128,8 +128,8 @@ void CDiduVavuzDlg::BindControls() {
     toneBox_ = Bound<QLineEdit>(controls_, IDC_TONE_BOX);
     toneNumberBox_ = Bound<QLineEdit>(controls_, IDC_TONE_NUMBER_BOX);
     scoreBox_ = Bound<CScoreBox>(controls_, IDC_SCORE_BOX);
-    const bool complete = instrumentList_ && slider_ && playTimeLabel_ && tabStrip_ && includeBox_ && soloBox_ && tabNameBox_ &&
-                          toneBox_ && toneNumberBox_ && scoreBox_;
+    const bool complete = instrumentList_ && slider_ && playTimeLabel_ && tabStrip_ && includeBox_ &&
+                          soloBox_ && tabNameBox_ && toneBox_ && toneNumberBox_ && scoreBox_;
     if (!complete) {
         // The template and this list disagree: the program cannot run at all.
         std::fputs("zezi: a control of the main window is missing\n", stderr);

@@ -82,9 +82,11 @@ class CProgressDialogRunner : public IProgressRunner {
 public:
     explicit CProgressDialogRunner(CDiduVavuzDlg& window) : window_(window) {}
 
-    RenderOutcome Run(const std::string& text, const std::function<RenderOutcome(const Report&)>& job) override {
+    RenderOutcome Run(const std::string& text,
+                      const std::function<RenderOutcome(const Report&)>& job) override {
         constexpr int kSteps = 1000;
-        QProgressDialog dialog(QString::fromStdString(text), QStringLiteral("キャンセル"), 0, kSteps, &window_);
+        QProgressDialog dialog(QString::fromStdString(text), QStringLiteral("キャンセル"), 0, kSteps,
+                               &window_);
         dialog.setWindowTitle(QStringLiteral("書き出し"));
         dialog.setWindowModality(Qt::WindowModal);
         dialog.setAutoClose(false);
@@ -123,7 +125,8 @@ private:
 // Everything playback keeps for as long as the window lives.
 struct Playback {
     Playback(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer)
-        : view(window), controller(window.Workspace(), window, view, std::move(sequencer)), progress(window) {}
+        : view(window), controller(window.Workspace(), window, view, std::move(sequencer)), progress(window) {
+    }
 
     // After every command the sequencer may have started playing or have notifications waiting.
     void PollSoon() {

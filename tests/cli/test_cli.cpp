@@ -96,6 +96,30 @@ int TrackCount(const std::string& midi) {
 const std::string kFullWidth = kConvMessages[12].message;
 const std::string kNoteError = kConvMessages[2].message;
 
+// A run zezi-cli refuses: its arguments and what its one line on stderr says.
+struct RefusedRun {
+    std::vector<std::string> args;
+    std::string says;
+};
+
+// Every refused run writes one line naming the reason, exits 2, and leaves out (holding
+// "old bytes") and the folder as they were.
+void ExpectRefused(const TempFolder& folder, const std::vector<RefusedRun>& cases, const std::string& out) {
+    const std::vector<std::string> before = folder.Names();
+    for (const RefusedRun& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        CliRun run = RunCli(folder, c.args);
+        EXPECT_EQ(run.exitCode, kExitFailure) << shown;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << shown << "\n" << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << shown << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_EQ(Slurp(out), "old bytes") << shown;
+        EXPECT_EQ(folder.Names(), before) << shown;
+    }
+}
+
 TEST(CliCheck, PrintsOneLinePerSpanWithLineAndCharacterColumn) {
     TempFolder folder("zezi-cli");
     const std::string path = Fixture("errors.abc");
@@ -222,11 +246,7 @@ TEST(CliMidi, UsageAndFileErrorsExitTwoAndLeaveOutputAlone) {
     for (int i = 0; i < 19; ++i)
         many.push_back(tune);
     many.insert(many.end(), {"-o", out});
-    struct Case {
-        std::vector<std::string> args;
-        std::string says;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<RefusedRun> cases = {
         {{}, "no command"},
         {{"play", tune}, "unknown command"},
         {{"check"}, "exactly one score file"},
@@ -245,19 +265,7 @@ TEST(CliMidi, UsageAndFileErrorsExitTwoAndLeaveOutputAlone) {
         {{"midi", tune, "-o", folder / "dir.mid"}, "dir.mid: cannot write: Is a directory"},
         {{"midi", tune, "-o", folder / "no/such/x.mid"}, "x.mid: cannot write: No such file"},
     };
-    const std::vector<std::string> before = folder.Names();
-    for (const Case& c : cases) {
-        std::string shown;
-        for (const std::string& a : c.args)
-            shown += a + " ";
-        CliRun run = RunCli(folder, c.args);
-        EXPECT_EQ(run.exitCode, kExitFailure) << shown;
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << shown << "\n" << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << shown << "\n" << run.err;
-        EXPECT_EQ(run.out, "") << shown;
-        EXPECT_EQ(Slurp(out), "old bytes") << shown;
-        EXPECT_EQ(folder.Names(), before) << shown;
-    }
+    ExpectRefused(folder, cases, out);
 }
 
 TEST(CliMidi, NothingToPlayWritesNothing) {
@@ -299,10 +307,7 @@ TEST(CliRender, WritesTheSoundOfTheMidiFile) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"tune.wav"});
     const std::optional<WavFile> wav = ParseWav(Slurp(folder / "tune.wav"));
     ASSERT_TRUE(wav);
-    EXPECT_EQ(wav->format, 1);
-    EXPECT_EQ(wav->channels, 2);
-    EXPECT_EQ(wav->sampleRate, 44100);
-    EXPECT_EQ(wav->bitsPerSample, 16);
+    EXPECT_TRUE(wav->IsCdAudio());
     EXPECT_NEAR(wav->Seconds(), RenderLengthMs(timing->LengthMs()) / 1000.0, 0.05);
     EXPECT_GT(wav->Loudest(), 300);
 }
@@ -312,11 +317,7 @@ TEST(CliRender, UsageAndFileErrorsExitTwoAndWriteNothing) {
     const std::string out = folder / "old.wav";
     WriteWholeFile(out, "old bytes");
     const std::string tune = Fixture("tune.abc");
-    struct Case {
-        std::vector<std::string> args;
-        std::string says;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<RefusedRun> cases = {
         {{"render", tune}, "-o OUT.wav"},
         {{"render", "-o", out}, "at least one input"},
         {{"render", tune, "-o", out, "--soundfont"}, "needs a value"},
@@ -325,17 +326,7 @@ TEST(CliRender, UsageAndFileErrorsExitTwoAndWriteNothing) {
         {{"render", Fixture("missing.abc"), "-o", out}, "missing.abc: cannot read"},
         {{"render", tune, "-o", folder / "no/such/x.wav"}, "x.wav"},
     };
-    const std::vector<std::string> before = folder.Names();
-    for (const Case& c : cases) {
-        std::string shown;
-        for (const std::string& a : c.args)
-            shown += a + " ";
-        CliRun run = RunCli(folder, c.args);
-        EXPECT_EQ(run.exitCode, kExitFailure) << shown;
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << shown << "\n" << run.err;
-        EXPECT_EQ(Slurp(out), "old bytes") << shown;
-        EXPECT_EQ(folder.Names(), before) << shown;
-    }
+    ExpectRefused(folder, cases, out);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
-// A workspace, a scripted sequencer and answered dialogs in; the exported MIDI and WAV files and messages out.
+// A workspace, a scripted sequencer and answered dialogs in; exported MIDI and WAV files and messages out.
 #include "output/ExportCommands.h"
 
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "output/CFluidSequencer.h"
+#include "support/FakePlaybackView.h"
 #include "support/FakeSequencer.h"
 #include "support/FakeWindowOps.h"
 #include "support/Slurp.h"
@@ -25,7 +26,8 @@ public:
     std::vector<std::string> texts;
     std::vector<double> reports;
 
-    RenderOutcome Run(const std::string& text, const std::function<RenderOutcome(const Report&)>& job) override {
+    RenderOutcome Run(const std::string& text,
+                      const std::function<RenderOutcome(const Report&)>& job) override {
         texts.push_back(text);
         return job([this](double fraction) {
             reports.push_back(fraction);
@@ -34,28 +36,14 @@ public:
     }
 };
 
-class StubView : public IPlaybackView {
-public:
-    void SetPlayButtonIcon(int) override {}
-    void StartPlaybackTimer() override {}
-    void StopPlaybackTimer() override {}
-    int ReadSlider() override { return 0; }
-    void MoveSlider(int, bool) override {}
-    void SetSliderMax(int) override {}
-    int LastPos() const override { return 0; }
-    void SetLastPos(int) override {}
-    void SetSoloBox(bool) override {}
-    void AfterWait(int, std::function<void()> then) override { then(); }
-    void ShowPlayTime(int, int) override {}
-};
-
 // Each test runs in a fresh working directory (the temporary MIDI file) with an output folder.
 class ExportTest : public ::testing::Test {
 protected:
     ExportTest() : ws(std::make_unique<CPartWorkspace>()), window(ws.get()) {
         saved = GetWorkingDirectory();
         SetWorkingDirectory(work.Path().string());
-        controller = std::make_unique<CPlaybackController>(*ws, window, view, std::make_unique<FakeSequencer>());
+        controller =
+            std::make_unique<CPlaybackController>(*ws, window, view, std::make_unique<FakeSequencer>());
         CPartRecord& part = ws->Part(0);
         part.TabName = "Melody";
         part.History.ResetTo("CDEF GABc");
@@ -73,7 +61,7 @@ protected:
     std::string saved;
     std::unique_ptr<CPartWorkspace> ws;
     FakeWindowOps window;
-    StubView view;
+    FakePlaybackView view;
     std::unique_ptr<CPlaybackController> controller;
     FakeProgress progress;
 };

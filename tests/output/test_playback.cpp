@@ -3,6 +3,7 @@
 
 #include "files/FileService.h"
 #include "files/Paths.h"
+#include "support/FakePlaybackView.h"
 #include "support/FakeSequencer.h"
 #include "support/FakeWindowOps.h"
 #include "support/TempFolder.h"
@@ -29,44 +30,6 @@ const std::string kClean = "CDEF";
 // A full-width character (hiragana "a" in CP932) outside a comment: one error position.
 const std::string kOneError = "CD\x82\xa0"
                               "EF";
-
-// The window's playback controls as the controller leaves them.
-class FakePlaybackView : public IPlaybackView {
-public:
-    int icon = kPlayIcon;
-    bool timerRunning = false;
-    int timerStarts = 0;
-    int slider = 0;    // the slider control's position
-    int sliderPos = 0; // the window's SliderPos
-    int sliderMax = 100;
-    int lastPos = 0;
-    bool soloBox = false;
-    std::vector<int> waits;
-    bool holdWaits = false;           // a wait runs its continuation at once unless held
-    std::function<void()> heldWait;   // the continuation of a held wait
-    std::string playTime;
-
-    void SetPlayButtonIcon(int iconId) override { icon = iconId; }
-    void StartPlaybackTimer() override {
-        timerRunning = true;
-        ++timerStarts;
-    }
-    void StopPlaybackTimer() override { timerRunning = false; }
-    int ReadSlider() override { return sliderPos = slider; }
-    void MoveSlider(int pos, bool) override { slider = sliderPos = pos; }
-    void SetSliderMax(int max) override { sliderMax = max; }
-    int LastPos() const override { return lastPos; }
-    void SetLastPos(int pos) override { lastPos = pos; }
-    void SetSoloBox(bool checked) override { soloBox = checked; }
-    void AfterWait(int milliseconds, std::function<void()> then) override {
-        waits.push_back(milliseconds);
-        if (holdWaits)
-            heldWait = std::move(then);
-        else
-            then();
-    }
-    void ShowPlayTime(int positionMs, int lengthMs) override { playTime = PlayTimeText(positionMs, lengthMs); }
-};
 
 // Each test runs in a fresh working directory, where the temporary MIDI file goes.
 class PlaybackTest : public ::testing::Test {
@@ -385,7 +348,8 @@ TEST_F(PlaybackTest, SoundFailureIsShownAndALaterPlayTriesAgain) {
     SetText(0, kClean);
     controller->OnPlayCommand();
     ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].text, "音を出せませんでした。\n音声出力を開けません（試した出力: pulseaudio, alsa, oss）。");
+    EXPECT_EQ(window.messages[0].text,
+              "音を出せませんでした。\n音声出力を開けません（試した出力: pulseaudio, alsa, oss）。");
     EXPECT_EQ(window.messages[0].caption, "ABC再生");
     EXPECT_EQ(window.messages[0].icon, MsgIcon::Error);
     EXPECT_EQ(view.icon, kPlayIcon);
@@ -425,7 +389,8 @@ TEST_F(PlaybackTest, CommandsDuringTheEndOfPlayWaitRunAfterIt) {
     view.heldWait();
     EXPECT_EQ(seq->TakeCommands(),
               (Commands{"close MELODYMIDI", kMode, "close all", kOpen, "play MELODYMIDI from 0 notify",
-                        "stop MELODYMIDI", "close MELODYMIDI", "close all", kOpen, "play MELODYMIDI from 0 notify"}));
+                        "stop MELODYMIDI", "close MELODYMIDI", "close all", kOpen,
+                        "play MELODYMIDI from 0 notify"}));
     EXPECT_EQ(State(), 2);
     EXPECT_TRUE(view.timerRunning);
 }
@@ -438,7 +403,9 @@ TEST_F(PlaybackTest, PlayTimeFollowsTheTimerAndTheSlider) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, "0:00 / 0:00"},       {42000, 195000, "0:42 / 3:15"}, {59999, 60000, "0:59 / 1:00"},
+        {0, 0, "0:00 / 0:00"},
+        {42000, 195000, "0:42 / 3:15"},
+        {59999, 60000, "0:59 / 1:00"},
         {-5, 3600000, "0:00 / 60:00"},
     };
     for (const Case& c : cases)

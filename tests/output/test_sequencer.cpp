@@ -54,7 +54,8 @@ const std::string kConductor = std::string("\x00\xF0\x05\x7E\x7F\x09\x01\xF7", 8
 // One note of the given length in ticks (below 0x4000), after a lead-in of 0 or 480 ticks, then
 // the end of the track.
 std::string NoteTrack(std::uint32_t ticks, bool leadIn = false) {
-    std::string t = std::string("\x00\xC0\x00", 3) + (leadIn ? std::string("\x83\x60") : std::string(1, '\0')) +
+    std::string t = std::string("\x00\xC0\x00", 3) +
+                    (leadIn ? std::string("\x83\x60") : std::string(1, '\0')) +
                     std::string("\x90\x3C\x64", 3);
     t += static_cast<char>(0x80 | (ticks >> 7));
     t += static_cast<char>(ticks & 0x7F);
@@ -487,8 +488,10 @@ TEST_F(FluidSequencerTest, NoSoundOutputMeansOpenFails) {
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(opened, SEQ_ERR_OUTPUT);
     const std::string why = seq.ErrorText(SEQ_ERR_OUTPUT);
-    EXPECT_NE(why.find("音声出力を開けません（試した出力: no-such-driver, nor-this-one）"), std::string::npos) << why;
-    EXPECT_NE(why.find("no-such-driver"), why.rfind("no-such-driver")) << "FluidSynth's message is kept: " << why;
+    EXPECT_NE(why.find("音声出力を開けません（試した出力: no-such-driver, nor-this-one）"), std::string::npos)
+        << why;
+    EXPECT_NE(why.find("no-such-driver"), why.rfind("no-such-driver"))
+        << "FluidSynth's message is kept: " << why;
     EXPECT_EQ(printed, "");
     EXPECT_EQ(seq.SendCommand("play MELODYMIDI from 0 notify", answer), SEQ_ERR_NO_DEVICE);
     EXPECT_FALSE(seq.Poll());
@@ -548,7 +551,8 @@ TEST_F(FluidSequencerTest, NothingOfAStoppedPlaySoundsInTheNext) {
 // makes it no longer. Progress runs up to 1 and nothing but the result is left in the folder.
 TEST_F(FluidSequencerTest, RendersAFileOfflineToItsEndPlusTheTail) {
     const std::string hanging = std::string("\x00\xC0\x00", 3) + std::string("\x00\x90\x3C\x64", 4) +
-                                "\x87\x40" + std::string("\xB0\x07\x64", 3) + std::string("\x00\xFF\x2F\x00", 4);
+                                "\x87\x40" + std::string("\xB0\x07\x64", 3) +
+                                std::string("\x00\xFF\x2F\x00", 4);
     struct Case {
         const char* name;
         std::string midi;
@@ -562,17 +566,18 @@ TEST_F(FluidSequencerTest, RendersAFileOfflineToItsEndPlusTheTail) {
         TempFolder out("zezi-render");
         std::vector<double> reports;
         std::string failure;
-        const RenderOutcome outcome = RenderMidiToWav(c.midi, out / "out.wav", font, [&](double fraction) {
-            reports.push_back(fraction);
-            return true;
-        }, failure);
+        const RenderOutcome outcome = RenderMidiToWav(
+            c.midi, out / "out.wav", font,
+            [&](double fraction) {
+                reports.push_back(fraction);
+                return true;
+            },
+            failure);
         ASSERT_EQ(outcome, RenderOutcome::Done) << failure;
         EXPECT_EQ(out.Names(), std::vector<std::string>{"out.wav"});
         const std::optional<WavFile> wav = ParseWav(Slurp(out / "out.wav"));
         ASSERT_TRUE(wav);
-        EXPECT_EQ(wav->format, 1);
-        EXPECT_EQ(wav->channels, 2);
-        EXPECT_EQ(wav->sampleRate, 44100);
+        EXPECT_TRUE(wav->IsCdAudio());
         EXPECT_NEAR(wav->Seconds(), (1000 + kRenderTailMs) / 1000.0, 0.05);
         EXPECT_GT(wav->Loudest(), 300);
         ASSERT_FALSE(reports.empty());
@@ -588,12 +593,14 @@ TEST_F(FluidSequencerTest, CancelledOrFailedRenderLeavesNoFile) {
     const std::string old = WriteInto(folder, "old.wav", "old bytes");
     std::string failure;
     int reports = 0;
-    EXPECT_EQ(RenderMidiToWav(midi, old, font, [&](double) { return ++reports < 2; }, failure),
+    EXPECT_EQ(RenderMidiToWav(
+                  midi, old, font, [&](double) { return ++reports < 2; }, failure),
               RenderOutcome::Cancelled);
     EXPECT_EQ(Slurp(old), "old bytes");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.wav"});
 
-    EXPECT_EQ(RenderMidiToWav("not a MIDI file", folder / "new.wav", font, nullptr, failure), RenderOutcome::Failed);
+    EXPECT_EQ(RenderMidiToWav("not a MIDI file", folder / "new.wav", font, nullptr, failure),
+              RenderOutcome::Failed);
     EXPECT_NE(failure, "");
     const std::string nowhere = folder / "no/such/folder.wav";
     EXPECT_EQ(RenderMidiToWav(midi, nowhere, font, nullptr, failure), RenderOutcome::Failed);

@@ -15,6 +15,10 @@ struct WavFile {
     int bitsPerSample = 0;
     std::vector<std::int16_t> samples; // interleaved
 
+    // 44.1 kHz 16-bit stereo PCM.
+    bool IsCdAudio() const {
+        return format == 1 && channels == 2 && sampleRate == 44100 && bitsPerSample == 16;
+    }
     std::size_t Frames() const { return channels > 0 ? samples.size() / channels : 0; }
     double Seconds() const { return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0; }
     // The loudest magnitude among the frames [from, to).
@@ -30,9 +34,12 @@ struct WavFile {
 // Reads the RIFF chunks; nothing when the bytes are not a 16-bit WAV file with a format and a data chunk.
 inline std::optional<WavFile> ParseWav(const std::string& bytes) {
     auto u16 = [&](std::size_t at) {
-        return static_cast<int>(static_cast<std::uint8_t>(bytes[at]) | (static_cast<std::uint8_t>(bytes[at + 1]) << 8));
+        return static_cast<int>(static_cast<std::uint8_t>(bytes[at]) |
+                                (static_cast<std::uint8_t>(bytes[at + 1]) << 8));
     };
-    auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16); };
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
+    };
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return std::nullopt;
     WavFile wav;
