@@ -1,20 +1,24 @@
 // zezi-cli's command line in; the error check lines or a written MIDI file, messages and an exit code out.
 #include "cli/CliCommands.h"
 
+#include "cli/CliUsage.h"
 #include "cli/ConsoleWindowOps.h"
 #include "cli/ParallelConversion.h"
 #include "engine/CScoreConverter.h"
 #include "engine/ConvResult.h"
+#include "engine/Instruments.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/ProjectFiles.h"
+#include "files/ScoreFiles.h"
 #include "files/SoundSettings.h"
 #include "output/ConverterInput.h"
 #include "output/FluidRenderer.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <memory>
@@ -23,15 +27,12 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zezi-cli check FILE.abc [--instrument N] | zezi-cli midi INPUT... -o OUT.mid [--instrument N] | "
-    "zezi-cli render INPUT... -o OUT.wav [--soundfont FILE] [--instrument N]";
 constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
 
 struct Arguments {
     std::string command;
     std::vector<std::string> inputs;
-    std::string output;    // empty until -o names a file
+    std::string output;    // empty until -o names a file; "-" is standard output
     int instrument = 0;    // catalogue number 1
     std::string soundFont; // render: empty until --soundfont names a file
 };
@@ -41,8 +42,16 @@ bool WritesAFile(const std::string& command) {
 }
 
 bool Usage(std::ostream& err, const std::string& problem) {
-    err << "zezi-cli: " << problem << " (" << kUsage << ")\n";
+    err << "zezi-cli: " << problem << " (" << CliUsageLine() << ")\n";
     return false;
+}
+
+// "help" as the command, or -h / --help anywhere (also after a command).
+bool IsHelpRequest(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "help")
+        return true;
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& arg) { return arg == "-h" || arg == "--help"; });
 }
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std::ostream& err) {
@@ -78,6 +87,8 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
                 return Usage(err, "-o belongs to the midi and render commands");
             if (value.empty())
                 return Usage(err, "-o needs a file name");
+            if (value == "-" && parsed.command == "render")
+                return Usage(err, "render writes a file; -o - is not taken");
             parsed.output = value;
         } else if (isSoundFont) {
             if (parsed.command != "render")
@@ -97,31 +108,18 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
         if (parsed.inputs.empty())
             return Usage(err, parsed.command + " needs at least one input file");
         if (parsed.output.empty())
-            return Usage(err, parsed.command +
-                                  (parsed.command == "midi" ? " needs -o OUT.mid" : " needs -o OUT.wav"));
+            return Usage(err, parsed.command + (parsed.command == "midi" ? " needs -o OUT.mid" : " needs -o OUT.wav"));
     }
     return true;
 }
 
-bool IsProjectPath(const std::string& path) {
-    std::string ext = SplitPath(path).extension;
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return ext == ".abcp";
-}
-
-// A score file's text as the editor loads it: the raw bytes up to the first zero byte.
-bool ReadScoreText(const std::string& path, std::string& text, std::string& error) {
+// A score file's text as the editor loads it, or the one-line reason naming the file.
+bool ReadScoreOrSayWhy(const std::string& path, std::string& text, std::string& error) {
     std::string reason;
-    if (!ReadWholeFile(path, text, &reason)) {
-        error = path + ": cannot read: " + reason;
-        return false;
-    }
-    std::size_t zero = text.find('\0');
-    if (zero != std::string::npos)
-        text.resize(zero);
-    return true;
+    if (ReadScoreText(path, text, &reason))
+        return true;
+    error = path + ": cannot read: " + reason;
+    return false;
 }
 
 // Number of characters the CP932 bytes decode to.
@@ -136,7 +134,7 @@ std::size_t CharacterCount(std::string_view cp932) {
 int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
     const std::string& path = args.inputs[0];
     std::string text, error;
-    if (!ReadScoreText(path, text, error)) {
+    if (!ReadScoreOrSayWhy(path, text, error)) {
         err << "zezi-cli: " << error << '\n';
         return kExitFailure;
     }
@@ -163,8 +161,39 @@ bool HasSomethingToPlay(const CPartWorkspace& workspace) {
     return false;
 }
 
-// The inputs loaded, converted (warnings on err) and written into one MIDI file, as playback
-// makes it; kExitSuccess with the bytes, or the exit code after the reason was written on err.
+// The input file (a score or project on the command line, or a project's score file) that output
+// names too, through whatever links; empty when there is none.
+std::string InputNamedBy(const std::string& output, const std::vector<std::string>& inputs,
+                         const CPartWorkspace& workspace) {
+    for (const std::string& input : inputs)
+        if (IsSameFile(output, input))
+            return input;
+    for (int i = 0; i < kPartCount; ++i) {
+        const std::string& path = workspace.Part(i).FilePath;
+        if (!path.empty() && IsSameFile(output, path))
+            return path;
+    }
+    return {};
+}
+
+// Standard output for "-"; a device or FIFO is written as it stands; a file is saved as the
+// window saves it.
+bool WriteMidiOutput(const std::string& output, std::string_view bytes, std::ostream& out,
+                     std::string& reason) {
+    if (output == "-") {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        reason = "standard output is closed";
+        return out.good();
+    }
+    if (IsDeviceOrPipe(output))
+        return WriteToDeviceOrPipe(output, bytes, &reason);
+    // The file is replaced only once the new bytes are complete: a failed run leaves no partial file.
+    return SaveWholeFile(output, bytes, &reason, false);
+}
+
+// The inputs loaded, converted (warnings on err) and built into one MIDI file, as playback makes
+// it; kExitSuccess with the bytes, or the exit code after the reason was written on err.
 int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, std::ostream& err, MidiBytes& file) {
     CConsoleWindowOps window(workspace, err);
     std::string error;
@@ -172,25 +201,28 @@ int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, std::ostream
         err << "zezi-cli: " << error << '\n';
         return kExitFailure;
     }
+    if (args.output != "-") {
+        if (const std::string input = InputNamedBy(args.output, args.inputs, workspace); !input.empty()) {
+            err << "zezi-cli: " << args.output << ": is the input " << input << "; not written\n";
+            return kExitFailure;
+        }
+    }
     if (!HasSomethingToPlay(workspace)) {
         err << "zezi-cli: nothing to play: no selected part has text; " << args.output << " not written\n";
         return kExitFindings;
     }
-    ConvertWorkspaceInParallel(workspace, window);
-    ReportConversionWarnings(workspace, window);
-    file = BuildMidiFileInParallel(workspace);
+    file = ConvertAndBuildInParallel(workspace, window);
     return kExitSuccess;
 }
 
-int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& err) {
+int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out, std::ostream& err) {
     MidiBytes file;
     if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
         return code;
     std::string reason;
-    // A temporary file in OUT's folder renamed over it: a failed run never leaves a partial file.
-    if (!WriteFileAtomic(args.output,
-                         std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), &reason,
-                         false)) {
+    if (!WriteMidiOutput(args.output,
+                         std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), out,
+                         reason)) {
         err << "zezi-cli: " << args.output << ": cannot write: " << reason << '\n';
         return kExitFailure;
     }
@@ -244,9 +276,9 @@ std::optional<int> InstrumentValueFromNumber(const std::string& number) {
     auto [ptr, ec] = std::from_chars(number.data(), end, n);
     if (number.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
-    if ((n >= 1 && n <= 128) || n == 201 || n == 202 || (n >= 301 && n <= 339))
-        return n - 1;
-    return std::nullopt;
+    if (n < 1 || !IsCatalogueValue(n - 1))
+        return std::nullopt;
+    return n - 1;
 }
 
 std::string JoinFlagMessages(std::uint32_t code) {
@@ -291,7 +323,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
                     int instrument, std::string& error) {
     std::size_t projects = 0;
     for (const std::string& input : inputs)
-        projects += IsProjectPath(input);
+        projects += IsProjectFilePath(input);
     if (projects > 0) {
         if (inputs.size() != 1) {
             error = "a project file (" + inputs[0] + ") must be the only input";
@@ -314,7 +346,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
     PartWalk walk(workspace);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         std::string text;
-        if (!ReadScoreText(inputs[i], text, error))
+        if (!ReadScoreOrSayWhy(inputs[i], text, error))
             return false;
         workspace.Select(static_cast<int>(i));
         CPartRecord& part = workspace.Current();
@@ -329,8 +361,12 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
 
 int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                bool exitWhenDone) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-        out << kUsage << '\n';
+    if (IsHelpRequest(args)) {
+        out << CliHelpText();
+        return kExitSuccess;
+    }
+    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+        out << CliVersionText() << '\n';
         return kExitSuccess;
     }
     Arguments parsed;
@@ -340,7 +376,7 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
         return RunCheck(parsed, out, err);
     auto workspace = std::make_unique<CPartWorkspace>();
     const int code =
-        parsed.command == "render" ? RunRender(parsed, *workspace, err) : RunMidi(parsed, *workspace, err);
+        parsed.command == "render" ? RunRender(parsed, *workspace, err) : RunMidi(parsed, *workspace, out, err);
     if (exitWhenDone) {
         // The process ends here, with the workspace still whole: taking the 18 converters'
         // containers apart node by node would cost more than the whole conversion.

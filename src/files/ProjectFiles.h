@@ -8,6 +8,10 @@
 
 class IWindowOps;
 class ProfileDocument;
+struct FileChoice;
+
+// True for a path whose extension is ".abcp" in any case: a project, not a score.
+bool IsProjectFilePath(const std::string& path);
 
 // One "Tab%d" section. Texts are UTF-8 here and CP932 in the file.
 struct ProjectEntry {
@@ -24,7 +28,8 @@ struct ProjectContents {
 };
 
 // The project in a profile document, without any window: missing keys take their defaults, a
-// "Solo" that is missing or neither a part index nor 255 means no solo part, and every "FilePath"
+// "Solo" that is missing or neither a part index nor 255 means no solo part, a "Program" that is
+// not a catalogue value is 0, and every "FilePath"
 // is resolved against the folder of projectPath (either separator) so it can be opened as it stands.
 ProjectContents ReadProjectDocument(const ProfileDocument& doc, const std::string& projectPath);
 
@@ -54,6 +59,9 @@ void ApplyProject(CPartWorkspace& ws, IWindowOps& win, const ProjectContents& co
 
 // Reads the project file and applies it. Returns 0, changing nothing, when the file cannot be read.
 int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectPath);
+
+// LoadProject, and on success the project becomes the one Save Project writes to next.
+int OpenProject(CPartWorkspace& ws, IWindowOps& win, const FileChoice& choice);
 
 // One tab of a project, applied to the current part (index is its index). entry.FilePath must be
 // resolved already (LoadProjectFile does that).

@@ -42,7 +42,7 @@ void OnExportMidi(CPlaybackController& playback, IWindowOps& window) {
         return;
     std::string reason;
     // Written whole or not at all: a failed write leaves no partial file under the name.
-    if (!WriteFileAtomic(job->choice.path, job->file, &reason))
+    if (!SaveWholeFile(job->choice.path, job->file, &reason))
         ReportFailure(window, "ファイル「" + job->choice.fileName + "」に書き込めません（" + reason + "）。");
 }
 

@@ -32,6 +32,11 @@ float ControllerFactor(std::uint8_t value) {
     return static_cast<float>(value) * 0.01f;
 }
 
+// A data byte of a channel message: a value of 0x80 or more would read as a status byte.
+std::uint8_t DataByte(std::uint8_t value) {
+    return std::min<std::uint8_t>(value, 0x7F);
+}
+
 } // namespace
 
 std::size_t EncodeVarLen(std::uint32_t value, std::uint8_t out[4]) {
@@ -145,12 +150,12 @@ std::size_t WriteEvent(MidiBytes& file, const MidiEvent& event, CPartRecord& par
         bytes[n++] = static_cast<std::uint8_t>(kind | part.Channel);
         if (kind == 0xC0) {
             const bool ownProgram = part.Channel != kDrumChannel && part.Program >= 0 && part.Program <= 127;
-            bytes[n++] = ownProgram ? static_cast<std::uint8_t>(part.Program) : m.data1;
+            bytes[n++] = ownProgram ? static_cast<std::uint8_t>(part.Program) : DataByte(m.data1);
         } else if (kind == 0xD0) { // channel pressure has one data byte, like a program change
-            bytes[n++] = m.data1;
+            bytes[n++] = DataByte(m.data1);
         } else {
-            bytes[n++] = m.data1;
-            bytes[n++] = velocity;
+            bytes[n++] = DataByte(m.data1);
+            bytes[n++] = DataByte(velocity);
         }
     }
     for (std::size_t i = 0; i < n; ++i) // a few bytes: cheaper than a ranged insert
@@ -159,12 +164,15 @@ std::size_t WriteEvent(MidiBytes& file, const MidiEvent& event, CPartRecord& par
 }
 
 void WriteTrack(MidiBytes& file, CPartRecord& part) {
+    WriteTrack(file, part, part.Converter().GetEventList());
+}
+
+void WriteTrack(MidiBytes& file, CPartRecord& part, const EventList& events) {
     const std::size_t start = file.size();
     const std::uint8_t head[8] = {0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 0};
     file.insert(file.end(), head, head + 8);
     float carry = 0.0f;
     std::uint32_t total = 0;
-    const EventList& events = part.Converter.GetEventList();
     // Room for the usual case, at most 7 bytes an event (the count is only a size hint here),
     // growing geometrically so that many tracks do not copy the file over and over.
     const std::size_t wanted = file.size() + (std::size_t{events.count} + 2) * 7;
@@ -184,37 +192,45 @@ void WriteTrack(MidiBytes& file, CPartRecord& part) {
     Put32(file, start + 4, total);
 }
 
-std::vector<ChannelPlan> PlanChannels(const CPartWorkspace& workspace) {
-    std::vector<ChannelPlan> plan;
+std::array<TrackPlan, kPartCount> PlanTracks(const CPartWorkspace& workspace) {
+    std::array<TrackPlan, kPartCount> plans{};
     int melodic = 0;
     for (int i = 0; i < CPartWorkspace::Count; ++i) {
         const CPartRecord& part = workspace.Part(i);
-        const bool selected = workspace.Solo == i || (workspace.Solo == kNoSolo && part.Session == 1);
-        if (!selected || part.Text().empty())
-            continue;
-        if (IsDrumProgram(part.Program)) {
-            plan.push_back({i, kDrumChannel});
-            continue;
+        TrackPlan& plan = plans[i];
+        if (part.Text().empty())
+            plan.status = TrackStatus::Empty;
+        else if (workspace.Solo != kNoSolo && workspace.Solo != i)
+            plan.status = TrackStatus::SilentBySolo;
+        else if (workspace.Solo == kNoSolo && part.Session != 1)
+            plan.status = TrackStatus::NotIncluded;
+        else if (IsDrumProgram(part.Program))
+            plan = {TrackStatus::Written, kDrumChannel};
+        else {
+            // Fifteen melodic channels: 0 to 8, then 10 to 15; later melodic parts are left out.
+            const int channel = melodic < kDrumChannel ? melodic : melodic + 1;
+            if (channel >= 16) {
+                plan.status = TrackStatus::NoChannel;
+                continue;
+            }
+            plan = {TrackStatus::Written, static_cast<std::uint8_t>(channel)};
+            ++melodic;
         }
-        // Fifteen melodic channels: 0 to 8, then 10 to 15; later melodic parts are left out.
-        const int channel = melodic < kDrumChannel ? melodic : melodic + 1;
-        plan.push_back({i, channel < 16 ? channel : -1});
-        ++melodic;
     }
-    return plan;
+    return plans;
 }
 
 std::vector<CPartRecord*> PrepareTracks(CPartWorkspace& workspace) {
-    for (int i = 0; i < CPartWorkspace::Count; ++i)
-        workspace.Part(i).NeedsRewrite = 0;
+    const auto plans = PlanTracks(workspace);
     std::vector<CPartRecord*> tracks;
-    for (const ChannelPlan& planned : PlanChannels(workspace)) {
-        if (planned.channel < 0)
+    for (int i = 0; i < CPartWorkspace::Count; ++i) {
+        CPartRecord& part = workspace.Part(i);
+        part.NeedsRewrite = 0;
+        if (plans[i].status != TrackStatus::Written)
             continue;
-        CPartRecord& part = workspace.Part(planned.part);
-        part.Channel = static_cast<std::uint8_t>(planned.channel);
+        part.Channel = plans[i].channel;
         part.PendingDelta = 0;
-        if (planned.channel == kDrumChannel) {
+        if (part.Channel == kDrumChannel) {
             part.VolumeFactor = 1.0f;
             part.ExpressionFactor = 1.0f;
             part.ExpressionSeen = 0;

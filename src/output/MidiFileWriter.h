@@ -6,6 +6,7 @@
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,8 +24,10 @@ inline constexpr std::uint32_t kTailNoteDeltaMs = 120;
 void WriteHeaderChunk(MidiBytes& file, std::uint16_t trackCount);
 // Appends the fixed conductor track: GM System On, tempo 500,000 µs, end of track.
 void WriteConductorTrack(MidiBytes& file);
-// Appends one part's track from its event list and fills in the chunk length.
+// Appends one part's track from its event list and fills in the chunk length; the list is the
+// part's converter's, or the one it was just converted into.
 void WriteTrack(MidiBytes& file, CPartRecord& part);
+void WriteTrack(MidiBytes& file, CPartRecord& part, const EventList& events);
 // Appends one event on the part's channel; returns the bytes written, 0 when it was dropped.
 // Without a carry the fraction of a tick is dropped.
 std::size_t WriteEvent(MidiBytes& file, const MidiEvent& event, CPartRecord& part, float* carry);
@@ -39,14 +42,20 @@ DrumFilterResult FilterDrumEvent(const MidiEvent& event, CPartRecord& part);
 // 7-bit groups, most significant first; returns 1 to 4, or 0 for 0x10000000 and above.
 std::size_t EncodeVarLen(std::uint32_t value, std::uint8_t out[4]);
 
-// The channel of each part that would be played (the solo part or every included part, with
-// text), in index order: the drum channel for the drum instruments, 0 to 8 and 10 to 15 for the
-// others, and -1 for a melodic part beyond the fifteenth, which is left out of the file.
-struct ChannelPlan {
-    int part;
-    int channel;
+// Whether a part gets a track in the file, and why not when it does not.
+enum class TrackStatus {
+    Written,      // a track on Channel
+    Empty,        // no text
+    NotIncluded,  // its include box is off (and no part plays solo)
+    SilentBySolo, // another part plays solo
+    NoChannel,    // a melodic part beyond the fifteen melodic channels
 };
-std::vector<ChannelPlan> PlanChannels(const CPartWorkspace& workspace);
+struct TrackPlan {
+    TrackStatus status = TrackStatus::Empty;
+    std::uint8_t channel = 0; // for Written
+};
+// The track each part gets in the next file, by part index; changes nothing.
+std::array<TrackPlan, kPartCount> PlanTracks(const CPartWorkspace& workspace);
 
 // The parts that get a track, in index order: the solo part or every included part, with text,
 // and a channel to spare. Gives each its channel and fresh writer state, and clears NeedsRewrite

@@ -6,6 +6,7 @@
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -108,7 +109,15 @@ int CPlaybackController::PrepareFile() {
 int CPlaybackController::StartPlayback() {
     if (!PrepareFile())
         return 0;
-    if (player_.Open(kTempMidiFile) && player_.Play(0))
+    if (!player_.Open(kTempMidiFile)) {
+        ReportSoundFailure();
+        return 0;
+    }
+    const int from = nextStart_;
+    nextStart_ = 0;
+    if (from > 0)
+        ShowStartOnSlider(from);
+    if (player_.Play(from))
         return 1;
     ReportSoundFailure();
     return 0;
@@ -123,6 +132,44 @@ std::optional<std::string> CPlaybackController::FileToExport() {
 
 void CPlaybackController::UseSoundFont(const std::string& path) {
     player_.Sequencer().UseSoundFont(path);
+}
+
+void CPlaybackController::ShowStartOnSlider(int from) {
+    const int length = player_.GetLength();
+    if (length >= 0)
+        view_.SetSliderMax(length);
+    view_.MoveSlider(from, false);
+    view_.SetLastPos(from);
+}
+
+void CPlaybackController::SeekTo(int position) {
+    position = std::max(0, position);
+    if (player_.State == 2 || player_.State == 3) {
+        // The slider holds the position between timer ticks: it must reach that far.
+        const int length = player_.GetLength();
+        if (length >= 0) {
+            view_.SetSliderMax(length);
+            position = std::min(position, length);
+        }
+    }
+    switch (player_.State) {
+    case 2:
+        view_.MoveSlider(position, false);
+        view_.SetLastPos(position);
+        player_.Play(position);
+        break;
+    case 3:
+        view_.MoveSlider(position, true);
+        view_.SetLastPos(position);
+        break;
+    default:
+        nextStart_ = position;
+        break;
+    }
+}
+
+int CPlaybackController::CursorPosition() const {
+    return player_.State == 2 || player_.State == 3 ? view_.LastPos() : nextStart_;
 }
 
 int CPlaybackController::CloseForResume() {
@@ -163,6 +210,7 @@ void CPlaybackController::OnStopCommand() {
     view_.MoveSlider(0, true);
     view_.SetLastPos(0);
     view_.ShowPlayTime(0, lengthMs_);
+    nextStart_ = 0;
 }
 
 int CPlaybackController::OnSequencerNotify(int flags) {

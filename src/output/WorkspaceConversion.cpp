@@ -22,10 +22,9 @@ bool IsConversionCandidate(CPartWorkspace& workspace, int index) {
     return true;
 }
 
-void ConvertCandidatePart(CPartRecord& part, PartInput& scratch) {
+void ConvertCandidatePart(CPartRecord& part, CScoreConverter& converter, PartInput& scratch) {
     FillConverterInput(scratch, part.Program, part.Text());
 
-    CScoreConverter& converter = part.Converter;
     converter.Reset();
     converter.SetInput(&scratch);
     converter.Convert(); // errors are read as spans below, the flags are not kept
@@ -48,7 +47,7 @@ int ConvertWorkspace(CPartWorkspace& workspace, IWindowOps& window) {
     workspace.ForEachPart([&](int i, CPartRecord& part) {
         if (!IsConversionCandidate(workspace, i))
             return;
-        ConvertCandidatePart(part, *input);
+        ConvertCandidatePart(part, part.Converter(), *input);
         ++converted;
     });
     // An empty included part may just have lost its include flag.
@@ -56,11 +55,29 @@ int ConvertWorkspace(CPartWorkspace& workspace, IWindowOps& window) {
     return converted;
 }
 
+int ConvertChangedParts(CPartWorkspace& workspace) {
+    std::unique_ptr<PartInput> input;
+    int converted = 0;
+    for (int i = 0; i < CPartWorkspace::Count; ++i) {
+        CPartRecord& part = workspace.Part(i);
+        const bool candidate = workspace.Solo == kNoSolo || workspace.Solo == i;
+        if (part.NeedsConversion != 1 || !candidate || part.Text().empty())
+            continue;
+        if (!input)
+            input = std::make_unique<PartInput>(); // 20 KB: kept off the stack
+        ConvertCandidatePart(part, part.Converter(), *input);
+        part.NeedsRewrite = 1;
+        ++converted;
+    }
+    return converted;
+}
+
 std::string LeftOutPartsLine(const CPartWorkspace& workspace) {
     std::string names;
-    for (const ChannelPlan& planned : PlanChannels(workspace))
-        if (planned.channel < 0)
-            names += (names.empty() ? "" : ", ") + workspace.Part(planned.part).TabName;
+    const auto plans = PlanTracks(workspace);
+    for (int i = 0; i < CPartWorkspace::Count; ++i)
+        if (plans[i].status == TrackStatus::NoChannel)
+            names += (names.empty() ? "" : ", ") + workspace.Part(i).TabName;
     if (names.empty())
         return {};
     return "旋律のパートは15までしか演奏できないため、次のタブは演奏されません: " + names;

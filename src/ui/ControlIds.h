@@ -19,6 +19,7 @@ inline constexpr int ID_EDIT_DELETE = 32805;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_APP_ABOUT = 32807;
 inline constexpr int ID_FONT = 32831;
+inline constexpr int ID_VIEW_PIANO_ROLL = 32840;
 // Export of the play as a MIDI or WAV file, and the choice of sound font.
 inline constexpr int ID_EXPORT_MIDI = 32850;
 inline constexpr int ID_EXPORT_WAV = 32851;

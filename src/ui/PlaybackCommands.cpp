@@ -159,7 +159,7 @@ void ConnectExportCommands(CDiduVavuzDlg& window, Playback* p) {
 
 } // namespace
 
-void ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer) {
+CPlaybackController& ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer) {
     auto playback = std::make_shared<Playback>(window, std::move(sequencer));
     Playback* p = playback.get();
     window.KeepAlive(std::move(playback));
@@ -199,4 +199,5 @@ void ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> 
         p->pump.stop();
         p->controller.OnDestroy();
     });
+    return p->controller;
 }

@@ -1,4 +1,5 @@
 // Tests of zezi-cli: the built program run on tests/data/cli in; exit codes, lines and MIDI bytes checked.
+#include "ZeziVersion.h"
 #include "cli/CliCommands.h"
 #include "cli/ConsoleWindowOps.h"
 #include "engine/ConvResult.h"
@@ -25,6 +26,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +170,37 @@ TEST(CliCheck, FlagMessagesFollowTableOrder) {
     EXPECT_EQ(JoinFlagMessages(0), "");
 }
 
+// --help and --version print on standard output and exit 0, also after a command; the help shows
+// one example of each command and the exit codes.
+TEST(CliArguments, HelpAndVersionExitZero) {
+    TempFolder folder("zezi-cli");
+    const std::string version = std::string("zezi-cli ") + kZeziVersion + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> says;
+    };
+    const std::vector<std::string> help = {"usage: zezi-cli COMMAND", "example: zezi-cli check ",
+                                           "example: zezi-cli midi ", "--instrument N", "Exit status:"};
+    const std::vector<Case> cases = {
+        {{"--help"}, help},
+        {{"-h"}, help},
+        {{"help"}, help},
+        {{"midi", "--help"}, help},
+        {{"check", Fixture("missing.abc"), "-h"}, help},
+        {{"--version"}, {version}},
+        {{"check", Fixture("missing.abc"), "--version"}, {version}},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunCli(folder, c.args);
+        EXPECT_EQ(run.exitCode, kExitSuccess) << c.args.back();
+        EXPECT_EQ(run.err, "") << c.args.back();
+        for (const std::string& text : c.says)
+            EXPECT_NE(run.out.find(text), std::string::npos) << c.args.back() << " lacks " << text << "\n"
+                                                             << run.out;
+    }
+    EXPECT_EQ(RunCli(folder, {"--version"}).out, version);
+}
+
 // Catalogue numbers as the instrument list shows them; the value is the number minus one.
 TEST(CliArguments, InstrumentNumbersFollowTheCatalogue) {
     struct Case {
@@ -266,6 +300,71 @@ TEST(CliMidi, UsageAndFileErrorsExitTwoAndLeaveOutputAlone) {
         {{"midi", tune, "-o", folder / "no/such/x.mid"}, "x.mid: cannot write: No such file"},
     };
     ExpectRefused(folder, cases, out);
+}
+
+TEST(CliMidi, DashWritesTheFileToStandardOutput) {
+    TempFolder folder("zezi-cli");
+    CliRun run = RunCli(folder, {"midi", Fixture("tune.abc"), "-o", "-"});
+    ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
+    EXPECT_EQ(run.out, WriterBytes({Fixture("tune.abc")}, 0));
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+// An output that is one of the inputs, by its own name, a symbolic or a hard link, or a project's
+// score file, is refused: the score must not become MIDI bytes.
+TEST(CliMidi, AnOutputThatIsAnInputIsRefused) {
+    TempFolder folder("zezi-cli");
+    for (const char* name : {"tune.abc", "errors.abc", "drums.abc", "song.abcp"})
+        fs::copy_file(Fixture(name), folder / name);
+    fs::create_symlink("tune.abc", folder / "soft.mid");
+    fs::create_hard_link(folder / "tune.abc", folder / "hard.mid");
+    const std::string tune = folder / "tune.abc", project = folder / "song.abcp";
+    const std::string score = Slurp(tune);
+    struct Case {
+        std::string input, output;
+    };
+    const std::vector<Case> cases = {{tune, tune},
+                                     {tune, folder / "soft.mid"},
+                                     {tune, folder / "hard.mid"},
+                                     {project, tune},
+                                     {project, project}};
+    for (const Case& c : cases) {
+        CliRun run = RunCli(folder, {"midi", c.input, "-o", c.output});
+        EXPECT_EQ(run.exitCode, kExitFailure) << c.output;
+        EXPECT_NE(run.err.find(c.output + ": is the input "), std::string::npos) << run.err;
+        EXPECT_EQ(Slurp(tune), score) << c.output;
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "soft.mid"));
+    EXPECT_EQ(fs::hard_link_count(tune), 2u);
+    EXPECT_EQ(folder.Names().size(), 6u);
+}
+
+// A FIFO (and a character device) is written as it stands, never replaced by a regular file.
+TEST(CliMidi, FifosAndDevicesAreWrittenDirectly) {
+    TempFolder folder("zezi-cli");
+    const std::string fifo = folder / "pipe.mid";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CliRun run = RunCli(folder, {"midi", Fixture("tune.abc"), "-o", fifo});
+    ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
+    std::string got(65536, '\0');
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(got, WriterBytes({Fixture("tune.abc")}, 0));
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+
+    // A device node of our own: the null device, where the system allows one.
+    const std::string device = folder / "null";
+    const int probe =
+        ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? ::open(device.c_str(), O_WRONLY) : -1;
+    if (probe < 0)
+        GTEST_SKIP() << "no device node can be made or opened here";
+    ::close(probe);
+    run = RunCli(folder, {"midi", Fixture("tune.abc"), "-o", device});
+    EXPECT_EQ(run.exitCode, kExitSuccess) << run.err;
+    EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
 }
 
 TEST(CliMidi, NothingToPlayWritesNothing) {

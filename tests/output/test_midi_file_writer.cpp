@@ -27,7 +27,7 @@ void SetPart(CPartWorkspace& ws, int i, int program, int session, const std::vec
     part.History.ResetTo(text);
     part.Program = program;
     part.Session = session;
-    EventList& list = part.Converter.GetEventList();
+    EventList& list = part.Converter().GetEventList();
     list.Clear();
     for (const MidiEvent& e : events)
         list.Append(e.delta, e.message);
@@ -266,6 +266,19 @@ TEST_F(MidiFileWriterTest, ProgramChangesFollowThePartsInstrument) {
     }
 }
 
+// Whatever the event list or the instrument value holds, no data byte reaches 0x80: a file with
+// one is not a valid Standard MIDI File.
+TEST_F(MidiFileWriterTest, DataBytesStayBelow0x80) {
+    SetPart(*ws, 0, 150, 1,
+            {Ev(0, 0xC0, 0x96), Ev(0, 0x90, 0x85, 0x90), Ev(0, 0xB0, 0x8B, 0xFF), Ev(0, 0xD0, 0x99),
+             Ev(0, 0x80, 0x85, 0x80)});
+    ParsedFile parsed = Parse(BuildMidiFile(*ws));
+    ASSERT_EQ(parsed.tracks.size(), 2u);
+    EXPECT_EQ(Bytes(parsed.tracks[1].begin(), parsed.tracks[1].begin() + 17),
+              (Bytes{0x00, 0xC0, 0x7F, 0x00, 0x90, 0x7F, 0x7F, 0x00, 0xB0, 0x7F, 0x7F, 0x00, 0xD0, 0x7F, 0x00,
+                     0x80, 0x7F}));
+}
+
 TEST_F(MidiFileWriterTest, RewritingUnchangedConversionsGivesSameFileAndClearsFlags) {
     SetPart(*ws, 0, 200, 1,
             {Ev(0, 0xB0, 0x0B, 100), Ev(0, 0xC0, 0), Ev(10, 0xB0, 0x0B, 40), Ev(5, 0x90, 36, 99)});
@@ -294,7 +307,7 @@ TEST_F(MidiFileWriterTest, FullEventListEndsWithoutTail) {
     CPartRecord& part = ws->Part(0);
     part.History.ResetTo("C");
     part.Session = 1;
-    EventList& list = part.Converter.GetEventList();
+    EventList& list = part.Converter().GetEventList();
     list.Clear();
     for (std::size_t i = 0; i < kEventCapacity + 5; ++i)
         list.Append(0, MidiMessage{static_cast<std::uint8_t>(i % 2 ? 0x80 : 0x90), 60, 0, 0});

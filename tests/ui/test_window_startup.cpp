@@ -42,7 +42,7 @@ TEST_F(UiTest, MenuBarHoldsEveryItemOfTheTemplate) {
     const QList<QAction*> popups = window->menuBar()->actions();
     const auto menu = MainMenuTemplate();
     ASSERT_EQ(popups.size(), static_cast<qsizetype>(menu.size()));
-    const QStringList titles{"ファイル(&F)", "編集(&E)", "ヘルプ(&H)", "設定(&O)"};
+    const QStringList titles{"ファイル(&F)", "編集(&E)", "ヘルプ(&H)", "設定(&O)", "表示(&V)"};
     for (qsizetype p = 0; p < popups.size(); ++p) {
         EXPECT_EQ(popups[p]->text(), titles[p]);
         const QList<QAction*> items = popups[p]->menu()->actions();
