@@ -12,6 +12,7 @@
 #include "files/Paths.h"
 #include "files/ProjectFiles.h"
 #include "files/ScoreFiles.h"
+#include "files/SettingsLocation.h"
 #include "files/SoundSettings.h"
 #include "output/ConverterInput.h"
 #include "output/FluidRenderer.h"
@@ -108,7 +109,8 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
         if (parsed.inputs.empty())
             return Usage(err, parsed.command + " needs at least one input file");
         if (parsed.output.empty())
-            return Usage(err, parsed.command + (parsed.command == "midi" ? " needs -o OUT.mid" : " needs -o OUT.wav"));
+            return Usage(err, parsed.command +
+                                  (parsed.command == "midi" ? " needs -o OUT.mid" : " needs -o OUT.wav"));
     }
     return true;
 }
@@ -229,12 +231,13 @@ int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out,
     return kExitSuccess;
 }
 
-// The sound font of a render: --soundfont, else the one chosen in the window's settings file of
-// the working directory (ChooseSoundFontFile falls back to the installed ones).
+// The sound font of a render: --soundfont, else the one chosen in the window's settings file,
+// found as the window finds it (ChooseSoundFontFile falls back to the installed ones).
 std::string RenderSoundFont(const Arguments& args) {
     if (!args.soundFont.empty())
         return args.soundFont;
-    return ReadSoundFontSetting(CombinePath(GetWorkingDirectory(), "Didu_Vavuz.ini"));
+    return ReadSoundFontSetting(
+        LocateSettingsFile(GetWorkingDirectory(), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
 }
 
 int RunRender(const Arguments& args, CPartWorkspace& workspace, std::ostream& err) {
@@ -375,8 +378,8 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (parsed.command == "check")
         return RunCheck(parsed, out, err);
     auto workspace = std::make_unique<CPartWorkspace>();
-    const int code =
-        parsed.command == "render" ? RunRender(parsed, *workspace, err) : RunMidi(parsed, *workspace, out, err);
+    const int code = parsed.command == "render" ? RunRender(parsed, *workspace, err)
+                                                : RunMidi(parsed, *workspace, out, err);
     if (exitWhenDone) {
         // The process ends here, with the workspace still whole: taking the 18 converters'
         // containers apart node by node would cost more than the whole conversion.

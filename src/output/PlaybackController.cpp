@@ -136,10 +136,13 @@ void CPlaybackController::UseSoundFont(const std::string& path) {
 
 void CPlaybackController::ShowStartOnSlider(int from) {
     const int length = player_.GetLength();
-    if (length >= 0)
+    if (length >= 0) {
         view_.SetSliderMax(length);
+        lengthMs_ = length;
+    }
     view_.MoveSlider(from, false);
     view_.SetLastPos(from);
+    view_.ShowPlayTime(from, lengthMs_);
 }
 
 void CPlaybackController::SeekTo(int position) {
@@ -149,6 +152,7 @@ void CPlaybackController::SeekTo(int position) {
         const int length = player_.GetLength();
         if (length >= 0) {
             view_.SetSliderMax(length);
+            lengthMs_ = length;
             position = std::min(position, length);
         }
     }
@@ -156,11 +160,13 @@ void CPlaybackController::SeekTo(int position) {
     case 2:
         view_.MoveSlider(position, false);
         view_.SetLastPos(position);
+        view_.ShowPlayTime(position, lengthMs_);
         player_.Play(position);
         break;
     case 3:
         view_.MoveSlider(position, true);
         view_.SetLastPos(position);
+        view_.ShowPlayTime(position, lengthMs_);
         break;
     default:
         nextStart_ = position;

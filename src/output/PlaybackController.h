@@ -116,6 +116,6 @@ private:
     CSequencerPlayer player_;
     bool endWait_ = false; // the end-of-play wait is under way
     std::vector<void (CPlaybackController::*)()> deferred_;
-    int lengthMs_ = 0; // the length the timer took last
+    int lengthMs_ = 0;  // the length the timer took last
     int nextStart_ = 0; // where the next start begins; back to 0 once used and on a stop
 };

@@ -91,7 +91,6 @@ public:
     void LoadEditorFont();
     void OnFontCommand();
     const LogFontFields& EditorFontFields() const { return fontFields_; }
-    const std::string& SettingsFile() const { return settingsFile_; }
 
     // ---- Controls and state, for the features and the tests ----
     QWidget* Control(int id) const;

@@ -49,10 +49,8 @@ constexpr std::array kViewItems{
 };
 
 constexpr std::array kMenu{
-    MenuPopupTemplate{"ファイル(&F)", kFileItems},
-    MenuPopupTemplate{"編集(&E)", kEditItems},
-    MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},
-    MenuPopupTemplate{"設定(&O)", kSettingsItems},
+    MenuPopupTemplate{"ファイル(&F)", kFileItems}, MenuPopupTemplate{"編集(&E)", kEditItems},
+    MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},   MenuPopupTemplate{"設定(&O)", kSettingsItems},
     MenuPopupTemplate{"表示(&V)", kViewItems},
 };
 
