@@ -1,6 +1,7 @@
 // The main window and a sequencer in; play, stop, playback timer, notifications and clean-up connected out.
 #include "ui/PlaybackCommands.h"
 
+#include "files/SettingsLocation.h"
 #include "files/SoundSettings.h"
 #include "output/ExportCommands.h"
 #include "output/PlaybackController.h"
@@ -151,6 +152,7 @@ void ConnectExportCommands(CDiduVavuzDlg& window, Playback* p) {
         const std::optional<std::string> chosen = ChooseSoundFont(window);
         if (!chosen)
             return;
+        CreateSettingsFolder(window.SettingsFile()); // the first setting saved may create it
         WriteSoundFontSetting(window.SettingsFile(), *chosen);
         p->soundFont = *chosen;
         p->controller.UseSoundFont(*chosen);
