@@ -133,8 +133,9 @@ void CDiduVavuzDlg::BindControls() {
     toneNumberBox_ = Bound<QLineEdit>(controls_, IDC_TONE_NUMBER_BOX);
     scoreBox_ = Bound<CScoreBox>(controls_, IDC_SCORE_BOX);
     cursorPosition_ = Bound<QLabel>(controls_, IDC_CURSOR_POSITION);
-    const bool complete = instrumentList_ && slider_ && playTimeLabel_ && tabStrip_ && includeBox_ && soloBox_ && tabNameBox_ &&
-                          toneBox_ && toneNumberBox_ && scoreBox_ && cursorPosition_;
+    const bool complete = instrumentList_ && slider_ && playTimeLabel_ && tabStrip_ && includeBox_ &&
+                          soloBox_ && tabNameBox_ && toneBox_ && toneNumberBox_ && scoreBox_ &&
+                          cursorPosition_;
     if (!complete) {
         // The template and this list disagree: the program cannot run at all.
         std::fputs("zezi: a control of the main window is missing\n", stderr);
