@@ -45,6 +45,10 @@ public:
     // Notes due at or after the tick are not sounded (-1: none), so that nothing of what follows
     // a play window is heard before the window's end is noticed.
     virtual void SetEndTick(int tick) = 0;
+    // Why the last Load failed, for the window's message.
+    virtual std::string FailureText() const { return {}; }
+    // The sound font for the next Load; see ISequencer::UseSoundFont.
+    virtual void UseSoundFont(const std::string&) {}
 };
 
 // The command interpreter shared by every engine: one device at a time, opened under an alias.
@@ -60,6 +64,8 @@ public:
     int SendCommand(const std::string& command, std::string& answer) override;
     void SetNotifyTarget(std::function<void(int flags)> target) override { target_ = std::move(target); }
     bool Poll() override;
+    std::string ErrorText(int code) const override;
+    void UseSoundFont(const std::string& path) override { engine_->UseSoundFont(path); }
 
 private:
     enum class Mode { Stopped, Playing, Paused };

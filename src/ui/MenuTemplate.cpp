@@ -19,6 +19,8 @@ constexpr std::array kFileItems{
     MenuItemTemplate{"カーソル位置から再生(&C)\tShift+F11", ID_PLAY_FROM_CURSOR},
     MenuItemTemplate{"選択範囲を再生(&E)\tCtrl+F11", ID_PLAY_SELECTION},
     MenuItemTemplate{"停止(&T)\tF12", ID_STOP},
+    MenuItemTemplate{"MIDIファイルに書き出す(&M)...", ID_EXPORT_MIDI},
+    MenuItemTemplate{"WAVファイルに書き出す(&W)...", ID_EXPORT_WAV},
     MenuItemTemplate{"", 0},
     MenuItemTemplate{"ループ再生(&L)", ID_LOOP_PLAY, MenuCheck::Toggle},
     MenuItemTemplate{"このパートだけ", ID_PLAY_PART_ONLY, MenuCheck::Toggle},
@@ -52,6 +54,7 @@ constexpr std::array kHelpItems{
 
 constexpr std::array kSettingsItems{
     MenuItemTemplate{"フォント設定(&F)...", ID_FONT},
+    MenuItemTemplate{"音源ファイルの設定(&S)...", ID_SOUND_FONT},
 };
 
 constexpr std::array kViewItems{
