@@ -414,6 +414,25 @@ TEST_F(PracticeTest, SelectionPlaysItsWindowThenEnds) {
     EXPECT_EQ(State(), 0);
 }
 
+// Shift+F11 during the ring-out after an end of play cuts it short: the device closes, the new
+// play starts, and the wait's end later leaves it playing.
+TEST_F(PracticeTest, PracticeStartCutsTheEndOfPlayWaitShort) {
+    SetText(0, kScale);
+    controller->OnPlayCommand();
+    view.holdWaits = true;
+    seq->Notify(kNotifySuccessful);
+    ASSERT_TRUE(view.heldWait);
+    seq->TakeCommands();
+    ASSERT_EQ(controller->PlayFromCursor(2), 1);
+    const Commands commands = seq->TakeCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), "close MELODYMIDI");
+    EXPECT_EQ(commands.back(), "play MELODYMIDI from 1000 notify");
+    view.heldWait();
+    EXPECT_TRUE(seq->TakeCommands().empty());
+    EXPECT_EQ(State(), 2);
+}
+
 // With the loop on, the end of the window starts it again at once, until F12.
 TEST_F(PracticeTest, LoopRepeatsTheWindowUntilStopped) {
     SetText(0, kScale);
