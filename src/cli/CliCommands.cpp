@@ -4,15 +4,17 @@
 #include "cli/CliUsage.h"
 #include "cli/ConsoleWindowOps.h"
 #include "cli/ParallelConversion.h"
-#include "engine/CScoreConverter.h"
-#include "engine/ConvResult.h"
 #include "engine/Instruments.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/ProjectFiles.h"
 #include "files/ScoreFiles.h"
+#include "files/SettingsLocation.h"
+#include "files/SoundSettings.h"
 #include "output/ConverterInput.h"
+#include "output/ErrorRows.h"
+#include "output/FluidRenderer.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
@@ -21,6 +23,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
@@ -28,9 +32,14 @@ constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
 struct Arguments {
     std::string command;
     std::vector<std::string> inputs;
-    std::string output; // empty until -o names a file; "-" is standard output
-    int instrument = 0; // catalogue number 1
+    std::string output;    // empty until -o names a file; "-" is standard output
+    int instrument = 0;    // catalogue number 1
+    std::string soundFont; // render: empty until --soundfont names a file
 };
+
+bool WritesAFile(const std::string& command) {
+    return command == "midi" || command == "render";
+}
 
 bool Usage(std::ostream& err, const std::string& problem) {
     err << "zezi-cli: " << problem << " (" << CliUsageLine() << ")\n";
@@ -49,14 +58,15 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
     if (args.empty())
         return Usage(err, "no command given");
     parsed.command = args[0];
-    if (parsed.command != "check" && parsed.command != "midi")
+    if (parsed.command != "check" && !WritesAFile(parsed.command))
         return Usage(err, "unknown command \"" + parsed.command + "\"");
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string value;
         bool isInstrument = arg == "--instrument" || arg.rfind("--instrument=", 0) == 0;
         bool isOutput = arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0;
-        if (isInstrument || isOutput) {
+        bool isSoundFont = arg == "--soundfont" || arg.rfind("--soundfont=", 0) == 0;
+        if (isInstrument || isOutput || isSoundFont) {
             std::size_t eq = arg.find('=');
             if (eq != std::string::npos) {
                 value = arg.substr(eq + 1);
@@ -73,11 +83,19 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
                                       kInstrumentRanges);
             parsed.instrument = *instrument;
         } else if (isOutput) {
-            if (parsed.command != "midi")
-                return Usage(err, "-o belongs to the midi command");
+            if (!WritesAFile(parsed.command))
+                return Usage(err, "-o belongs to the midi and render commands");
             if (value.empty())
                 return Usage(err, "-o needs a file name");
+            if (value == "-" && parsed.command == "render")
+                return Usage(err, "render writes a file; -o - is not taken");
             parsed.output = value;
+        } else if (isSoundFont) {
+            if (parsed.command != "render")
+                return Usage(err, "--soundfont belongs to the render command");
+            if (value.empty())
+                return Usage(err, "--soundfont needs a file name");
+            parsed.soundFont = value;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage(err, "unknown option \"" + arg + "\"");
         } else {
@@ -86,11 +104,12 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
     }
     if (parsed.command == "check" && parsed.inputs.size() != 1)
         return Usage(err, "check takes exactly one score file");
-    if (parsed.command == "midi") {
+    if (WritesAFile(parsed.command)) {
         if (parsed.inputs.empty())
-            return Usage(err, "midi needs at least one input file");
+            return Usage(err, parsed.command + " needs at least one input file");
         if (parsed.output.empty())
-            return Usage(err, "midi needs -o OUT.mid");
+            return Usage(err, parsed.command +
+                                  (parsed.command == "midi" ? " needs -o OUT.mid" : " needs -o OUT.wav"));
     }
     return true;
 }
@@ -104,16 +123,29 @@ bool ReadScoreOrSayWhy(const std::string& path, std::string& text, std::string& 
     return false;
 }
 
-// Number of characters the CP932 bytes decode to.
-std::size_t CharacterCount(std::string_view cp932) {
-    std::string utf8 = Cp932ToUtf8(cp932);
-    std::size_t n = 0;
-    for (char c : utf8)
-        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
+// The text of the row's line, without its line break.
+std::string SourceLine(std::string_view text, const ErrorRow& row) {
+    const std::size_t start = row.place.lineStart;
+    return Cp932ToUtf8(text.substr(start, LineEndOf(text, start) - start));
 }
 
-int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
+// Blanks up to the span and "^~~" under it. A CP932 byte is one terminal column (double-byte
+// characters are shown twice as wide); tabs stay tabs, so the caret lines up with the source.
+std::string CaretLine(std::string_view text, const ErrorRow& row) {
+    const std::size_t lineStart = row.place.lineStart;
+    const std::size_t lineEnd = LineEndOf(text, lineStart);
+    const std::size_t start = std::clamp<std::size_t>(row.start, lineStart, lineEnd);
+    const std::size_t end = std::clamp<std::size_t>(row.end, start, lineEnd);
+    std::string caret;
+    for (std::size_t i = lineStart; i < start; ++i)
+        caret += text[i] == '\t' ? '\t' : ' ';
+    caret += '^';
+    if (end > start + 1)
+        caret.append(end - start - 1, '~');
+    return caret;
+}
+
+int RunCheck(const Arguments& args, bool terminal, std::ostream& out, std::ostream& err) {
     const std::string& path = args.inputs[0];
     std::string text, error;
     if (!ReadScoreOrSayWhy(path, text, error)) {
@@ -125,7 +157,7 @@ int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
         err << "zezi-cli: " << path << ": 内容が空の為、チェックしません\n";
         return kExitSuccess;
     }
-    std::vector<std::string> lines = CheckLines(path, text, args.instrument);
+    std::vector<std::string> lines = CheckLines(path, text, args.instrument, terminal);
     for (const std::string& line : lines)
         out << line << '\n';
     out.flush();
@@ -174,7 +206,9 @@ bool WriteMidiOutput(const std::string& output, std::string_view bytes, std::ost
     return SaveWholeFile(output, bytes, &reason, false);
 }
 
-int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out, std::ostream& err) {
+// The inputs loaded, converted (warnings on err) and built into one MIDI file, as playback makes
+// it; kExitSuccess with the bytes, or the exit code after the reason was written on err.
+int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, std::ostream& err, MidiBytes& file) {
     CConsoleWindowOps window(workspace, err);
     std::string error;
     if (!LoadMidiInputs(workspace, window, args.inputs, args.instrument, error)) {
@@ -191,12 +225,59 @@ int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out,
         err << "zezi-cli: nothing to play: no selected part has text; " << args.output << " not written\n";
         return kExitFindings;
     }
-    const MidiBytes file = ConvertAndBuildInParallel(workspace, window);
+    file = ConvertAndBuildInParallel(workspace, window);
+    return kExitSuccess;
+}
+
+int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out, std::ostream& err) {
+    MidiBytes file;
+    if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
+        return code;
     std::string reason;
     if (!WriteMidiOutput(args.output,
                          std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), out,
                          reason)) {
         err << "zezi-cli: " << args.output << ": cannot write: " << reason << '\n';
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+// The sound font of a render: --soundfont, else the one chosen in the window's settings file,
+// found as the window finds it (ChooseSoundFontFile falls back to the installed ones).
+std::string RenderSoundFont(const Arguments& args) {
+    if (!args.soundFont.empty())
+        return args.soundFont;
+    return ReadSoundFontSetting(
+        LocateSettingsFile(GetWorkingDirectory(), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+}
+
+int RunRender(const Arguments& args, CPartWorkspace& workspace, std::ostream& err) {
+    if (!args.soundFont.empty() && !ReadableFile(args.soundFont)) {
+        err << "zezi-cli: " << args.soundFont << ": cannot read the sound font\n";
+        return kExitFailure;
+    }
+    MidiBytes file;
+    if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
+        return code;
+    // The progress line is for a person watching; a log or a pipe gets the messages only.
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    int shown = -1;
+    auto progress = [&](double fraction) {
+        const int percent = static_cast<int>(fraction * 100);
+        if (showProgress && percent != shown) {
+            err << "\rzezi-cli: rendering " << args.output << ": " << percent << "%" << std::flush;
+            shown = percent;
+        }
+        return true;
+    };
+    std::string failure;
+    const RenderOutcome outcome = RenderMidiToWav(std::string(file.begin(), file.end()), args.output,
+                                                  RenderSoundFont(args), progress, failure);
+    if (showProgress)
+        err << '\n';
+    if (outcome != RenderOutcome::Done) {
+        err << "zezi-cli: " << args.output << ": " << failure << '\n';
         return kExitFailure;
     }
     return kExitSuccess;
@@ -215,40 +296,23 @@ std::optional<int> InstrumentValueFromNumber(const std::string& number) {
     return n - 1;
 }
 
-std::string JoinFlagMessages(std::uint32_t code) {
-    std::string joined;
-    for (const ConvMessage& entry : kConvMessages) {
-        if (entry.flag == 0 || (entry.flag & code) == 0)
-            continue;
-        if (!joined.empty())
-            joined += "; ";
-        joined += entry.message;
-    }
-    return joined;
-}
-
-std::vector<std::string> CheckLines(const std::string& label, const std::string& cp932Text, int instrument) {
-    auto input = std::make_unique<PartInput>();
-    const std::size_t length = FillConverterInput(*input, instrument, cp932Text);
-    auto converter = std::make_unique<CScoreConverter>();
-    converter->Reset();
-    converter->SetInput(input.get());
-    converter->Convert();
-
-    const std::string_view text(input->text, length);
+std::vector<std::string> CheckLines(const std::string& label, const std::string& cp932Text, int instrument,
+                                    bool withSource) {
+    auto check = std::make_unique<CErrorRowsCheck>();
+    const std::vector<ErrorRow> rows = check->Run(instrument, cp932Text);
+    const std::string_view text = check->CheckedText();
     std::vector<std::string> lines;
-    std::size_t scanned = 0, lineStart = 0, lineNumber = 1;
-    for (const auto& [start, span] : converter->Errors()) {
-        const std::size_t at = std::min<std::size_t>(span.start, text.size());
-        for (; scanned < at; ++scanned) {
-            if (text[scanned] == '\n') {
-                ++lineNumber;
-                lineStart = scanned + 1;
-            }
+    for (const ErrorRow& row : rows) {
+        if (!row.hasPosition) {
+            lines.push_back(label + ": " + RowMessages(row));
+            continue;
         }
-        const std::size_t column = CharacterCount(text.substr(lineStart, at - lineStart)) + 1;
-        lines.push_back(label + ":" + std::to_string(lineNumber) + ":" + std::to_string(column) + ": " +
-                        JoinFlagMessages(span.code));
+        lines.push_back(label + ":" + std::to_string(row.place.line) + ":" +
+                        std::to_string(row.place.column) + ": " + RowMessages(row));
+        if (withSource) {
+            lines.push_back(SourceLine(text, row));
+            lines.push_back(CaretLine(text, row));
+        }
     }
     return lines;
 }
@@ -294,7 +358,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
 }
 
 int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               bool exitWhenDone) {
+               const CliRunMode& mode) {
     if (IsHelpRequest(args)) {
         out << CliHelpText();
         return kExitSuccess;
@@ -307,10 +371,11 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!ParseArguments(args, parsed, err))
         return kExitFailure;
     if (parsed.command == "check")
-        return RunCheck(parsed, out, err);
+        return RunCheck(parsed, mode.terminal, out, err);
     auto workspace = std::make_unique<CPartWorkspace>();
-    const int code = RunMidi(parsed, *workspace, out, err);
-    if (exitWhenDone) {
+    const int code = parsed.command == "render" ? RunRender(parsed, *workspace, err)
+                                                : RunMidi(parsed, *workspace, out, err);
+    if (mode.exiting) {
         // The process ends here, with the workspace still whole: taking the 18 converters'
         // containers apart node by node would cost more than the whole conversion.
         out.flush();

@@ -38,27 +38,29 @@ const NoteSource* NoteSourceTable::AtOrAfter(std::uint32_t pos) const {
     return under != nullptr ? under : after;
 }
 
-NoteSource* NoteSourceTable::Resize(std::size_t count) {
-    notes_.assign(count, NoteSource{});
-    return notes_.data();
+void NoteSourceTable::AddBuilt(std::uint32_t start, std::uint32_t length, std::size_t onRecord,
+                               std::size_t offRecord) {
+    NoteSource note;
+    note.start = start;
+    note.length = length;
+    note.onEvent = static_cast<std::uint32_t>(onRecord);
+    note.offEvent = static_cast<std::uint32_t>(offRecord);
+    notes_.push_back(note);
 }
 
 void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteIndexScratch& scratch,
                       NoteSourceTable& table) {
-    table.Clear();
-    const std::size_t noteCount = records.noteMessages.size();
-    if (noteCount == 0)
+    std::vector<NoteSource>& notes = table.notes_;
+    if (notes.empty())
         return;
-    NoteSource* notes = table.Resize(noteCount);
+    // BuildMessages left each note's message records in its event fields.
+    const std::size_t noteCount = notes.size();
     for (std::size_t k = 0; k < noteCount; ++k) {
-        const NoteMessages& note = records.noteMessages[k];
-        notes[k].start = note.start;
-        notes[k].length = note.length;
-        scratch.noteOfMessage[records.messagePool.IndexOf(note.off)] = static_cast<std::uint32_t>(k);
+        scratch.noteOfMessage[notes[k].offEvent] = static_cast<std::uint32_t>(k);
+        notes[k].onEvent = kNoEvent;
+        notes[k].offEvent = kNoEvent;
     }
-    // Within a moment OrderNoteOffs moves note-offs only past note-ons, so the k-th note-off of the
-    // timeline is the k-th note-off record of the list, as for the note-ons.
-    std::uint32_t offs = 0;
+    std::size_t offs = 0;
     for (const auto& [time, message] : records.messages)
         if (message != nullptr && IsNoteOffMessage(*message))
             scratch.noteOfOff[offs++] = scratch.noteOfMessage[records.messagePool.IndexOf(message)];
@@ -80,8 +82,8 @@ void IndexNoteSources(const ConversionRecords& records, const EventList& events,
     }
     // The notes whose note-on the full list dropped are the last ones; a kept note whose note-off
     // was dropped ends where it starts.
-    table.Truncate(ons);
-    for (std::size_t k = 0; k < ons; ++k)
-        if (notes[k].offEvent == kNoEvent)
-            notes[k].offMs = notes[k].onMs;
+    notes.resize(ons);
+    for (NoteSource& note : notes)
+        if (note.offEvent == kNoEvent)
+            note.offMs = note.onMs;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct ConversionRecords;
+struct NoteIndexScratch;
 
 inline constexpr std::uint32_t kNoEvent = 0xFFFFFFFF;
 
@@ -24,15 +25,6 @@ struct NoteSource {
     std::uint32_t offMs = 0;           // the workspace shifts the part (offMs = onMs without a note-off)
 
     std::uint32_t End() const { return start + length; }
-};
-
-// The two messages made for one note and its bytes in the part's text; filled while the messages
-// are built, read once the event list is finished.
-struct NoteMessages {
-    const MidiMessage* on = nullptr;
-    const MidiMessage* off = nullptr;
-    std::uint32_t start = 0;
-    std::uint32_t length = 0;
 };
 
 // A part's notes in the order of their note-on records. Kept beside the event list, which it
@@ -52,11 +44,15 @@ public:
     // text starts first behind it; nullptr when there is neither.
     const NoteSource* AtOrAfter(std::uint32_t pos) const;
 
-    // Room for `count` notes at their defaults, filled in place; Truncate keeps the first `count`.
-    NoteSource* Resize(std::size_t count);
-    void Truncate(std::size_t count) { notes_.resize(count); }
+    // While the messages are built: a note whose note-on and note-off are the message pool's
+    // records onRecord and offRecord; IndexNoteSources turns them into event records.
+    void AddBuilt(std::uint32_t start, std::uint32_t length, std::size_t onRecord, std::size_t offRecord);
+    // Room for that many notes, so that the table does not grow by doubling past its need.
+    void Reserve(std::size_t count) { notes_.reserve(count); }
 
 private:
+    friend void IndexNoteSources(const ConversionRecords& records, const EventList& events,
+                                 NoteIndexScratch& scratch, NoteSourceTable& table);
     std::vector<NoteSource> notes_;
 };
 
@@ -69,10 +65,11 @@ struct NoteIndexScratch {
     std::unique_ptr<std::uint32_t[]> noteOfOff{new std::uint32_t[kMessageCapacity]};
 };
 
-// Last stage of a conversion: pairs every note's messages with the records they became. Within a
-// moment OrderNoteOffs moves note-offs only past note-ons, so the k-th note-on (note-off) of the
-// timeline is the k-th note-on (note-off) record of the list.
-// Notes enter the timeline in time order, each behind the messages of equal time, so the k-th
-// note-on of the timeline is that of the k-th note built.
+// Last stage of a conversion: the table's notes, as BuildMessages entered them, get the records
+// their messages became, and their times; notes whose note-on the full list dropped are removed.
+// Within a moment OrderNoteOffs moves note-offs only past note-ons, so the k-th note-on (note-off)
+// of the timeline is the k-th note-on (note-off) record of the list. Notes enter the timeline in
+// time order, each behind the messages of equal time, so the k-th note-on of the timeline is that
+// of the k-th note built.
 void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteIndexScratch& scratch,
                       NoteSourceTable& table);

@@ -38,6 +38,7 @@ void CSequencerPlayer::SetNotifyWindow(std::function<void(int flags)> window) {
 
 int CSequencerPlayer::Query(const std::string& command, std::string& answer) {
     const int result = sequencer_->SendCommand(command, answer);
+    LastError = result;
     if (answer.size() > kAnswerCapacity)
         answer.resize(kAnswerCapacity);
     return result;
@@ -60,6 +61,14 @@ int CSequencerPlayer::Open(const std::string& path) {
 
 int CSequencerPlayer::Play(int from) {
     if (!Send(DeviceCommand("play", " from " + std::to_string(from) + " notify")))
+        return 0;
+    State = 2;
+    return 1;
+}
+
+int CSequencerPlayer::Play(int from, int to) {
+    if (!Send(
+            DeviceCommand("play", " from " + std::to_string(from) + " to " + std::to_string(to) + " notify")))
         return 0;
     State = 2;
     return 1;

@@ -28,6 +28,8 @@ public:
 
     // 0 no file open, 1 file open and stopped, 2 playing, 3 paused.
     int State = 0;
+    // The sequencer's code for the last command sent, 0 when it succeeded.
+    int LastError = 0;
 
     // Where the end-of-play notifications go (the main window's handler); none until set.
     void SetNotifyWindow(std::function<void(int flags)> window);
@@ -35,6 +37,8 @@ public:
     // Each returns 1 on success and 0 when the sequencer refused the command.
     int Open(const std::string& path);
     int Play(int from);
+    // Plays from `from` and stops at `to`, which ends the play as the end of the file does.
+    int Play(int from, int to);
     int Pause();
     // One command whose answer is not used.
     int Send(const std::string& command);

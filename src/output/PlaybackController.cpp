@@ -7,6 +7,22 @@
 #include "output/WorkspaceConversion.h"
 
 #include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::string MinutesAndSeconds(int ms) {
+    const int seconds = ms > 0 ? ms / 1000 : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+} // namespace
+
+std::string PlayTimeText(int positionMs, int lengthMs) {
+    return MinutesAndSeconds(positionMs) + " / " + MinutesAndSeconds(lengthMs);
+}
 
 CPlaybackController::CPlaybackController(CPartWorkspace& workspace, IWindowOps& window, IPlaybackView& view,
                                          std::unique_ptr<ISequencer> sequencer)
@@ -17,6 +33,7 @@ void CPlaybackController::OnInitDialog() {
     view_.SetSliderMax(100);
     view_.MoveSlider(0, true);
     view_.SetLastPos(0);
+    view_.ShowPlayTime(0, 0);
 }
 
 int CPlaybackController::ApplyRewriteRule() {
@@ -27,7 +44,22 @@ int CPlaybackController::ApplyRewriteRule() {
     return WriteMidiFile(workspace_, window_, ToNativeSeparators(kTempMidiFile)) == 1 ? 1 : 0;
 }
 
+bool CPlaybackController::DeferredDuringWait(void (CPlaybackController::*command)()) {
+    if (!endWait_)
+        return false;
+    deferred_.push_back(command);
+    return true;
+}
+
+void CPlaybackController::ReportSoundFailure() {
+    const std::string why = player_.Sequencer().ErrorText(player_.LastError);
+    if (!why.empty())
+        window_.MessageBox("音を出せませんでした。\n" + why, "ABC再生", MsgIcon::Error, MsgButtons::Ok);
+}
+
 void CPlaybackController::OnPlayCommand() {
+    if (DeferredDuringWait(&CPlaybackController::OnPlayCommand))
+        return;
     switch (player_.State) {
     case 0:
     case 1:
@@ -53,7 +85,7 @@ void CPlaybackController::OnPlayCommand() {
     }
 }
 
-int CPlaybackController::StartPlayback() {
+int CPlaybackController::PrepareFile() {
     if (workspace_.Solo == kNoSolo) {
         bool any = false;
         for (int i = 0; i < CPartWorkspace::Count && !any; ++i) {
@@ -71,21 +103,49 @@ int CPlaybackController::StartPlayback() {
     if (!ApplyRewriteRule())
         return 0;
     ReportConversionWarnings(workspace_, window_);
-    if (!player_.Open(kTempMidiFile))
+    return 1;
+}
+
+int CPlaybackController::StartPlayback() {
+    if (!PrepareFile())
         return 0;
+    file_ = kTempMidiFile;
+    playWindow_.reset();
+    if (!player_.Open(kTempMidiFile)) {
+        ReportSoundFailure();
+        return 0;
+    }
+    SendTempo();
     const int from = nextStart_;
     nextStart_ = 0;
     if (from > 0)
         ShowStartOnSlider(from);
-    return player_.Play(from);
+    if (player_.Play(from))
+        return 1;
+    ReportSoundFailure();
+    return 0;
+}
+
+std::optional<std::string> CPlaybackController::FileToExport() {
+    std::string bytes;
+    if (!PrepareFile() || !ReadWholeFile(ToNativeSeparators(kTempMidiFile), bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+void CPlaybackController::UseSoundFont(const std::string& path) {
+    player_.Sequencer().UseSoundFont(path);
 }
 
 void CPlaybackController::ShowStartOnSlider(int from) {
     const int length = player_.GetLength();
-    if (length >= 0)
+    if (length >= 0) {
         view_.SetSliderMax(length);
+        lengthMs_ = length;
+    }
     view_.MoveSlider(from, false);
     view_.SetLastPos(from);
+    view_.ShowPlayTime(from, lengthMs_);
 }
 
 void CPlaybackController::SeekTo(int position) {
@@ -95,6 +155,7 @@ void CPlaybackController::SeekTo(int position) {
         const int length = player_.GetLength();
         if (length >= 0) {
             view_.SetSliderMax(length);
+            lengthMs_ = length;
             position = std::min(position, length);
         }
     }
@@ -102,11 +163,13 @@ void CPlaybackController::SeekTo(int position) {
     case 2:
         view_.MoveSlider(position, false);
         view_.SetLastPos(position);
-        player_.Play(position);
+        view_.ShowPlayTime(position, lengthMs_);
+        PlayAt(position);
         break;
     case 3:
         view_.MoveSlider(position, true);
         view_.SetLastPos(position);
+        view_.ShowPlayTime(position, lengthMs_);
         break;
     default:
         nextStart_ = position;
@@ -130,32 +193,79 @@ int CPlaybackController::CloseForResume() {
 
 int CPlaybackController::ResumePlayback() {
     // Closing and opening again lets settings changed during the pause be heard.
-    if (!CloseForResume() || !ApplyRewriteRule() || !player_.Open(kTempMidiFile))
+    if (!CloseForResume())
         return 0;
+    const bool partAlone = file_ == kPartMidiFile;
+    if (!(partAlone ? PreparePartFile() : ApplyRewriteRule()))
+        return 0;
+    if (!player_.Open(file_)) {
+        ReportSoundFailure();
+        return 0;
+    }
+    SendTempo();
     const int from = view_.ReadSlider();
     view_.SetLastPos(from);
-    return player_.Play(from);
+    if (PlayAt(from))
+        return 1;
+    ReportSoundFailure();
+    return 0;
 }
 
 void CPlaybackController::OnStopCommand() {
+    if (DeferredDuringWait(&CPlaybackController::OnStopCommand))
+        return;
     if (player_.Send(std::string("stop ") + kSequencerAlias))
         player_.State = 1;
     if (player_.Send(std::string("close ") + kSequencerAlias))
         player_.State = 0;
+    playWindow_.reset();
+    ShowStopped();
+}
+
+void CPlaybackController::ShowStopped() {
     view_.SetPlayButtonIcon(kPlayIcon);
     view_.StopPlaybackTimer();
     view_.MoveSlider(0, true);
     view_.SetLastPos(0);
+    view_.ShowPlayTime(0, lengthMs_);
     nextStart_ = 0;
 }
 
 int CPlaybackController::OnSequencerNotify(int flags) {
-    if (flags == kNotifySuccessful) {
-        player_.State = 1;
-        view_.Wait(kEndOfPlayWaitMs);
-        if (player_.Send(std::string("close ") + kSequencerAlias))
-            player_.State = 0;
+    if (flags == kNotifySuccessful && playWindow_ && LoopWindow) {
+        // The window played to its end: once more from its start, without the pause of an end.
+        view_.SetLastPos(playWindow_->from);
+        view_.MoveSlider(playWindow_->from, false);
+        view_.ShowPlayTime(playWindow_->from, lengthMs_);
+        if (PlayAt(playWindow_->from))
+            return 1;
     }
+    if (flags == kNotifySuccessful) {
+        playWindow_.reset();
+        // The last notes ring out before the device is closed; commands given meanwhile run after.
+        player_.State = 1;
+        endWait_ = true;
+        view_.AfterWait(kEndOfPlayWaitMs, [this] { FinishEndOfPlay(); });
+        return 1;
+    }
+    TidyAfterNotify();
+    return 1;
+}
+
+void CPlaybackController::FinishEndOfPlay() {
+    if (!endWait_)
+        return; // cut short already, or the window is going
+    endWait_ = false;
+    if (player_.Send(std::string("close ") + kSequencerAlias))
+        player_.State = 0;
+    TidyAfterNotify();
+    const auto commands = std::move(deferred_);
+    deferred_.clear();
+    for (auto command : commands)
+        (this->*command)();
+}
+
+void CPlaybackController::TidyAfterNotify() {
     const int mode = player_.GetMode();
     if (mode != SEQ_MODE_PLAYING && mode != SEQ_MODE_SEEKING) {
         view_.SetPlayButtonIcon(kPlayIcon);
@@ -164,11 +274,13 @@ int CPlaybackController::OnSequencerNotify(int flags) {
     if (player_.State == 0 || player_.State == 1) {
         view_.MoveSlider(0, true);
         view_.SetLastPos(0);
+        view_.ShowPlayTime(0, lengthMs_);
     }
-    return 1;
 }
 
 void CPlaybackController::OnPlaybackTimer() {
+    if (endWait_)
+        return; // the device is about to close
     const int mode = player_.GetMode();
     if (mode != SEQ_MODE_PLAYING && mode != SEQ_MODE_SEEKING) {
         view_.StopPlaybackTimer();
@@ -178,23 +290,116 @@ void CPlaybackController::OnPlaybackTimer() {
     if (slider != view_.LastPos()) {
         // The user moved the slider: the sequencer continues from there.
         view_.SetLastPos(slider);
-        player_.Play(slider);
+        PlayAt(slider);
+        view_.ShowPlayTime(slider, lengthMs_);
         return;
     }
     const int length = player_.GetLength();
     if (length < 0)
         return;
     view_.SetSliderMax(length);
+    lengthMs_ = length;
     const int position = player_.GetPosition();
     if (position < 0)
         return;
     if (player_.GetMode() != SEQ_MODE_SEEKING)
         view_.MoveSlider(position, false);
     view_.SetLastPos(position);
+    view_.ShowPlayTime(position, length);
 }
 
 void CPlaybackController::OnDestroy() {
+    endWait_ = false;
+    deferred_.clear();
     if (player_.Send("close all"))
         player_.State = 0;
     DeleteFile(ToNativeSeparators(kTempMidiFile));
+    DeleteFile(ToNativeSeparators(kPartMidiFile));
+}
+
+int CPlaybackController::PlayAt(int from) {
+    return playWindow_ ? player_.Play(from, playWindow_->to) : player_.Play(from);
+}
+
+void CPlaybackController::SendTempo(bool evenAtFullSpeed) {
+    // A freshly opened device plays at the file's own tempo: 100 % needs no command then.
+    if (tempoPercent_ != 100 || evenAtFullSpeed)
+        player_.Send(std::string("set ") + kSequencerAlias + " speed " + std::to_string(tempoPercent_ * 10));
+}
+
+void CPlaybackController::SetTempoPercent(int percent) {
+    const int clamped = std::clamp(percent, kMinTempoPercent, kMaxTempoPercent);
+    if (clamped == tempoPercent_)
+        return;
+    tempoPercent_ = clamped;
+    if (player_.State != 0)
+        SendTempo(true);
+}
+
+void CPlaybackController::ConvertCurrentIfChanged() {
+    CPartRecord& part = workspace_.Current();
+    if (!part.NeedsConversion || part.Text().empty())
+        return;
+    auto input = std::make_unique<PartInput>(); // 20 KB: kept off the stack
+    ConvertCandidatePart(part, part.Converter(), *input);
+    part.NeedsRewrite = 1;
+}
+
+int CPlaybackController::PreparePartFile() {
+    CPartRecord& part = workspace_.Current();
+    if (part.Text().empty())
+        return 0;
+    ConvertCurrentIfChanged();
+    return WritePartMidiFile(part, window_, ToNativeSeparators(kPartMidiFile));
+}
+
+int CPlaybackController::OpenAndPlay(const char* file, int from, std::optional<PlayWindow> window) {
+    file_ = file;
+    playWindow_ = window;
+    if (!player_.Open(file)) {
+        ReportSoundFailure();
+        return 0;
+    }
+    SendTempo();
+    ShowStartOnSlider(from);
+    if (PlayAt(from))
+        return 1;
+    ReportSoundFailure();
+    return 0;
+}
+
+int CPlaybackController::FailPractice() {
+    if (player_.State != 0 && player_.Send(std::string("close ") + kSequencerAlias))
+        player_.State = 0;
+    playWindow_.reset();
+    ShowStopped();
+    return 0;
+}
+
+int CPlaybackController::PlayFromCursor(std::uint32_t pos) {
+    FinishEndOfPlay(); // a new play needs no ring-out of the last one
+    if (player_.State != 0 && !CloseForResume())
+        return 0;
+    if (!PrepareFile())
+        return FailPractice();
+    ConvertCurrentIfChanged();
+    const std::optional<int> from = NoteStartTime(workspace_.Current(), pos);
+    if (!from || !OpenAndPlay(kTempMidiFile, *from, std::nullopt))
+        return FailPractice();
+    return 1;
+}
+
+int CPlaybackController::PlaySelection(std::uint32_t start, std::uint32_t end) {
+    if (start >= end)
+        return 0;
+    FinishEndOfPlay(); // a new play needs no ring-out of the last one
+    if (player_.State != 0 && !CloseForResume())
+        return 0;
+    if (!(OnlyCurrentPart ? PreparePartFile() : PrepareFile()))
+        return FailPractice();
+    ConvertCurrentIfChanged();
+    const std::optional<PlayWindow> window = SelectionWindow(workspace_.Current(), start, end);
+    if (!window || !OpenAndPlay(OnlyCurrentPart ? kPartMidiFile : kTempMidiFile, window->from, window))
+        return FailPractice();
+    return 1;
 }

@@ -7,12 +7,15 @@
 #include "ui/ControlIds.h"
 #include "ui/DialogControls.h"
 #include "ui/DialogTemplate.h"
+#include "ui/ErrorMarks.h"
 #include "ui/Icons.h"
 #include "ui/MenuTemplate.h"
 #include "ui/ScoreText.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,6 +71,8 @@ CDiduVavuzDlg::~CDiduVavuzDlg() {
         keptAlive_.pop_back();
     // The controls go before the workspace, so that no late notification reaches a missing part.
     workspace_->SetWindowOps(nullptr);
+    delete errorMarks_; // waits for a running check; no result reaches the window after this
+    errorMarks_ = nullptr;
     delete accelerators_;
     accelerators_ = nullptr;
     delete takeCentralWidget();
@@ -81,6 +86,7 @@ int CDiduVavuzDlg::OnInitDialog() {
     LoadEditorFont();
     ControlsReady_ = 1;
     MeasureLayout();
+    CreateErrorViews();
     SetIcons();
     {
         const QSignalBlocker blocker(slider_);
@@ -102,7 +108,10 @@ int CDiduVavuzDlg::OnInitDialog() {
 void CDiduVavuzDlg::BuildMenu() {
     for (const MenuPopupTemplate& popup : MainMenuTemplate()) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(popup.title));
+        QActionGroup* radios = nullptr; // the run of radio items being filled
         for (const MenuItemTemplate& item : popup.items) {
+            if (item.check != MenuCheck::Radio)
+                radios = nullptr;
             if (item.command == 0) {
                 menu->addSeparator();
                 continue;
@@ -110,6 +119,12 @@ void CDiduVavuzDlg::BuildMenu() {
             // The text after the tab character is shown as the item's shortcut label; the keys
             // themselves are the accelerator table's, so the menu holds no shortcut of its own.
             QAction* action = menu->addAction(QString::fromUtf8(item.text));
+            action->setCheckable(item.check != MenuCheck::None);
+            if (item.check == MenuCheck::Radio) {
+                if (radios == nullptr)
+                    radios = new QActionGroup(menu);
+                radios->addAction(action);
+            }
             actions_[item.command] = action;
             commands_.AddAction(item.command, action);
         }
@@ -119,6 +134,7 @@ void CDiduVavuzDlg::BuildMenu() {
 void CDiduVavuzDlg::BindControls() {
     instrumentList_ = Bound<QListWidget>(controls_, IDC_INSTRUMENT_LIST);
     slider_ = Bound<QSlider>(controls_, IDC_POSITION_SLIDER);
+    playTimeLabel_ = Bound<QLabel>(controls_, IDC_PLAY_TIME_LABEL);
     tabStrip_ = Bound<QTabWidget>(controls_, IDC_TAB_STRIP);
     includeBox_ = Bound<QCheckBox>(controls_, IDC_INCLUDE_BOX);
     soloBox_ = Bound<QCheckBox>(controls_, IDC_SOLO_BOX);
@@ -126,8 +142,10 @@ void CDiduVavuzDlg::BindControls() {
     toneBox_ = Bound<QLineEdit>(controls_, IDC_TONE_BOX);
     toneNumberBox_ = Bound<QLineEdit>(controls_, IDC_TONE_NUMBER_BOX);
     scoreBox_ = Bound<CScoreBox>(controls_, IDC_SCORE_BOX);
-    const bool complete = instrumentList_ && slider_ && tabStrip_ && includeBox_ && soloBox_ && tabNameBox_ &&
-                          toneBox_ && toneNumberBox_ && scoreBox_;
+    cursorPosition_ = Bound<QLabel>(controls_, IDC_CURSOR_POSITION);
+    const bool complete = instrumentList_ && slider_ && playTimeLabel_ && tabStrip_ && includeBox_ &&
+                          soloBox_ && tabNameBox_ && toneBox_ && toneNumberBox_ && scoreBox_ &&
+                          cursorPosition_;
     if (!complete) {
         // The template and this list disagree: the program cannot run at all.
         std::fputs("zezi: a control of the main window is missing\n", stderr);
@@ -215,6 +233,7 @@ void CDiduVavuzDlg::OnSize(int cx, int cy) {
         if (rule != ResizeRule::None)
             control->setGeometry(layout_.Resized(rule, control->geometry(), cx, cy));
     }
+    PlaceErrorList();
 }
 
 // ---- Window operations ----
@@ -255,6 +274,7 @@ void CDiduVavuzDlg::ShowCurrentPart() {
     ShowInstrument(listIndex);
     scoreBox_->SetScoreText(part.Text());
     scoreBox_->SetSelection(part.Selection.start, part.Selection.end);
+    ScheduleErrorMarks(0);
     Refreshing_ = 0;
 }
 
@@ -277,6 +297,7 @@ void CDiduVavuzDlg::SetTabNameBox(const std::string& name) {
 
 void CDiduVavuzDlg::SetScoreBoxText(const std::string& cp932Text) {
     scoreBox_->SetScoreText(cp932Text);
+    ScheduleErrorMarks(0);
 }
 
 void CDiduVavuzDlg::SelectScoreBytes(unsigned start, unsigned end) {

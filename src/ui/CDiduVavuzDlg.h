@@ -20,6 +20,7 @@
 
 class QCheckBox;
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMimeData;
@@ -28,6 +29,9 @@ class QSlider;
 class QTabWidget;
 class CScoreBox;
 class CAcceleratorFilter;
+class CErrorListPanel;
+class CErrorMarks;
+struct ErrorMark;
 
 class CDiduVavuzDlg : public QMainWindow, public IWindowOps {
     Q_OBJECT
@@ -91,6 +95,10 @@ public:
     void OnFontCommand();
     const LogFontFields& EditorFontFields() const { return fontFields_; }
 
+    // ---- Error marks, the error list and the caret's place ----
+    CErrorListPanel* ErrorList() const { return errorList_; }
+    QLabel* CursorPositionLabel() const { return cursorPosition_; }
+
     // ---- Controls and state, for the features and the tests ----
     QWidget* Control(int id) const;
     CScoreBox* ScoreBox() const { return scoreBox_; }
@@ -102,6 +110,7 @@ public:
     QCheckBox* IncludeBox() const { return includeBox_; }
     QCheckBox* SoloBox() const { return soloBox_; }
     QSlider* PositionSlider() const { return slider_; }
+    QLabel* PlayTimeLabel() const { return playTimeLabel_; }
     QAction* MenuAction(int command) const;
     // The caption of a tab as the user reads it.
     QString TabCaption(int index) const;
@@ -144,6 +153,17 @@ private:
     void OnSelectAll();
     void OnAbout();
 
+    // Error marks (DlgErrorMarks.cpp).
+    void CreateErrorViews();
+    void ScheduleErrorMarks(int delayMs);
+    void OnErrorMarks(const std::vector<ErrorMark>& marks);
+    void OnErrorListCommand();
+    void OnNeighbourError(bool forward);
+    void OnMarkChosen(int markIndex);
+    void ShowCursorPosition();
+    // Shares the score box's place with the error list under it, when the list is shown.
+    void PlaceErrorList();
+
     std::string settingsFile_;
     std::unique_ptr<CPartWorkspace> workspace_;
     CCommandTable commands_;
@@ -155,6 +175,7 @@ private:
 
     QListWidget* instrumentList_ = nullptr;
     QSlider* slider_ = nullptr;
+    QLabel* playTimeLabel_ = nullptr;
     QTabWidget* tabStrip_ = nullptr;
     QCheckBox* includeBox_ = nullptr;
     QCheckBox* soloBox_ = nullptr;
@@ -162,6 +183,11 @@ private:
     QLineEdit* toneBox_ = nullptr;
     QLineEdit* toneNumberBox_ = nullptr;
     CScoreBox* scoreBox_ = nullptr;
+    QLabel* cursorPosition_ = nullptr;
+    CErrorListPanel* errorList_ = nullptr;
+    CErrorMarks* errorMarks_ = nullptr;
+    bool errorListShown_ = true;
+    int errorListHeight_ = 0; // pixels
 
     int ControlsReady_ = 0;
     int Refreshing_ = 0;

@@ -11,6 +11,16 @@ inline constexpr int ID_FILE_OPEN_PROJECT = 32829;
 inline constexpr int ID_FILE_SAVE_PROJECT = 32828;
 inline constexpr int ID_PLAY = 32802;
 inline constexpr int ID_STOP = 32817;
+// Practice playback; the tempo items are ID_TEMPO_50 + 0 to 4 for 50 % to 150 % in steps of 25.
+inline constexpr int ID_PLAY_FROM_CURSOR = 32870;
+inline constexpr int ID_PLAY_SELECTION = 32871;
+inline constexpr int ID_LOOP_PLAY = 32872;
+inline constexpr int ID_PLAY_PART_ONLY = 32873;
+inline constexpr int ID_TEMPO_50 = 32874;
+inline constexpr int ID_TEMPO_75 = 32875;
+inline constexpr int ID_TEMPO_100 = 32876;
+inline constexpr int ID_TEMPO_125 = 32877;
+inline constexpr int ID_TEMPO_150 = 32878;
 inline constexpr int ID_APP_EXIT = 32803;
 inline constexpr int ID_EDIT_CUT = 57635;
 inline constexpr int ID_EDIT_COPY = 57634;
@@ -20,6 +30,14 @@ inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_APP_ABOUT = 32807;
 inline constexpr int ID_FONT = 32831;
 inline constexpr int ID_VIEW_PIANO_ROLL = 32840;
+// Error marks: the next and previous error in the score box, and the error list shown or hidden.
+inline constexpr int ID_EDIT_NEXT_ERROR = 32850;
+inline constexpr int ID_EDIT_PREVIOUS_ERROR = 32851;
+inline constexpr int ID_VIEW_ERROR_LIST = 32852;
+// Export of the play as a MIDI or WAV file, and the choice of sound font.
+inline constexpr int ID_EXPORT_MIDI = 32860;
+inline constexpr int ID_EXPORT_WAV = 32861;
+inline constexpr int ID_SOUND_FONT = 32862;
 // The error-check button has no menu item; its control id is its command.
 inline constexpr int ID_ERROR_CHECK = 1022;
 
@@ -41,6 +59,9 @@ inline constexpr int IDC_INCLUDE_BOX = 1017;
 inline constexpr int IDC_SOLO_BOX = 1018;
 inline constexpr int IDC_TONE_NUMBER_BOX = 1019;
 inline constexpr int IDC_ERROR_CHECK_BUTTON = 1022;
+inline constexpr int IDC_CURSOR_POSITION = 1023; // the caret's line and column
+// Elapsed and total time of the play, under the slider's left end.
+inline constexpr int IDC_PLAY_TIME_LABEL = 1040;
 
 // Icons.
 inline constexpr int IDI_APPLICATION_ICON = 128;

@@ -3,13 +3,16 @@
 
 #include "files/FileService.h"
 #include "files/Paths.h"
+#include "support/FakePlaybackView.h"
 #include "support/FakeSequencer.h"
 #include "support/FakeWindowOps.h"
+#include "support/Slurp.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,34 +31,6 @@ const std::string kClean = "CDEF";
 // A full-width character (hiragana "a" in CP932) outside a comment: one error position.
 const std::string kOneError = "CD\x82\xa0"
                               "EF";
-
-// The window's playback controls as the controller leaves them.
-class FakePlaybackView : public IPlaybackView {
-public:
-    int icon = kPlayIcon;
-    bool timerRunning = false;
-    int timerStarts = 0;
-    int slider = 0;    // the slider control's position
-    int sliderPos = 0; // the window's SliderPos
-    int sliderMax = 100;
-    int lastPos = 0;
-    bool soloBox = false;
-    std::vector<int> waits;
-
-    void SetPlayButtonIcon(int iconId) override { icon = iconId; }
-    void StartPlaybackTimer() override {
-        timerRunning = true;
-        ++timerStarts;
-    }
-    void StopPlaybackTimer() override { timerRunning = false; }
-    int ReadSlider() override { return sliderPos = slider; }
-    void MoveSlider(int pos, bool) override { slider = sliderPos = pos; }
-    void SetSliderMax(int max) override { sliderMax = max; }
-    int LastPos() const override { return lastPos; }
-    void SetLastPos(int pos) override { lastPos = pos; }
-    void SetSoloBox(bool checked) override { soloBox = checked; }
-    void Wait(int milliseconds) override { waits.push_back(milliseconds); }
-};
 
 // Each test runs in a fresh working directory, where the temporary MIDI file goes.
 class PlaybackTest : public ::testing::Test {
@@ -363,6 +338,286 @@ TEST_F(PlaybackTest, ShutdownClosesAndDeletesTheFile) {
     EXPECT_EQ(State(), 0);
     EXPECT_FALSE(TempFileExists());
     controller->OnDestroy(); // a missing file is no error
+}
+
+// ---- Practice: from the cursor, a selection, loops, the current part alone, the tempo ----
+
+// Part 0 «C D E F»: each note a quarter (500 ms), the part starting 500 ms into the performance.
+const std::string kScale = "C D E F";
+
+class PracticeTest : public PlaybackTest {
+protected:
+    PracticeTest() { seq->replies[kLength] = {0, "3000"}; }
+};
+
+// Shift+F11 plays every included part, seeking to the start of the note under or after the
+// cursor; a cursor behind the last note plays nothing and leaves playback stopped.
+TEST_F(PracticeTest, PlayFromCursorStartsAtTheNote) {
+    SetText(0, kScale);
+    SetText(1, "CDEF");
+    struct Case {
+        std::uint32_t pos;
+        const char* play;
+    };
+    const Case cases[] = {
+        {0, "play MELODYMIDI from 500 notify"},  // on C
+        {4, "play MELODYMIDI from 1500 notify"}, // on E
+        {3, "play MELODYMIDI from 1500 notify"}, // the blank before E
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pos);
+        ASSERT_EQ(controller->PlayFromCursor(c.pos), 1);
+        const Commands commands = seq->TakeCommands();
+        ASSERT_GE(commands.size(), 3u);
+        EXPECT_EQ(commands.back(), c.play);
+        EXPECT_EQ(State(), 2);
+        EXPECT_EQ(view.sliderMax, 3000);
+        EXPECT_EQ(view.slider, view.lastPos); // the next timer tick takes it for no move
+        EXPECT_FALSE(controller->Window());
+    }
+    EXPECT_EQ(ws->Part(1).NeedsConversion, 0); // the ensemble was converted as F11 does
+
+    view.icon = kPauseIcon;
+    EXPECT_EQ(controller->PlayFromCursor(7), 0);
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(view.icon, kPlayIcon);
+    EXPECT_EQ(view.slider, 0);
+}
+
+// Ctrl+F11 plays from the first selected note's start to the last one's end; the window's end is
+// the end of play, with its usual one-second close. A selection without notes plays nothing.
+TEST_F(PracticeTest, SelectionPlaysItsWindowThenEnds) {
+    SetText(0, kScale);
+    EXPECT_EQ(controller->PlaySelection(2, 2), 0); // no selection
+    EXPECT_TRUE(seq->TakeCommands().empty());
+
+    ASSERT_EQ(controller->PlaySelection(2, 5), 1); // «D E»
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 1000 to 2000 notify");
+    ASSERT_TRUE(controller->Window());
+    EXPECT_EQ(controller->Window()->from, 1000);
+    EXPECT_EQ(controller->Window()->to, 2000);
+
+    // A move of the slider stays inside the window's end.
+    seq->SetMode("playing");
+    view.slider = 1200;
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 1200 to 2000 notify");
+
+    seq->SetMode("stopped");
+    seq->Notify(kNotifySuccessful);
+    EXPECT_EQ(view.waits, std::vector<int>{kEndOfPlayWaitMs});
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(view.slider, 0);
+    EXPECT_FALSE(controller->Window());
+
+    EXPECT_EQ(controller->PlaySelection(1, 2), 0); // only a blank
+    EXPECT_EQ(State(), 0);
+}
+
+// Shift+F11 during the ring-out after an end of play cuts it short: the device closes, the new
+// play starts, and the wait's end later leaves it playing.
+TEST_F(PracticeTest, PracticeStartCutsTheEndOfPlayWaitShort) {
+    SetText(0, kScale);
+    controller->OnPlayCommand();
+    view.holdWaits = true;
+    seq->Notify(kNotifySuccessful);
+    ASSERT_TRUE(view.heldWait);
+    seq->TakeCommands();
+    ASSERT_EQ(controller->PlayFromCursor(2), 1);
+    const Commands commands = seq->TakeCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), "close MELODYMIDI");
+    EXPECT_EQ(commands.back(), "play MELODYMIDI from 1000 notify");
+    view.heldWait();
+    EXPECT_TRUE(seq->TakeCommands().empty());
+    EXPECT_EQ(State(), 2);
+}
+
+// With the loop on, the end of the window starts it again at once, until F12.
+TEST_F(PracticeTest, LoopRepeatsTheWindowUntilStopped) {
+    SetText(0, kScale);
+    controller->LoopWindow = true;
+    ASSERT_EQ(controller->PlaySelection(4, 7), 1); // «E F»
+    seq->TakeCommands();
+    for (int round = 0; round < 3; ++round) {
+        seq->SetMode("playing");
+        view.slider = view.lastPos = 2400;
+        seq->Notify(kNotifySuccessful);
+        EXPECT_EQ(seq->TakeCommands(), Commands{"play MELODYMIDI from 1500 to 2500 notify"});
+        EXPECT_EQ(State(), 2);
+        EXPECT_EQ(view.lastPos, 1500);
+        EXPECT_TRUE(view.waits.empty());
+    }
+    controller->OnStopCommand();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"stop MELODYMIDI", "close MELODYMIDI"}));
+    EXPECT_FALSE(controller->Window());
+    // A plain F11 afterwards plays the whole file to its end.
+    controller->OnPlayCommand();
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 0 notify");
+}
+
+// "This part only" plays a file of its own; neither it nor the tempo changes the file F11 writes,
+// nor what F11 rewrites later.
+TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
+    SetText(0, kScale);
+    SetText(1, "GABc");
+    controller->OnPlayCommand();
+    controller->OnStopCommand();
+    const std::string ensemble = Slurp(folder / "DiduMIDI.tmp");
+    seq->TakeCommands();
+
+    controller->OnlyCurrentPart = true;
+    controller->SetTempoPercent(75);
+    EXPECT_TRUE(seq->TakeCommands().empty()); // nothing open: nothing to tell
+    ASSERT_EQ(controller->PlaySelection(0, 7), 1);
+    EXPECT_EQ(seq->TakeCommands(),
+              (Commands{"close all", "open .\\DiduPart.tmp type sequencer alias MELODYMIDI",
+                        "set MELODYMIDI speed 750", kLength, "play MELODYMIDI from 500 to 2500 notify"}));
+    const std::string alone = Slurp(folder / "DiduPart.tmp");
+    ASSERT_GT(alone.size(), 14u);
+    EXPECT_EQ(alone[11], 2); // the conductor and one part
+    EXPECT_FALSE(ws->AnyNeedsRewrite());
+
+    // Paused and continued, it is still the part alone, to the window's end.
+    controller->OnPlayCommand();
+    view.slider = 900;
+    controller->OnPlayCommand();
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 900 to 2500 notify");
+
+    controller->OnStopCommand();
+    controller->OnPlayCommand();
+    EXPECT_EQ(Slurp(folder / "DiduMIDI.tmp"), ensemble);
+    controller->OnDestroy();
+    EXPECT_FALSE(fs::exists(folder / "DiduPart.tmp"));
+}
+
+// The tempo goes to the sequencer when it changes during play and after every open; positions,
+// the slider and seeks stay in the score's time, whatever the speed.
+TEST_F(PracticeTest, TempoFactorKeepsScoreTime) {
+    controller->SetTempoPercent(40);
+    EXPECT_EQ(controller->TempoPercent(), kMinTempoPercent);
+    controller->SetTempoPercent(200);
+    EXPECT_EQ(controller->TempoPercent(), kMaxTempoPercent);
+
+    StartPlaying();
+    controller->SetTempoPercent(100);
+    EXPECT_EQ(seq->TakeCommands(), Commands{"set MELODYMIDI speed 1000"});
+    controller->SetTempoPercent(100);
+    EXPECT_TRUE(seq->TakeCommands().empty());
+    controller->SetTempoPercent(50);
+    EXPECT_EQ(seq->TakeCommands(), Commands{"set MELODYMIDI speed 500"});
+
+    seq->SetMode("playing");
+    seq->replies[kPosition] = {0, "1250"};
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(view.slider, 1250);
+    view.slider = 2000;
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 2000 notify");
+}
+
+// A sequencer that cannot make sound says why, and the window shows it once per try; the
+// controls stay as they were and a later play tries again.
+TEST_F(PlaybackTest, SoundFailureIsShownAndALaterPlayTriesAgain) {
+    constexpr int kNoOutput = 5;
+    seq->errorTexts[kNoOutput] = "音声出力を開けません（試した出力: pulseaudio, alsa, oss）。";
+    seq->replies[kOpen] = {kNoOutput, ""};
+    SetText(0, kClean);
+    controller->OnPlayCommand();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text,
+              "音を出せませんでした。\n音声出力を開けません（試した出力: pulseaudio, alsa, oss）。");
+    EXPECT_EQ(window.messages[0].caption, "ABC再生");
+    EXPECT_EQ(window.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(view.icon, kPlayIcon);
+    EXPECT_FALSE(view.timerRunning);
+
+    // A failure the sequencer has no words for shows nothing, as before.
+    seq->replies[kOpen] = {1, ""};
+    controller->OnPlayCommand();
+    EXPECT_EQ(window.messages.size(), 1u);
+
+    seq->replies.erase(kOpen);
+    seq->TakeCommands();
+    controller->OnPlayCommand();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", kOpen, "play MELODYMIDI from 0 notify"}));
+    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(window.messages.size(), 1u);
+}
+
+// The second after the end of play does not block: commands given during it run once it has
+// passed and the device is closed, in their order; the timer does nothing meanwhile.
+TEST_F(PlaybackTest, CommandsDuringTheEndOfPlayWaitRunAfterIt) {
+    StartPlaying();
+    view.holdWaits = true;
+    seq->Notify(kNotifySuccessful);
+    EXPECT_EQ(view.waits, std::vector<int>{kEndOfPlayWaitMs});
+    EXPECT_TRUE(seq->TakeCommands().empty());
+    EXPECT_EQ(State(), 1);
+
+    controller->OnPlaybackTimer();
+    controller->OnPlayCommand();
+    controller->OnStopCommand();
+    controller->OnPlayCommand();
+    EXPECT_TRUE(seq->TakeCommands().empty());
+
+    seq->SetMode("stopped");
+    ASSERT_TRUE(view.heldWait);
+    view.heldWait();
+    EXPECT_EQ(seq->TakeCommands(),
+              (Commands{"close MELODYMIDI", kMode, "close all", kOpen, "play MELODYMIDI from 0 notify",
+                        "stop MELODYMIDI", "close MELODYMIDI", "close all", kOpen,
+                        "play MELODYMIDI from 0 notify"}));
+    EXPECT_EQ(State(), 2);
+    EXPECT_TRUE(view.timerRunning);
+}
+
+// The time beside the slider follows the timer's position and length, the user's slider move,
+// and goes back to 0 with the slider.
+TEST_F(PlaybackTest, PlayTimeFollowsTheTimerAndTheSlider) {
+    struct Case {
+        int position, length;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, "0:00 / 0:00"},
+        {42000, 195000, "0:42 / 3:15"},
+        {59999, 60000, "0:59 / 1:00"},
+        {-5, 3600000, "0:00 / 60:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayTimeText(c.position, c.length), c.text);
+
+    EXPECT_EQ(view.playTime, "0:00 / 0:00");
+    StartPlaying();
+    seq->SetMode("playing");
+    seq->replies[kLength] = {0, "195000"};
+    seq->replies[kPosition] = {0, "42000"};
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(view.playTime, "0:42 / 3:15");
+    view.slider = 61000;
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(view.playTime, "1:01 / 3:15");
+    controller->OnStopCommand();
+    EXPECT_EQ(view.playTime, "0:00 / 3:15");
+}
+
+// Export takes the bytes a play would play, converting and writing as a play does; the sound
+// font choice goes to the sequencer.
+TEST_F(PlaybackTest, FileToExportIsTheFileAPlayPlays) {
+    EXPECT_FALSE(controller->FileToExport()); // nothing to play
+    SetText(0, kOneError);
+    const std::optional<std::string> bytes = controller->FileToExport();
+    ASSERT_TRUE(bytes);
+    std::string played;
+    ASSERT_TRUE(ReadWholeFile(folder / "DiduMIDI.tmp", played));
+    EXPECT_EQ(*bytes, played);
+    EXPECT_EQ(bytes->substr(0, 4), "MThd");
+    EXPECT_EQ(window.messages.size(), 1u); // the warnings report, as for a play
+    EXPECT_TRUE(seq->commands.empty());
+
+    controller->UseSoundFont("/somewhere/piano.sf2");
+    EXPECT_EQ(seq->soundFonts, std::vector<std::string>{"/somewhere/piano.sf2"});
 }
 
 // The player's own rules: State follows the commands that succeed, status answers become codes

@@ -1,6 +1,7 @@
 // The main window at start, its menu, its layout when resized, the about box and closing.
 #include "UiTestWindow.h"
 
+#include "ui/CErrorListPanel.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogTemplate.h"
@@ -103,7 +104,14 @@ TEST_F(UiTest, ControlsArePlacedAsTheTemplateSays) {
     for (const ControlTemplate& t : MainDialogTemplate()) {
         if (t.id == 0)
             continue;
-        EXPECT_EQ(window->Control(t.id)->geometry(), units.ToPixels(t)) << t.id;
+        QRect placed = window->Control(t.id)->geometry();
+        // The error list, shown at first, shares the score box's place, under it.
+        if (t.id == IDC_SCORE_BOX) {
+            ASSERT_TRUE(window->ErrorList()->isVisible());
+            EXPECT_LT(placed.height(), units.ToPixels(t).height());
+            placed = placed.united(window->ErrorList()->geometry());
+        }
+        EXPECT_EQ(placed, units.ToPixels(t)) << t.id;
     }
     EXPECT_EQ(window->ClientArea()->size(), units.ClientSize());
     EXPECT_EQ(window->minimumSize(), units.ClientSize());
