@@ -6,6 +6,8 @@
 const char* TextStore::Keep(const char* bytes, std::size_t length) {
     if (length > kCapacity - used_)
         return nullptr;
+    if (!bytes_)
+        bytes_.reset(new char[kCapacity]);
     char* kept = bytes_.get() + used_;
     if (length > 0)
         std::memcpy(kept, bytes, length);

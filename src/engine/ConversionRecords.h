@@ -20,8 +20,8 @@ public:
     void Clear() { used_ = 0; }
 
 private:
-    // Left uninitialised, so untouched pages stay unbacked.
-    std::unique_ptr<char[]> bytes_{new char[kCapacity]};
+    // Made on first use and left uninitialised, so untouched pages stay unbacked.
+    std::unique_ptr<char[]> bytes_;
     std::size_t used_ = 0;
 };
 

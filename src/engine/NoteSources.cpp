@@ -53,6 +53,10 @@ void IndexNoteSources(const ConversionRecords& records, const EventList& events,
     std::vector<NoteSource>& notes = table.notes_;
     if (notes.empty())
         return;
+    if (!scratch.noteOfMessage) {
+        scratch.noteOfMessage.reset(new std::uint32_t[kMessageCapacity]);
+        scratch.noteOfOff.reset(new std::uint32_t[kMessageCapacity]);
+    }
     // BuildMessages left each note's message records in its event fields.
     const std::size_t noteCount = notes.size();
     for (std::size_t k = 0; k < noteCount; ++k) {

@@ -56,13 +56,14 @@ private:
     std::vector<NoteSource> notes_;
 };
 
-// Working arrays of IndexNoteSources, kept by the converter from one conversion to the next. Left
-// uninitialised: each run reads only the entries it has just written, so untouched pages stay unbacked.
+// Working arrays of IndexNoteSources, kept by the converter from one conversion to the next. Made
+// on first use and left uninitialised: each run reads only the entries it has just written, so an
+// unused converter holds none of it and untouched pages stay unbacked.
 struct NoteIndexScratch {
     // The note whose note-off a message record is, by the record's place in the message pool.
-    std::unique_ptr<std::uint32_t[]> noteOfMessage{new std::uint32_t[kMessageCapacity]};
+    std::unique_ptr<std::uint32_t[]> noteOfMessage;
     // The note of each note-off of the timeline, in timeline order.
-    std::unique_ptr<std::uint32_t[]> noteOfOff{new std::uint32_t[kMessageCapacity]};
+    std::unique_ptr<std::uint32_t[]> noteOfOff;
 };
 
 // Last stage of a conversion: the table's notes, as BuildMessages entered them, get the records
