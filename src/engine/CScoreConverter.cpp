@@ -49,6 +49,11 @@ void CScoreConverter::SetInput(const PartInput* input) {
 }
 
 ConvResult CScoreConverter::Convert() {
+    // On the first conversion only, so that a converter that never converts holds no arrays.
+    if (!reserved_) {
+        records_.ReserveContainers();
+        reserved_ = true;
+    }
     ConvResult result = BeginEventList(input_, events_);
     result |= ScanSource(input_, records_, input_.maxTracks);
 

@@ -33,4 +33,5 @@ private:
     EventList events_;
     NoteIndexScratch noteScratch_;
     ConversionRecords records_;
+    bool reserved_ = false;
 };

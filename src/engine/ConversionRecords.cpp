@@ -81,6 +81,16 @@ TokenRecord* ConversionRecords::KeepToken(const ScoreToken& token) {
     return record;
 }
 
+void ConversionRecords::ReserveContainers() {
+    tracks.reserve(kTrackCapacity);
+    for (auto& map : tokens)
+        map.reserve(kTokenCapacity);
+    for (auto& timeline : items)
+        timeline.reserve(kItemCapacity);
+    merged.reserve(kItemCapacity);
+    messages.reserve(kMessageCapacity);
+}
+
 void ConversionRecords::Clear() {
     tracks.clear();
     for (auto& map : tokens)

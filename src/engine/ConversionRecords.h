@@ -56,6 +56,11 @@ struct ConversionRecords {
     // tokens made outside the tokenizer; nullptr when the pool or the store is full.
     TokenRecord* KeepToken(const ScoreToken& token);
 
+    // Gives every container room for as many entries as its pool has records, so that none is
+    // copied to a larger array while a part is converted. Costs address space only: the untouched
+    // room of a large array stays unbacked.
+    void ReserveContainers();
+
     // Empties every container and the error list and returns every record to its pool.
     void Clear();
 };

@@ -30,6 +30,8 @@ public:
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     void clear() { entries_.clear(); }
+    // Room for that many entries, so that filling the map never copies it to a larger array.
+    void reserve(std::size_t count) { entries_.reserve(count); }
 
     // Enters the entry behind every entry with an equal key; a unique map keeps a present key's
     // entry unchanged. Returns the position of the key's entry.
