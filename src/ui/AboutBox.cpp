@@ -1,6 +1,7 @@
 // The application icon in; the about box, ready to run modally, out.
 #include "ui/AboutBox.h"
 
+#include "ui/DialogControls.h"
 #include "ui/DialogTemplate.h"
 
 #include <QLabel>
@@ -36,5 +37,6 @@ std::unique_ptr<QDialog> CreateAboutBox(QWidget* parent, const QIcon& icon) {
     ok->setDefault(true);
     Place(ok, units, 178, 7, 50, 16);
     QObject::connect(ok, &QPushButton::clicked, box.get(), &QDialog::accept);
+    FitTextControls({name, about, ok});
     return box;
 }

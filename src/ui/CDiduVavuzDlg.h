@@ -85,6 +85,7 @@ public:
     void FillInstrumentList();
     void ShowInstrument(int index);
     void OnInstrumentSelChange();
+    void OnInstrumentSelectionCleared();
     void LoadEditorFont();
     void OnFontCommand();
     const LogFontFields& EditorFontFields() const { return fontFields_; }

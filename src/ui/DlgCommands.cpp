@@ -49,6 +49,8 @@ void CDiduVavuzDlg::ConnectNotifications() {
     connect(tabNameBox_, &QLineEdit::textChanged, this, [this] { OnTabNameChanged(); });
     connect(scoreBox_, &CScoreBox::UserChanged, this, &CDiduVavuzDlg::OnScoreChanged);
     connect(instrumentList_, &QListWidget::currentRowChanged, this, [this] { OnInstrumentSelChange(); });
+    connect(instrumentList_, &QListWidget::itemSelectionChanged, this,
+            [this] { OnInstrumentSelectionCleared(); });
 }
 
 void CDiduVavuzDlg::OnTabSwitch() {
