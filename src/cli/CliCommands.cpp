@@ -232,15 +232,13 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
             return false;
         }
         const std::string& path = inputs[0];
-        std::string bytes, reason;
-        if (!ReadWholeFile(path, bytes, &reason)) {
+        ProjectContents contents;
+        std::string reason;
+        if (!LoadProjectFile(path, contents, &reason)) {
             error = path + ": cannot read: " + reason;
             return false;
         }
-        if (!LoadProject(workspace, window, path)) {
-            error = path + ": cannot read the project";
-            return false;
-        }
+        ApplyProject(workspace, window, contents);
         return true;
     }
     if (inputs.size() > static_cast<std::size_t>(kPartCount)) {

@@ -67,8 +67,10 @@ TEST_F(UiTest, FieldsQtDoesNotUseRoundTrip) {
         {"Height", "20"}, {"Width", "7"},     {"Escapement", "5"},      {"Orientation", "3"},
         {"Quality", "2"}, {"CharSet", "384"}, {"PitchAndFamily", "49"}, {"FaceName", face},
     };
+    ProfileDocument doc;
     for (const auto& [key, value] : keys)
-        WriteProfileString(settingsFile, "Font", key, value);
+        doc.SetString("Font", key, value);
+    ASSERT_TRUE(SaveProfileFile(settingsFile, doc));
     window.reset();
     window = OpenWindow();
     const LogFontFields read = window->EditorFontFields();
@@ -90,7 +92,9 @@ TEST_F(UiTest, FieldsQtDoesNotUseRoundTrip) {
     EXPECT_EQ(written.PitchAndFamily, 49);
     EXPECT_EQ(written.Underline, 1);
     EXPECT_EQ(written.FaceName, "ＭＳ 明朝");
-    EXPECT_EQ(GetProfileString(settingsFile, "Font", "FaceName", ""), face);
+    ProfileDocument saved;
+    ASSERT_TRUE(LoadProfileFile(settingsFile, saved));
+    EXPECT_EQ(saved.GetString("Font", "FaceName", ""), face);
 }
 
 // Height: negative is the character height in pixels, positive the cell height (ascent plus
