@@ -55,8 +55,15 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                    MsgButtons buttons) override;
     std::optional<FileChoice> FileDialog(const FileDialogRequest& request) override;
-    // The font chooser, opened with the font in use; nothing when cancelled.
-    virtual std::optional<QFont> ChooseFont(const QFont& initial);
+    // The font chooser, opened with the font in use; nothing when cancelled. The answer holds the
+    // font the chooser showed for initial, as it represents it (a face without an italic style
+    // shows upright, a size in whole points), beside the one chosen, so that OK without a change
+    // can be told from a change.
+    struct FontChoice {
+        QFont shown;
+        QFont chosen;
+    };
+    virtual std::optional<FontChoice> ChooseFont(const QFont& initial);
     // Runs a modal dialog of the window (the about box); returns its result code.
     virtual int RunModalDialog(QDialog& dialog);
 

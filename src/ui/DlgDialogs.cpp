@@ -80,12 +80,12 @@ std::optional<FileChoice> CDiduVavuzDlg::FileDialog(const FileDialogRequest& req
     return choice;
 }
 
-std::optional<QFont> CDiduVavuzDlg::ChooseFont(const QFont& initial) {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, this);
-    if (!ok)
+std::optional<CDiduVavuzDlg::FontChoice> CDiduVavuzDlg::ChooseFont(const QFont& initial) {
+    QFontDialog dialog(initial, this);
+    const QFont shown = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    return FontChoice{shown, dialog.selectedFont()};
 }
 
 int CDiduVavuzDlg::RunModalDialog(QDialog& dialog) {

@@ -63,13 +63,18 @@ public:
         fileAnswers.pop_front();
         return answer;
     }
-    std::optional<QFont> ChooseFont(const QFont& initial) override {
+    bool realFontChooser = false; // the toolkit's own chooser, for a test that answers it
+    std::optional<FontChoice> ChooseFont(const QFont& initial) override {
         fontRequests.push_back(initial);
+        if (realFontChooser)
+            return CDiduVavuzDlg::ChooseFont(initial);
         if (fontAnswers.empty())
             return std::nullopt;
         auto answer = fontAnswers.front();
         fontAnswers.pop_front();
-        return answer;
+        if (!answer)
+            return std::nullopt;
+        return FontChoice{initial, *answer};
     }
     int RunModalDialog(QDialog& dialog) override {
         dialogTitles.push_back(dialog.windowTitle());
