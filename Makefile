@@ -31,13 +31,16 @@ build: configure
 test: build
 	ctest --preset default -j $(JOBS)
 
-run: build
+# The display is checked before anything is installed or built, and only the program is built.
+run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "zezi is a desktop program and needs a graphical session (no DISPLAY is set)."; \
 	  echo "Start it from a desktop, or under a virtual display:"; \
 	  echo "  Xvfb :99 & DISPLAY=:99 make run"; \
 	  exit 1; \
 	fi
+	@$(MAKE) --no-print-directory configure
+	cmake --build --preset default -j $(JOBS) --target zezi
 	./build/bin/zezi
 
 clean:

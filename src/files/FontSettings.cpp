@@ -65,8 +65,6 @@ LogFontFields ReadEditorFont(const std::string& settingsFile) {
 }
 
 bool WriteEditorFont(const std::string& settingsFile, const LogFontFields& fields) {
-    ProfileDocument doc;
-    LoadProfileFile(settingsFile, doc); // a missing file starts empty
-    WriteFontSettings(doc, fields);
-    return SaveProfileFile(settingsFile, doc);
+    return UpdateProfileFile(settingsFile,
+                             [&fields](ProfileDocument& doc) { WriteFontSettings(doc, fields); });
 }

@@ -56,6 +56,11 @@ PathParts SplitPath(std::string_view path) {
     return parts;
 }
 
+std::string FolderOf(std::string_view path) {
+    const PathParts parts = SplitPath(path);
+    return parts.drive + parts.folder;
+}
+
 std::string ToNativeSeparators(std::string_view path) {
     std::string out(path);
     for (char& c : out)

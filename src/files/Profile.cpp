@@ -214,3 +214,10 @@ bool LoadProfileFile(const std::string& path, ProfileDocument& doc, std::string*
 bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::string* reason) {
     return WriteFileAtomic(path, doc.Bytes(), reason);
 }
+
+bool UpdateProfileFile(const std::string& path, const std::function<void(ProfileDocument&)>& edit) {
+    ProfileDocument doc;
+    LoadProfileFile(path, doc);
+    edit(doc);
+    return SaveProfileFile(path, doc);
+}

@@ -5,6 +5,7 @@
 // order the document does not change stay as they were. Lines are written with CR LF.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ bool LoadProfileFile(const std::string& path, ProfileDocument& doc, std::string*
 
 // Writes the document's text as the file's new content; false, with reason, when it cannot.
 bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::string* reason = nullptr);
+
+// Reads the file (a missing or unreadable one starts empty), lets edit change the document and
+// writes it once; false when it could not be written.
+bool UpdateProfileFile(const std::string& path, const std::function<void(ProfileDocument&)>& edit);
 
 // Section and key names compare like the Windows profile functions: ASCII letters without regard
 // to case, the two bytes of a CP932 double-byte character exactly.

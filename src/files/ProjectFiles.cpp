@@ -17,11 +17,6 @@ std::string TabSection(int index) {
     return "Tab" + std::to_string(index + 1);
 }
 
-std::string FolderOf(const std::string& path) {
-    const PathParts parts = SplitPath(path);
-    return parts.drive + parts.folder;
-}
-
 } // namespace
 
 std::string ResolveProjectFilePath(const std::string& projectPath, const std::string& stored) {
@@ -148,21 +143,15 @@ int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectP
 }
 
 int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
-    // The dialog opens in the working directory: let it be the last project's folder meanwhile.
-    std::string savedDirectory;
-    if (!ws.ProjectPath.empty()) {
-        const std::string cwd = GetWorkingDirectory();
-        if (!cwd.empty() && SetWorkingDirectory(FolderOf(ws.ProjectPath)))
-            savedDirectory = cwd;
-    }
+    // The open project is proposed: its name in its own folder.
     FileDialogRequest request;
     request.save = true;
     request.initialName = ws.ProjectFileName;
+    if (!ws.ProjectPath.empty())
+        request.startFolder = FolderOf(ws.ProjectPath);
     request.defaultExtension = "abcp";
     request.filters = {{"ABCプロジェクトファイル(*.abcp)", "*.abcp"}};
     const auto choice = win.FileDialog(request);
-    if (!savedDirectory.empty())
-        SetWorkingDirectory(savedDirectory);
     if (!choice)
         return 0;
 

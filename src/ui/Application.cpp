@@ -42,8 +42,8 @@ bool HasGraphicalSession() {
 int RunZezi(int argc, char** argv, const std::function<void(CDiduVavuzDlg&)>& connect) {
     if (!HasGraphicalSession()) {
         std::fputs("zezi is a desktop program and needs a graphical session (no DISPLAY is set).\n"
-                   "Start it from a desktop, or under a virtual display:\n"
-                   "  Xvfb :99 & DISPLAY=:99 make run\n",
+                   "Start it from a desktop session, or under a virtual display:\n"
+                   "  Xvfb :99 & DISPLAY=:99 zezi\n",
                    stderr);
         return 1;
     }

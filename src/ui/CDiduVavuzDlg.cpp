@@ -10,6 +10,7 @@
 #include "ui/Icons.h"
 #include "ui/MenuTemplate.h"
 #include "ui/ScoreText.h"
+#include "ui/WindowTitle.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -44,7 +45,7 @@ template <class T> T* Bound(const std::map<int, QWidget*>& controls, int id) {
 CDiduVavuzDlg::CDiduVavuzDlg(std::string settingsFile, QWidget* parent)
     : QMainWindow(parent), settingsFile_(std::move(settingsFile)),
       workspace_(std::make_unique<CPartWorkspace>()) {
-    setWindowTitle(QStringLiteral("zezi"));
+    setWindowTitle(MainWindowTitle(std::string()));
     setFont(DialogFont());
     appIcon_ = LoadAppIcon(IDI_APPLICATION_ICON);
 
@@ -81,6 +82,7 @@ int CDiduVavuzDlg::OnInitDialog() {
     LoadEditorFont();
     ControlsReady_ = 1;
     MeasureLayout();
+    LoadWindowSettings();
     SetIcons();
     {
         const QSignalBlocker blocker(slider_);
@@ -225,6 +227,10 @@ void CDiduVavuzDlg::RefreshCaption() {
     update();
 }
 
+void CDiduVavuzDlg::RefreshTitle() {
+    setWindowTitle(MainWindowTitle(workspace_->ProjectFileName));
+}
+
 void CDiduVavuzDlg::SetSelectedTab(int index) {
     const QSignalBlocker blocker(tabStrip_);
     tabStrip_->setCurrentIndex(index);
@@ -293,10 +299,12 @@ void CDiduVavuzDlg::SetScoreSelection(int start, int end) {
 // ---- Closing ----
 
 void CDiduVavuzDlg::closeEvent(QCloseEvent* event) {
-    if (ConfirmClose())
-        event->accept();
-    else
+    if (!ConfirmClose()) {
         event->ignore();
+        return;
+    }
+    SaveWindowPlacement();
+    event->accept();
 }
 
 bool CDiduVavuzDlg::ConfirmClose() {

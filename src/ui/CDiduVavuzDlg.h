@@ -42,6 +42,8 @@ public:
 
     // ---- Window operations that the logic layers call ----
     void RefreshCaption() override;
+    // The window's title from the open project's file name.
+    void RefreshTitle();
     void SetSelectedTab(int index) override;
     int SelectedTab() const override;
     void ShowCurrentPart() override;
@@ -54,7 +56,12 @@ public:
     // Modal dialogs. Tests override them to answer without a person at the screen.
     int MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                    MsgButtons buttons) override;
-    std::optional<FileChoice> FileDialog(const FileDialogRequest& request) override;
+    // A file dialog in the request's start folder, or else where the user works (the current
+    // part's file, the last project, the last folder used, home); the chosen file's folder is
+    // kept as the last folder used.
+    std::optional<FileChoice> FileDialog(const FileDialogRequest& request) final;
+    // The toolkit's file dialog for a request whose start folder is set.
+    virtual std::optional<FileChoice> RunFileDialog(const FileDialogRequest& request);
     // The font chooser, opened with the font in use; nothing when cancelled. The answer holds the
     // font the chooser showed for initial, as it represents it (a face without an italic style
     // shows upright, a size in whole points), beside the one chosen, so that OK without a change
@@ -132,6 +139,11 @@ private:
     void ConnectNotifications();
     void MeasureLayout();
     void SetIcons();
+    // The window's place and the last folder used, from the settings file; the place is taken only
+    // when it fits a screen as it is now.
+    void LoadWindowSettings();
+    void SaveWindowPlacement();
+    void RememberLastFolder(const std::string& folder);
     void CreateTabs();
     void OnSize(int cx, int cy);
     // Local files of a drag: true when the window takes them; with drop, they are handed on.
@@ -173,6 +185,7 @@ private:
     int Refreshing_ = 0;
     ResizeLayout layout_;
     LogFontFields fontFields_; // the description of the font the score box uses
+    std::string lastFolder_;   // of the file last chosen in a file dialog
 
     std::function<void(const std::vector<std::string>&)> dropHandler_;
     std::vector<std::function<void()>> shutdownSteps_;

@@ -56,8 +56,9 @@ int CDiduVavuzDlg::MessageBox(const std::string& text, const std::string& captio
     return ANSWER_OK;
 }
 
-std::optional<FileChoice> CDiduVavuzDlg::FileDialog(const FileDialogRequest& request) {
-    QFileDialog dialog(this);
+std::optional<FileChoice> CDiduVavuzDlg::RunFileDialog(const FileDialogRequest& request) {
+    // The folder is always given: the toolkit would otherwise open its own last-visited folder.
+    QFileDialog dialog(this, QString(), QFile::decodeName(request.startFolder.c_str()));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;

@@ -23,6 +23,7 @@ struct FileFilter {
 struct FileDialogRequest {
     bool save = false;
     std::string initialName;      // a file name or a pattern such as "*.abc"
+    std::string startFolder;      // the folder the dialog opens in; empty: the window's choice
     std::string defaultExtension; // without the dot; empty for none
     std::vector<FileFilter> filters;
 };

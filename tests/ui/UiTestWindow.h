@@ -55,8 +55,11 @@ public:
     }
     std::deque<std::optional<FileChoice>> fileAnswers; // cancelled when empty
     std::vector<FileDialogRequest> fileRequests;
-    std::optional<FileChoice> FileDialog(const FileDialogRequest& request) override {
+    bool realFileDialog = false; // the toolkit's own dialog, for a test that answers it
+    std::optional<FileChoice> RunFileDialog(const FileDialogRequest& request) override {
         fileRequests.push_back(request);
+        if (realFileDialog)
+            return CDiduVavuzDlg::RunFileDialog(request);
         if (fileAnswers.empty())
             return std::nullopt;
         auto answer = fileAnswers.front();

@@ -8,12 +8,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 class FeatureTest : public UiTest {
@@ -95,4 +99,101 @@ TEST_F(FeatureTest, FilesDroppedOnTheScoreBoxAreOpened) {
     EXPECT_EQ(window->TabCaption(1), "two");
     EXPECT_EQ(window->ScoreBox()->toPlainText(),
               QString::fromStdString(ws().CurrentText()).replace("\r\n", "\n"));
+}
+
+// Each file dialog starts where the user works: in the folder of the current part's file, else of
+// the last project opened or saved, else in the last folder used (kept in Didu_Vavuz.ini for the
+// next run), else at home; a folder that is gone is passed over. Save Project proposes the open
+// project, its name in its folder.
+TEST_F(FeatureTest, FileDialogsStartWhereTheUserWorks) {
+    const std::string home = QFile::encodeName(QDir::homePath()).toStdString();
+    const std::string scores = PathOf("scores") + "/", project = PathOf("project") + "/",
+                      other = PathOf("other") + "/";
+    for (const std::string& dir : {scores, project, other})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir)));
+    ASSERT_TRUE(WriteWholeFile(scores + "a.abc", "C|"));
+    ASSERT_TRUE(WriteWholeFile(other + "b.abc", "D|"));
+    ASSERT_TRUE(WriteWholeFile(project + "p.abcp", "[Public]\r\nSolo=255\r\n"));
+
+    // The folder each of the four dialogs opens in, all cancelled.
+    const auto startFolders = [this] {
+        std::vector<std::string> folders;
+        for (int command :
+             {ID_FILE_OPEN_SCORE, ID_FILE_SAVE_SCORE_AS, ID_FILE_OPEN_PROJECT, ID_FILE_SAVE_PROJECT}) {
+            window->fileRequests.clear();
+            window->RunCommand(command);
+            folders.push_back(window->fileRequests.empty() ? "(none)" : window->fileRequests[0].startFolder);
+        }
+        return folders;
+    };
+    const auto all = [](const std::string& folder) { return std::vector<std::string>(4, folder); };
+    const auto open = [this](int command, const std::string& path) {
+        window->fileAnswers = {
+            FileChoice{path, QFileInfo(QString::fromStdString(path)).fileName().toStdString()}};
+        ASSERT_EQ(window->RunCommand(command), 1);
+    };
+
+    EXPECT_EQ(startFolders(), all(home));
+    open(ID_FILE_OPEN_SCORE, scores + "a.abc");
+    EXPECT_EQ(startFolders(), all(scores));
+    SwitchToTab(1);
+    EXPECT_EQ(startFolders(), all(scores)); // the last folder used
+
+    open(ID_FILE_OPEN_PROJECT, project + "p.abcp"); // every tab blank, tab 1 shown
+    open(ID_FILE_OPEN_SCORE, other + "b.abc");
+    EXPECT_EQ(startFolders(), (std::vector<std::string>{other, other, other, project}));
+    SwitchToTab(2);
+    EXPECT_EQ(startFolders(), all(project)); // the project's folder before the last folder used
+    window->RunCommand(ID_FILE_SAVE_PROJECT);
+    EXPECT_EQ(window->fileRequests.back().initialName, "p.abcp");
+
+    window.reset();
+    window = OpenWindow();
+    ConnectFeatureCommands(*window);
+    EXPECT_EQ(startFolders(), all(other)); // kept from the last run
+    ASSERT_TRUE(QDir(QString::fromStdString(other)).removeRecursively());
+    EXPECT_EQ(startFolders(), all(home));
+}
+
+// The toolkit's dialog opens in the folder asked for, not in the one it visited last, with the
+// proposed name filled in.
+TEST_F(FeatureTest, TheToolkitsDialogOpensInTheStartFolder) {
+    const std::string first = PathOf("first"), second = PathOf("second");
+    for (const std::string& dir : {first, second})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir)));
+    window->realFileDialog = true;
+    QStringList shown;
+    const auto answer = [&shown] {
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown << dialog->directory().absolutePath() << dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+    };
+    for (const std::string& dir : {first, second}) {
+        FileDialogRequest request;
+        request.save = true;
+        request.initialName = "song.abcp";
+        request.startFolder = dir;
+        answer();
+        EXPECT_FALSE(window->FileDialog(request));
+    }
+    EXPECT_EQ(shown.join(" | ").toStdString(),
+              first + " | " + first + "/song.abcp | " + second + " | " + second + "/song.abcp");
+}
+
+// The title is "zezi", and names the project once one is opened or saved.
+TEST_F(FeatureTest, TitleNamesTheOpenProject) {
+    EXPECT_EQ(window->windowTitle(), "zezi");
+    const std::string opened = PathOf("band.abcp"), saved = PathOf("band2.abcp");
+    ASSERT_TRUE(WriteWholeFile(opened, "[Public]\r\nSolo=255\r\n"));
+    window->fileAnswers = {FileChoice{opened, "band.abcp"}};
+    window->RunCommand(ID_FILE_OPEN_PROJECT);
+    EXPECT_EQ(window->windowTitle(), "band.abcp - zezi");
+    window->fileAnswers = {FileChoice{saved, "band2.abcp"}};
+    window->RunCommand(ID_FILE_SAVE_PROJECT);
+    EXPECT_EQ(window->windowTitle(), "band2.abcp - zezi");
+    window->RunCommand(ID_FILE_OPEN_PROJECT); // cancelled: the title stays
+    EXPECT_EQ(window->windowTitle(), "band2.abcp - zezi");
 }

@@ -1,6 +1,8 @@
 // The main window at start, its menu, its layout when resized, the about box and closing.
 #include "UiTestWindow.h"
 
+#include "files/Profile.h"
+#include "files/WindowSettings.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogTemplate.h"
@@ -8,11 +10,13 @@
 
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -261,4 +265,33 @@ TEST_F(UiTest, ClosingWithChangesShowsTheFirstModifiedTabAndAsks) {
     window->RunCommand(ID_APP_EXIT);
     EXPECT_EQ(window->messages.size(), 2u);
     EXPECT_FALSE(window->isVisible());
+}
+
+// The window's place is kept in Didu_Vavuz.ini [Window] when it closes and taken at the next start
+// when it fits the screen as it is now; a place off the screen or too large is not taken.
+TEST_F(UiTest, WindowPlaceIsRememberedWhenItFits) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize startSize = window->size();
+    const QRect placed(screen.topLeft() + QPoint(30, 20), startSize + QSize(40, 10));
+    window->setGeometry(placed);
+    ASSERT_TRUE(window->close());
+    ProfileDocument doc;
+    ASSERT_TRUE(LoadProfileFile(settingsFile, doc));
+    EXPECT_EQ(ReadWindowPlacement(doc),
+              (WindowPlacement{placed.left(), placed.top(), placed.width(), placed.height()}));
+
+    window = OpenWindow();
+    EXPECT_EQ(window->geometry(), placed);
+
+    const WindowPlacement outside[] = {
+        {screen.left() + 30, screen.top() + 20, screen.width(), placed.height()},
+        {screen.right() - 10, screen.top() + 20, placed.width(), placed.height()},
+    };
+    for (const WindowPlacement& place : outside) {
+        window.reset();
+        WriteWindowPlacement(doc, place);
+        ASSERT_TRUE(SaveProfileFile(settingsFile, doc));
+        window = OpenWindow();
+        EXPECT_EQ(window->size(), startSize) << place.Left;
+    }
 }

@@ -1,0 +1,66 @@
+// The settings file's "Window" and "Folders" sections in; the window's last place and the folder a file
+// dialog starts in out, and back.
+#include "files/WindowSettings.h"
+
+#include "files/Cp932.h"
+#include "files/Paths.h"
+#include "files/Profile.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const char* const kWindow = "Window";
+const char* const kFolders = "Folders";
+const char* const kLastFolder = "LastFolder";
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+std::optional<WindowPlacement> ReadWindowPlacement(const ProfileDocument& doc) {
+    const auto left = doc.Find(kWindow, "Left");
+    const auto top = doc.Find(kWindow, "Top");
+    if (!left || !top)
+        return std::nullopt;
+    WindowPlacement p;
+    p.Left = doc.GetInt(kWindow, "Left", 0);
+    p.Top = doc.GetInt(kWindow, "Top", 0);
+    p.Width = doc.GetInt(kWindow, "Width", 0);
+    p.Height = doc.GetInt(kWindow, "Height", 0);
+    if (p.Width <= 0 || p.Height <= 0)
+        return std::nullopt;
+    return p;
+}
+
+void WriteWindowPlacement(ProfileDocument& doc, const WindowPlacement& p) {
+    doc.SetString(kWindow, "Left", std::to_string(p.Left));
+    doc.SetString(kWindow, "Top", std::to_string(p.Top));
+    doc.SetString(kWindow, "Width", std::to_string(p.Width));
+    doc.SetString(kWindow, "Height", std::to_string(p.Height));
+}
+
+std::string ReadLastFolder(const ProfileDocument& doc) {
+    return Cp932ToUtf8(doc.GetString(kFolders, kLastFolder, ""));
+}
+
+bool WriteLastFolder(ProfileDocument& doc, const std::string& folder) {
+    // A name that does not come back from CP932 as it was would send the next dialog elsewhere.
+    const std::string stored = Utf8ToCp932(folder);
+    if (Cp932ToUtf8(stored) != folder)
+        return false;
+    doc.SetString(kFolders, kLastFolder, stored);
+    return true;
+}
+
+std::string StartFolder(const std::string& partFile, const std::string& projectFile,
+                        const std::string& lastFolder, const std::string& home) {
+    for (const std::string& folder : {FolderOf(partFile), FolderOf(projectFile), lastFolder})
+        if (IsFolder(folder))
+            return folder;
+    return home;
+}

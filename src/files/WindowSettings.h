@@ -1,0 +1,34 @@
+// The settings file's "Window" and "Folders" sections in; the window's last place and the folder a file
+// dialog starts in out, and back.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class ProfileDocument;
+
+// Where the window was when it closed: its client rectangle in screen pixels.
+struct WindowPlacement {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+
+    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
+// Section "Window"; nothing when a key is missing or the size is not positive.
+std::optional<WindowPlacement> ReadWindowPlacement(const ProfileDocument& doc);
+void WriteWindowPlacement(ProfileDocument& doc, const WindowPlacement& placement);
+
+// Section "Folders": the folder of the file last chosen in any of the window's file dialogs (in
+// the file system's encoding here, CP932 in the file); empty when none is stored.
+std::string ReadLastFolder(const ProfileDocument& doc);
+// False, storing nothing, when CP932 cannot hold the folder's name.
+bool WriteLastFolder(ProfileDocument& doc, const std::string& folder);
+
+// The folder a file dialog starts in: the folder of the current part's file, else of the last
+// project opened or saved, else the last folder used, else home; a folder that no longer exists is
+// passed over. Empty paths stand for "none".
+std::string StartFolder(const std::string& partFile, const std::string& projectFile,
+                        const std::string& lastFolder, const std::string& home);

@@ -1,0 +1,66 @@
+// The settings file's "Window" and "Folders" sections in; the window's restored place and the file dialogs'
+// start folders out.
+#include "ui/CDiduVavuzDlg.h"
+
+#include "files/Paths.h"
+#include "files/Profile.h"
+#include "files/WindowSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+bool FitsAScreen(const QRect& rect) {
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().contains(rect))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CDiduVavuzDlg::LoadWindowSettings() {
+    ProfileDocument doc;
+    LoadProfileFile(settingsFile_, doc); // nothing stored: the window opens where the system puts it
+    lastFolder_ = ReadLastFolder(doc);
+    const std::optional<WindowPlacement> placement = ReadWindowPlacement(doc);
+    if (!placement)
+        return;
+    const QRect rect(placement->Left, placement->Top, placement->Width, placement->Height);
+    if (FitsAScreen(rect) && rect.width() >= minimumWidth() && rect.height() >= minimumHeight())
+        setGeometry(rect);
+}
+
+void CDiduVavuzDlg::SaveWindowPlacement() {
+    // The place of the normal window, also when it closes maximised.
+    const QRect rect = normalGeometry();
+    if (!rect.isValid())
+        return;
+    const WindowPlacement placement{rect.left(), rect.top(), rect.width(), rect.height()};
+    UpdateProfileFile(settingsFile_,
+                      [&placement](ProfileDocument& doc) { WriteWindowPlacement(doc, placement); });
+}
+
+std::optional<FileChoice> CDiduVavuzDlg::FileDialog(const FileDialogRequest& request) {
+    FileDialogRequest shown = request;
+    if (shown.startFolder.empty())
+        shown.startFolder = StartFolder(workspace_->Current().FilePath, workspace_->ProjectPath, lastFolder_,
+                                        QFile::encodeName(QDir::homePath()).toStdString());
+    std::optional<FileChoice> choice = RunFileDialog(shown);
+    if (choice)
+        RememberLastFolder(FolderOf(choice->path));
+    return choice;
+}
+
+void CDiduVavuzDlg::RememberLastFolder(const std::string& folder) {
+    if (folder == lastFolder_)
+        return;
+    lastFolder_ = folder; // for this run, also when the file cannot hold it
+    ProfileDocument doc;
+    LoadProfileFile(settingsFile_, doc);
+    if (WriteLastFolder(doc, folder))
+        SaveProfileFile(settingsFile_, doc);
+}
