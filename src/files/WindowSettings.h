@@ -1,5 +1,4 @@
-// The settings file's "Window" and "Folders" sections in; the window's last place and the folder a file
-// dialog starts in out, and back.
+// Settings "Window" and "Folders" in; the window's last place and a file dialog's start folder out, and back.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,4 @@
-// The settings file's "Window" and "Folders" sections in; the window's restored place and the file dialogs'
-// start folders out.
+// Settings "Window" and "Folders" in; the window's restored place and the file dialogs' start folders out.
 #include "ui/CDiduVavuzDlg.h"
 
 #include "files/Paths.h"
