@@ -1,13 +1,17 @@
 # The two set-up commands: `make run` and `make test`. Both install the Debian packages that are
 # missing (apt-get, once), configure and build; then run starts zezi and test runs every test.
+# Also: `make install PREFIX=...` (default /usr/local), `make deb` (the Debian package, in build/)
+# and `make check-install` (a staging install checked with the desktop's validators).
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev \
-            libfluidsynth-dev timgm6mb-soundfont fonts-noto-cjk xvfb xauth
+            qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev \
+            libfluidsynth-dev timgm6mb-soundfont fonts-noto-cjk xvfb xauth \
+            desktop-file-utils appstream shared-mime-info dpkg-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build test run install deb check-install clean
 
 all: build
 
@@ -42,6 +46,15 @@ run:
 	@$(MAKE) --no-print-directory configure
 	cmake --build --preset default -j $(JOBS) --target zezi
 	./build/bin/zezi
+
+install: build
+	cmake --install build --prefix $(PREFIX)
+
+deb: build
+	cd build && cpack -G DEB
+
+check-install: build
+	scripts/check-install.sh build
 
 clean:
 	rm -rf build

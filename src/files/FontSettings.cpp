@@ -65,6 +65,8 @@ LogFontFields ReadEditorFont(const std::string& settingsFile) {
 }
 
 bool WriteEditorFont(const std::string& settingsFile, const LogFontFields& fields) {
-    return UpdateProfileFile(settingsFile,
-                             [&fields](ProfileDocument& doc) { WriteFontSettings(doc, fields); });
+    return UpdateProfileFile(settingsFile, [&fields](ProfileDocument& doc) {
+        WriteFontSettings(doc, fields);
+        return true;
+    });
 }

@@ -215,9 +215,8 @@ bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::s
     return WriteFileAtomic(path, doc.Bytes(), reason);
 }
 
-bool UpdateProfileFile(const std::string& path, const std::function<void(ProfileDocument&)>& edit) {
+bool UpdateProfileFile(const std::string& path, const std::function<bool(ProfileDocument&)>& edit) {
     ProfileDocument doc;
     LoadProfileFile(path, doc);
-    edit(doc);
-    return SaveProfileFile(path, doc);
+    return !edit(doc) || SaveProfileFile(path, doc);
 }

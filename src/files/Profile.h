@@ -52,8 +52,9 @@ bool LoadProfileFile(const std::string& path, ProfileDocument& doc, std::string*
 bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::string* reason = nullptr);
 
 // Reads the file (a missing or unreadable one starts empty), lets edit change the document and
-// writes it once; false when it could not be written.
-bool UpdateProfileFile(const std::string& path, const std::function<void(ProfileDocument&)>& edit);
+// writes it once. An edit that returns false changed nothing, and nothing is written. False when
+// the file was to be written and could not be.
+bool UpdateProfileFile(const std::string& path, const std::function<bool(ProfileDocument&)>& edit);
 
 // Section and key names compare like the Windows profile functions: ASCII letters without regard
 // to case, the two bytes of a CP932 double-byte character exactly.

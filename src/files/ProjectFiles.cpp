@@ -19,6 +19,14 @@ std::string TabSection(int index) {
 
 } // namespace
 
+bool IsProjectFilePath(const std::string& path) {
+    std::string ext = SplitPath(path).extension;
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".abcp";
+}
+
 std::string ResolveProjectFilePath(const std::string& projectPath, const std::string& stored) {
     if (stored.empty())
         return {};
@@ -188,9 +196,13 @@ int OnOpenProject(CPartWorkspace& ws, IWindowOps& win) {
     const auto choice = win.FileDialog(request);
     if (!choice)
         return 0;
-    if (!LoadProject(ws, win, choice->path))
+    return OpenProject(ws, win, *choice);
+}
+
+int OpenProject(CPartWorkspace& ws, IWindowOps& win, const FileChoice& choice) {
+    if (!LoadProject(ws, win, choice.path))
         return 0;
-    ws.ProjectPath = choice->path;
-    ws.ProjectFileName = ChosenFileName(*choice);
+    ws.ProjectPath = choice.path;
+    ws.ProjectFileName = ChosenFileName(choice);
     return 1;
 }

@@ -8,6 +8,10 @@
 
 class IWindowOps;
 class ProfileDocument;
+struct FileChoice;
+
+// True for a path whose extension is ".abcp" in any case: a project, not a score.
+bool IsProjectFilePath(const std::string& path);
 
 // One "Tab%d" section. Texts are UTF-8 here and CP932 in the file.
 struct ProjectEntry {
@@ -54,6 +58,9 @@ void ApplyProject(CPartWorkspace& ws, IWindowOps& win, const ProjectContents& co
 
 // Reads the project file and applies it. Returns 0, changing nothing, when the file cannot be read.
 int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectPath);
+
+// LoadProject, and on success the project becomes the one Save Project writes to next.
+int OpenProject(CPartWorkspace& ws, IWindowOps& win, const FileChoice& choice);
 
 // One tab of a project, applied to the current part (index is its index). entry.FilePath must be
 // resolved already (LoadProjectFile does that).

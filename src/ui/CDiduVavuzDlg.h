@@ -27,6 +27,7 @@ class QPushButton;
 class QSlider;
 class QTabWidget;
 class CScoreBox;
+class ProfileDocument;
 class CAcceleratorFilter;
 
 class CDiduVavuzDlg : public QMainWindow, public IWindowOps {
@@ -144,6 +145,9 @@ private:
     void LoadWindowSettings();
     void SaveWindowPlacement();
     void RememberLastFolder(const std::string& folder);
+    // Writes the settings file once with edit's change (nothing when edit returns false), creating
+    // its folder first when it is not there yet.
+    void UpdateSettings(const std::function<bool(ProfileDocument&)>& edit);
     void CreateTabs();
     void OnSize(int cx, int cy);
     // Local files of a drag: true when the window takes them; with drop, they are handed on.

@@ -3,6 +3,7 @@
 
 #include "files/Paths.h"
 #include "files/Profile.h"
+#include "files/SettingsLocation.h"
 #include "files/WindowSettings.h"
 
 #include <QDir>
@@ -39,8 +40,10 @@ void CDiduVavuzDlg::SaveWindowPlacement() {
     if (!rect.isValid())
         return;
     const WindowPlacement placement{rect.left(), rect.top(), rect.width(), rect.height()};
-    UpdateProfileFile(settingsFile_,
-                      [&placement](ProfileDocument& doc) { WriteWindowPlacement(doc, placement); });
+    UpdateSettings([&placement](ProfileDocument& doc) {
+        WriteWindowPlacement(doc, placement);
+        return true;
+    });
 }
 
 std::optional<FileChoice> CDiduVavuzDlg::FileDialog(const FileDialogRequest& request) {
@@ -58,8 +61,10 @@ void CDiduVavuzDlg::RememberLastFolder(const std::string& folder) {
     if (folder == lastFolder_)
         return;
     lastFolder_ = folder; // for this run, also when the file cannot hold it
-    ProfileDocument doc;
-    LoadProfileFile(settingsFile_, doc);
-    if (WriteLastFolder(doc, folder))
-        SaveProfileFile(settingsFile_, doc);
+    UpdateSettings([&folder](ProfileDocument& doc) { return WriteLastFolder(doc, folder); });
+}
+
+void CDiduVavuzDlg::UpdateSettings(const std::function<bool(ProfileDocument&)>& edit) {
+    CreateSettingsFolder(settingsFile_);
+    UpdateProfileFile(settingsFile_, edit);
 }

@@ -139,3 +139,15 @@ TEST(EditorFont, HeightFollowsTheSignRule) {
     EXPECT_LE(cell.pixelSize(), 24);
     EXPECT_NEAR(QFontMetricsF(cell).ascent() + QFontMetricsF(cell).descent(), 24.0, 1.5);
 }
+
+// With the settings file in a configuration folder that is not there yet, the first chosen font
+// creates the folder and then the file.
+TEST_F(UiTest, ChosenFontCreatesTheSettingsFolder) {
+    window.reset();
+    settingsFile = folder.filePath("config/zezi/Didu_Vavuz.ini").toStdString();
+    window = OpenWindow();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("config")));
+    window->fontAnswers = {QFont("Noto Sans CJK JP")};
+    window->MenuAction(ID_FONT)->trigger();
+    EXPECT_NE(ReadBytes(settingsFile).find("FaceName=Noto Sans CJK JP\r\n"), std::string::npos);
+}

@@ -295,3 +295,14 @@ TEST_F(UiTest, WindowPlaceIsRememberedWhenItFits) {
         EXPECT_EQ(window->size(), startSize) << place.Left;
     }
 }
+
+// With the settings file in a folder that is not there yet, closing creates it to keep the place.
+TEST_F(UiTest, ClosingCreatesTheSettingsFolderToKeepThePlace) {
+    window.reset();
+    settingsFile = folder.filePath("config/zezi/Didu_Vavuz.ini").toStdString();
+    window = OpenWindow();
+    ASSERT_TRUE(window->close());
+    ProfileDocument doc;
+    ASSERT_TRUE(LoadProfileFile(settingsFile, doc));
+    EXPECT_TRUE(ReadWindowPlacement(doc));
+}
