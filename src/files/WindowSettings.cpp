@@ -22,9 +22,7 @@ bool IsFolder(const std::string& path) {
 } // namespace
 
 std::optional<WindowPlacement> ReadWindowPlacement(const ProfileDocument& doc) {
-    const auto left = doc.Find(kWindow, "Left");
-    const auto top = doc.Find(kWindow, "Top");
-    if (!left || !top)
+    if (!doc.Find(kWindow, "Left") || !doc.Find(kWindow, "Top"))
         return std::nullopt;
     WindowPlacement p;
     p.Left = doc.GetInt(kWindow, "Left", 0);
