@@ -82,6 +82,10 @@ std::string Utf8ToCp932(std::string_view utf8) {
     return Convert("CP932", "UTF-8", utf8, "?", Utf8SkipLength);
 }
 
+bool Cp932Holds(std::string_view utf8) {
+    return Cp932ToUtf8(Utf8ToCp932(utf8)) == utf8;
+}
+
 std::string CutCp932(std::string cp932, std::size_t limit) {
     if (cp932.size() <= limit)
         return cp932;

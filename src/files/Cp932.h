@@ -11,5 +11,8 @@
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
+// True when the UTF-8 text comes back from CP932 as it was (no "?" for a character CP932 lacks).
+bool Cp932Holds(std::string_view utf8);
+
 // CP932 bytes cut to at most limit bytes without splitting a double-byte character.
 std::string CutCp932(std::string cp932, std::size_t limit);

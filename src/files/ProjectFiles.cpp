@@ -23,7 +23,7 @@ std::string TabSection(int index) {
 // A file name holding "\" reads back as a folder, and one with characters CP932 lacks reads back
 // with "?" in their place: either names another file when the project is opened again.
 bool CanBeNamedInAProject(const std::string& filePath, const std::string& stored) {
-    return filePath.find('\\') == std::string::npos && Cp932ToUtf8(Utf8ToCp932(stored)) == stored;
+    return filePath.find('\\') == std::string::npos && Cp932Holds(stored);
 }
 
 std::string UnnamedFilesMessage(const std::vector<int>& tabs) {

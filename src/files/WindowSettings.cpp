@@ -47,10 +47,9 @@ std::string ReadLastFolder(const ProfileDocument& doc) {
 
 bool WriteLastFolder(ProfileDocument& doc, const std::string& folder) {
     // A name that does not come back from CP932 as it was would send the next dialog elsewhere.
-    const std::string stored = Utf8ToCp932(folder);
-    if (Cp932ToUtf8(stored) != folder)
+    if (!Cp932Holds(folder))
         return false;
-    doc.SetString(kFolders, kLastFolder, stored);
+    doc.SetString(kFolders, kLastFolder, Utf8ToCp932(folder));
     return true;
 }
 

@@ -197,3 +197,26 @@ TEST_F(FeatureTest, TitleNamesTheOpenProject) {
     window->RunCommand(ID_FILE_OPEN_PROJECT); // cancelled: the title stays
     EXPECT_EQ(window->windowTitle(), "band2.abcp - zezi");
 }
+
+// A folder whose name CP932 cannot hold is the last folder used for this run only: the settings
+// file keeps the one stored before, which a later run starts in.
+TEST_F(FeatureTest, AFolderCp932CannotNameIsKeptForThisRunOnly) {
+    const std::string kept = PathOf("kept") + "/", foreign = PathOf("Müller") + "/";
+    for (const std::string& dir : {kept, foreign})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir)));
+    ASSERT_TRUE(WriteWholeFile(kept + "a.abc", "C|"));
+    ASSERT_TRUE(WriteWholeFile(foreign + "b.abc", "D|"));
+    for (const std::string& file : {kept + "a.abc", foreign + "b.abc"}) {
+        window->fileAnswers = {FileChoice{file, "x.abc"}};
+        window->RunCommand(ID_FILE_OPEN_SCORE);
+        SwitchToTab(window->SelectedTab() + 1);
+    }
+    window->RunCommand(ID_FILE_OPEN_SCORE);
+    EXPECT_EQ(window->fileRequests.back().startFolder, foreign);
+
+    window.reset();
+    window = OpenWindow();
+    ConnectFeatureCommands(*window);
+    window->RunCommand(ID_FILE_OPEN_SCORE);
+    EXPECT_EQ(window->fileRequests.back().startFolder, kept);
+}
