@@ -211,12 +211,12 @@ bool LoadProfileFile(const std::string& path, ProfileDocument& doc, std::string*
     return true;
 }
 
-bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::string* reason) {
-    return SaveWholeFile(path, doc.Bytes(), reason);
-}
-
-bool UpdateProfileFile(const std::string& path, const std::function<bool(ProfileDocument&)>& edit) {
+ProfileDocument LoadProfileOrEmpty(const std::string& path) {
     ProfileDocument doc;
     LoadProfileFile(path, doc);
-    return !edit(doc) || SaveProfileFile(path, doc);
+    return doc;
+}
+
+bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::string* reason) {
+    return SaveWholeFile(path, doc.Bytes(), reason);
 }

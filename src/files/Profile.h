@@ -5,7 +5,6 @@
 // order the document does not change stay as they were. Lines are written with CR LF.
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,13 +47,12 @@ inline constexpr std::size_t kProfileFileLimit = std::size_t{1} << 20;
 // the file cannot be read.
 bool LoadProfileFile(const std::string& path, ProfileDocument& doc, std::string* reason = nullptr);
 
+// The document of a settings file: a missing or unreadable file gives an empty one, without a
+// report (the defaults apply, and a save starts the file afresh).
+ProfileDocument LoadProfileOrEmpty(const std::string& path);
+
 // Writes the document's text as the file's new content; false, with reason, when it cannot.
 bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::string* reason = nullptr);
-
-// Reads the file (a missing or unreadable one starts empty), lets edit change the document and
-// writes it once. An edit that returns false changed nothing, and nothing is written. False when
-// the file was to be written and could not be.
-bool UpdateProfileFile(const std::string& path, const std::function<bool(ProfileDocument&)>& edit);
 
 // Section and key names compare like the Windows profile functions: ASCII letters without regard
 // to case, the two bytes of a CP932 double-byte character exactly.

@@ -10,7 +10,6 @@
 
 namespace {
 
-const char* const kWindow = "Window";
 const char* const kFolders = "Folders";
 const char* const kLastFolder = "LastFolder";
 
@@ -20,26 +19,6 @@ bool IsFolder(const std::string& path) {
 }
 
 } // namespace
-
-std::optional<WindowPlacement> ReadWindowPlacement(const ProfileDocument& doc) {
-    if (!doc.Find(kWindow, "Left") || !doc.Find(kWindow, "Top"))
-        return std::nullopt;
-    WindowPlacement p;
-    p.Left = doc.GetInt(kWindow, "Left", 0);
-    p.Top = doc.GetInt(kWindow, "Top", 0);
-    p.Width = doc.GetInt(kWindow, "Width", 0);
-    p.Height = doc.GetInt(kWindow, "Height", 0);
-    if (p.Width <= 0 || p.Height <= 0)
-        return std::nullopt;
-    return p;
-}
-
-void WriteWindowPlacement(ProfileDocument& doc, const WindowPlacement& p) {
-    doc.SetString(kWindow, "Left", std::to_string(p.Left));
-    doc.SetString(kWindow, "Top", std::to_string(p.Top));
-    doc.SetString(kWindow, "Width", std::to_string(p.Width));
-    doc.SetString(kWindow, "Height", std::to_string(p.Height));
-}
 
 std::string ReadLastFolder(const ProfileDocument& doc) {
     return Cp932ToUtf8(doc.GetString(kFolders, kLastFolder, ""));

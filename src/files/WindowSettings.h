@@ -1,24 +1,13 @@
 // Settings "Window" and "Folders" in; the window's last place and a file dialog's start folder out, and back.
 #pragma once
 
-#include <optional>
 #include <string>
+#include <string_view>
 
 class ProfileDocument;
 
-// Where the window was when it closed: its client rectangle in screen pixels.
-struct WindowPlacement {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-
-    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
-};
-
-// Section "Window"; nothing when a key is missing or the size is not positive.
-std::optional<WindowPlacement> ReadWindowPlacement(const ProfileDocument& doc);
-void WriteWindowPlacement(ProfileDocument& doc, const WindowPlacement& placement);
+// The main window's place (WindowFrame), the inside of its normal window.
+inline constexpr std::string_view kMainWindowSection = "Window";
 
 // Section "Folders": the folder of the file last chosen in any of the window's file dialogs (in
 // the file system's encoding here, CP932 in the file); empty when none is stored.

@@ -95,6 +95,8 @@ public:
     void SetPlayButtonIcon(int iconId);
 
     CPartWorkspace& Workspace() { return *workspace_; }
+    // Didu_Vavuz.ini, where the window's settings are kept.
+    const std::string& SettingsFile() const { return settingsFile_; }
 
     // ---- Instrument list and editor font ----
     void FillInstrumentList();

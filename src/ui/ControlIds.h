@@ -19,6 +19,7 @@ inline constexpr int ID_EDIT_DELETE = 32805;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_APP_ABOUT = 32807;
 inline constexpr int ID_FONT = 32831;
+inline constexpr int ID_VIEW_PIANO_ROLL = 32840;
 // The error-check button has no menu item; its control id is its command.
 inline constexpr int ID_ERROR_CHECK = 1022;
 

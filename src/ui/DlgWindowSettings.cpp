@@ -4,6 +4,7 @@
 #include "files/Paths.h"
 #include "files/Profile.h"
 #include "files/SettingsLocation.h"
+#include "files/WindowFrame.h"
 #include "files/WindowSettings.h"
 
 #include <QDir>
@@ -23,13 +24,13 @@ bool FitsAScreen(const QRect& rect) {
 } // namespace
 
 void CDiduVavuzDlg::LoadWindowSettings() {
-    ProfileDocument doc;
-    LoadProfileFile(settingsFile_, doc); // nothing stored: the window opens where the system puts it
+    // Nothing stored: the window opens where the system puts it.
+    const ProfileDocument doc = LoadProfileOrEmpty(settingsFile_);
     lastFolder_ = ReadLastFolder(doc);
-    const std::optional<WindowPlacement> placement = ReadWindowPlacement(doc);
-    if (!placement)
+    const std::optional<WindowFrame> frame = ReadWindowFrame(doc, kMainWindowSection);
+    if (!frame)
         return;
-    const QRect rect(placement->Left, placement->Top, placement->Width, placement->Height);
+    const QRect rect(frame->x, frame->y, frame->width, frame->height);
     if (FitsAScreen(rect) && rect.width() >= minimumWidth() && rect.height() >= minimumHeight())
         setGeometry(rect);
 }
@@ -39,9 +40,9 @@ void CDiduVavuzDlg::SaveWindowPlacement() {
     const QRect rect = normalGeometry();
     if (!rect.isValid())
         return;
-    const WindowPlacement placement{rect.left(), rect.top(), rect.width(), rect.height()};
-    UpdateSettings([&placement](ProfileDocument& doc) {
-        WriteWindowPlacement(doc, placement);
+    const WindowFrame frame{rect.left(), rect.top(), rect.width(), rect.height()};
+    UpdateSettings([&frame](ProfileDocument& doc) {
+        WriteWindowFrame(doc, kMainWindowSection, frame);
         return true;
     });
 }
@@ -65,6 +66,9 @@ void CDiduVavuzDlg::RememberLastFolder(const std::string& folder) {
 }
 
 void CDiduVavuzDlg::UpdateSettings(const std::function<bool(ProfileDocument&)>& edit) {
+    ProfileDocument doc = LoadProfileOrEmpty(settingsFile_);
+    if (!edit(doc))
+        return;
     CreateSettingsFolder(settingsFile_);
-    UpdateProfileFile(settingsFile_, edit);
+    SaveProfileFile(settingsFile_, doc);
 }

@@ -41,11 +41,16 @@ constexpr std::array kSettingsItems{
     MenuItemTemplate{"フォント設定(&F)...", ID_FONT},
 };
 
+constexpr std::array kViewItems{
+    MenuItemTemplate{"ピアノロール(&P)\tCtrl+R", ID_VIEW_PIANO_ROLL},
+};
+
 constexpr std::array kMenu{
     MenuPopupTemplate{"ファイル(&F)", kFileItems},
     MenuPopupTemplate{"編集(&E)", kEditItems},
     MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},
     MenuPopupTemplate{"設定(&O)", kSettingsItems},
+    MenuPopupTemplate{"表示(&V)", kViewItems},
 };
 
 constexpr auto kCtrl = Qt::ControlModifier;
@@ -61,6 +66,7 @@ const std::array kAccelerators{
     AcceleratorTemplate{QKeyCombination(Qt::Key_F12), ID_STOP},
     AcceleratorTemplate{QKeyCombination(kCtrlShift, Qt::Key_S), ID_FILE_SAVE_PROJECT},
     AcceleratorTemplate{QKeyCombination(kCtrlShift, Qt::Key_O), ID_FILE_OPEN_PROJECT},
+    AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_R), ID_VIEW_PIANO_ROLL},
 };
 
 } // namespace

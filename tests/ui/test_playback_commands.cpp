@@ -1,5 +1,5 @@
 // The real window with a scripted sequencer in; what F11, F12, the timer and closing send and show out.
-#include "UiTestWindow.h"
+#include "PlaybackUiTest.h"
 
 #include "files/Paths.h"
 #include "support/FakeSequencer.h"
@@ -15,31 +15,6 @@
 namespace {
 
 using Commands = std::vector<std::string>;
-
-// The temporary MIDI file goes to the working directory: each test runs in its own folder.
-class PlaybackUiTest : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        saved = GetWorkingDirectory();
-        ASSERT_TRUE(SetWorkingDirectory(folder.path().toStdString()));
-        auto fake = std::make_unique<FakeSequencer>();
-        seq = fake.get();
-        journal = fake->journal;
-        ConnectFeatureCommands(*window, std::move(fake));
-    }
-    void TearDown() override {
-        UiTest::TearDown();
-        SetWorkingDirectory(saved);
-    }
-    bool TempFileExists() const {
-        return std::filesystem::exists(folder.filePath("DiduMIDI.tmp").toStdString());
-    }
-
-    std::string saved;
-    FakeSequencer* seq = nullptr;
-    std::shared_ptr<std::vector<std::string>> journal;
-};
 
 TEST_F(PlaybackUiTest, F11PlaysAndTheTimerMovesTheSlider) {
     EXPECT_TRUE(window->Control(IDC_PLAY_BUTTON)->isEnabled());

@@ -2,7 +2,7 @@
 #include "UiTestWindow.h"
 
 #include "files/Profile.h"
-#include "files/WindowSettings.h"
+#include "files/WindowFrame.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogTemplate.h"
@@ -50,7 +50,7 @@ TEST_F(UiTest, MenuBarHoldsEveryItemOfTheTemplate) {
     const QList<QAction*> popups = window->menuBar()->actions();
     const auto menu = MainMenuTemplate();
     ASSERT_EQ(popups.size(), static_cast<qsizetype>(menu.size()));
-    const QStringList titles{"ファイル(&F)", "編集(&E)", "ヘルプ(&H)", "設定(&O)"};
+    const QStringList titles{"ファイル(&F)", "編集(&E)", "ヘルプ(&H)", "設定(&O)", "表示(&V)"};
     for (qsizetype p = 0; p < popups.size(); ++p) {
         EXPECT_EQ(popups[p]->text(), titles[p]);
         const QList<QAction*> items = popups[p]->menu()->actions();
@@ -277,22 +277,22 @@ TEST_F(UiTest, WindowPlaceIsRememberedWhenItFits) {
     ASSERT_TRUE(window->close());
     ProfileDocument doc;
     ASSERT_TRUE(LoadProfileFile(settingsFile, doc));
-    EXPECT_EQ(ReadWindowPlacement(doc),
-              (WindowPlacement{placed.left(), placed.top(), placed.width(), placed.height()}));
+    EXPECT_EQ(ReadWindowFrame(doc, "Window"),
+              (WindowFrame{placed.left(), placed.top(), placed.width(), placed.height()}));
 
     window = OpenWindow();
     EXPECT_EQ(window->geometry(), placed);
 
-    const WindowPlacement outside[] = {
+    const WindowFrame outside[] = {
         {screen.left() + 30, screen.top() + 20, screen.width(), placed.height()},
         {screen.right() - 10, screen.top() + 20, placed.width(), placed.height()},
     };
-    for (const WindowPlacement& place : outside) {
+    for (const WindowFrame& place : outside) {
         window.reset();
-        WriteWindowPlacement(doc, place);
+        WriteWindowFrame(doc, "Window", place);
         ASSERT_TRUE(SaveProfileFile(settingsFile, doc));
         window = OpenWindow();
-        EXPECT_EQ(window->size(), startSize) << place.Left;
+        EXPECT_EQ(window->size(), startSize) << place.x;
     }
 }
 
@@ -304,5 +304,5 @@ TEST_F(UiTest, ClosingCreatesTheSettingsFolderToKeepThePlace) {
     ASSERT_TRUE(window->close());
     ProfileDocument doc;
     ASSERT_TRUE(LoadProfileFile(settingsFile, doc));
-    EXPECT_TRUE(ReadWindowPlacement(doc));
+    EXPECT_TRUE(ReadWindowFrame(doc, "Window"));
 }
