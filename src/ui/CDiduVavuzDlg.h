@@ -20,6 +20,7 @@
 
 class QCheckBox;
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMimeData;
@@ -29,6 +30,9 @@ class QTabWidget;
 class CScoreBox;
 class ProfileDocument;
 class CAcceleratorFilter;
+class CErrorListPanel;
+class CErrorMarks;
+struct ErrorMark;
 
 class CDiduVavuzDlg : public QMainWindow, public IWindowOps {
     Q_OBJECT
@@ -107,6 +111,10 @@ public:
     void OnFontCommand();
     const LogFontFields& EditorFontFields() const { return fontFields_; }
 
+    // ---- Error marks, the error list and the caret's place ----
+    CErrorListPanel* ErrorList() const { return errorList_; }
+    QLabel* CursorPositionLabel() const { return cursorPosition_; }
+
     // ---- Controls and state, for the features and the tests ----
     QWidget* Control(int id) const;
     CScoreBox* ScoreBox() const { return scoreBox_; }
@@ -168,6 +176,17 @@ private:
     void OnSelectAll();
     void OnAbout();
 
+    // Error marks (DlgErrorMarks.cpp).
+    void CreateErrorViews();
+    void ScheduleErrorMarks(int delayMs);
+    void OnErrorMarks(const std::vector<ErrorMark>& marks);
+    void OnErrorListCommand();
+    void OnNeighbourError(bool forward);
+    void OnMarkChosen(int markIndex);
+    void ShowCursorPosition();
+    // Shares the score box's place with the error list under it, when the list is shown.
+    void PlaceErrorList();
+
     std::string settingsFile_;
     std::unique_ptr<CPartWorkspace> workspace_;
     CCommandTable commands_;
@@ -186,6 +205,11 @@ private:
     QLineEdit* toneBox_ = nullptr;
     QLineEdit* toneNumberBox_ = nullptr;
     CScoreBox* scoreBox_ = nullptr;
+    QLabel* cursorPosition_ = nullptr;
+    CErrorListPanel* errorList_ = nullptr;
+    CErrorMarks* errorMarks_ = nullptr;
+    bool errorListShown_ = true;
+    int errorListHeight_ = 0; // pixels
 
     int ControlsReady_ = 0;
     int Refreshing_ = 0;

@@ -4,6 +4,7 @@
 #include "ui/AboutBox.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
+#include "ui/ErrorMarks.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -75,6 +76,7 @@ void CDiduVavuzDlg::OnTabNameChanged() {
 void CDiduVavuzDlg::OnScoreChanged() {
     const TextSelection selection = scoreBox_->Selection();
     workspace_->RecordEdit(selection, scoreBox_->ScoreText());
+    ScheduleErrorMarks(CErrorMarks::kTypingDelayMs);
 }
 
 void CDiduVavuzDlg::OnUndo() {

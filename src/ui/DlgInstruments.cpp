@@ -31,6 +31,7 @@ void CDiduVavuzDlg::OnInstrumentSelChange() {
         return;
     workspace_->SetPartProgram(workspace_->CurrentIndex(), InstrumentValue(index));
     ShowInstrument(index);
+    ScheduleErrorMarks(0); // the tone rule depends on the instrument
 }
 
 void CDiduVavuzDlg::OnInstrumentSelectionCleared() {

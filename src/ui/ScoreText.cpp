@@ -1,32 +1,8 @@
 // Score text as CP932 bytes in; the text the score box shows, and box positions of byte offsets, out.
 #include "ui/ScoreText.h"
 
-#include "engine/SourceReader.h"
 #include "files/Cp932.h"
-
-namespace {
-
-// How many bytes the decoder takes as one character at i, and how many box positions it becomes.
-// Mirrors the decoder: a double-byte pair that does not decode becomes one replacement character
-// for its lead byte, and decoding goes on at the next byte.
-struct Unit {
-    std::size_t bytes;
-    int positions;
-};
-
-Unit UnitAt(std::string_view text, std::size_t i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-        return {2, 1};
-    if (IsCp932LeadByte(c) && i + 1 < text.size()) {
-        const QString decoded = QString::fromStdString(Cp932ToUtf8(text.substr(i, 2)));
-        if (!decoded.startsWith(QChar::ReplacementCharacter))
-            return {2, static_cast<int>(decoded.size())};
-    }
-    return {1, 1};
-}
-
-} // namespace
+#include "output/TextPlace.h"
 
 QString ScoreTextForBox(std::string_view cp932) {
     QString text = QString::fromStdString(Cp932ToUtf8(cp932));
@@ -44,14 +20,5 @@ std::string ScoreTextFromBox(const QString& rawText) {
 }
 
 int BoxPositionOfByte(std::string_view cp932, std::size_t offset) {
-    int position = 0;
-    std::size_t i = 0;
-    while (i < cp932.size()) {
-        const Unit unit = UnitAt(cp932, i);
-        if (i + unit.bytes > offset)
-            break;
-        i += unit.bytes;
-        position += unit.positions;
-    }
-    return position;
+    return TextPlaceWalker(cp932).PlaceOf(offset).position;
 }

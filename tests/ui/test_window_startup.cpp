@@ -3,6 +3,7 @@
 
 #include "files/Profile.h"
 #include "files/WindowFrame.h"
+#include "ui/CErrorListPanel.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogTemplate.h"
@@ -106,14 +107,22 @@ TEST_F(UiTest, CommandsWithoutHandlerAreGreyUntilConnected) {
 }
 
 // Controls sit where the template puts them, converted with the dialog font's base units; the
-// check boxes and the text button are fitted to their texts (next test).
+// labels, check boxes and the text button are fitted to their texts (next test).
 TEST_F(UiTest, ControlsArePlacedAsTheTemplateSays) {
     const DialogUnits units = DialogUnits::FromFont(window->font());
     EXPECT_EQ(units.baseY, QFontInfo(window->font()).pixelSize());
     for (const ControlTemplate& t : MainDialogTemplate()) {
-        if (t.id == 0 || t.kind == ControlKind::CheckBox || t.kind == ControlKind::PushButton)
+        if (t.id == 0 || t.kind == ControlKind::Label || t.kind == ControlKind::CheckBox ||
+            t.kind == ControlKind::PushButton)
             continue;
-        EXPECT_EQ(window->Control(t.id)->geometry(), units.ToPixels(t)) << t.id;
+        QRect placed = window->Control(t.id)->geometry();
+        // The error list, shown at first, shares the score box's place, under it.
+        if (t.id == IDC_SCORE_BOX) {
+            ASSERT_TRUE(window->ErrorList()->isVisible());
+            EXPECT_LT(placed.height(), units.ToPixels(t).height());
+            placed = placed.united(window->ErrorList()->geometry());
+        }
+        EXPECT_EQ(placed, units.ToPixels(t)) << t.id;
     }
     EXPECT_EQ(window->ClientArea()->size(), units.ClientSize());
     EXPECT_EQ(window->minimumSize(), units.ClientSize());
