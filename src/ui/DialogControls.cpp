@@ -88,12 +88,23 @@ QRect GrownAboutMiddle(const QRect& rect, int height) {
 
 // A push button that a text reaches gives way: its left edge moves past the text, its right edge
 // stays.
-void GiveWay(QWidget* button, const QRect& text) {
+void ButtonGivesWay(QWidget* button, const QRect& text) {
     QRect rect = button->geometry();
     if (text.left() >= rect.left() || !text.adjusted(0, 0, kTextGap, 0).intersects(rect))
         return;
     rect.setLeft(text.right() + 1 + kTextGap);
     button->setGeometry(rect);
+}
+
+// A slider that a text under it reaches gives way: its bottom edge moves up, as far as its own
+// height allows (the template gives it more than it draws).
+void SliderGivesWay(QWidget* slider, const QRect& text) {
+    QRect rect = slider->geometry();
+    if (text.top() <= rect.top() || !text.adjusted(0, -kTextGap, 0, 0).intersects(rect))
+        return;
+    rect.setBottom(text.top() - 1 - kTextGap);
+    if (rect.height() >= slider->sizeHint().height())
+        slider->setGeometry(rect);
 }
 
 } // namespace
@@ -116,10 +127,14 @@ void FitTextControls(const std::vector<QWidget*>& controls) {
         control->setGeometry(rect);
         texts.push_back(rect);
     }
-    for (QWidget* control : controls)
-        if (qobject_cast<QPushButton*>(control))
-            for (const QRect& text : texts)
-                GiveWay(control, text);
+    for (QWidget* control : controls) {
+        for (const QRect& text : texts) {
+            if (qobject_cast<QPushButton*>(control))
+                ButtonGivesWay(control, text);
+            else if (qobject_cast<QSlider*>(control))
+                SliderGivesWay(control, text);
+        }
+    }
 }
 
 std::map<int, QWidget*> CreateDialogControls(QWidget* client, const DialogUnits& units) {

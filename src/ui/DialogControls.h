@@ -14,6 +14,6 @@ std::map<int, QWidget*> CreateDialogControls(QWidget* client, const DialogUnits&
 
 // The template's texts are 8 units tall, the line of a face with short ascenders and narrow kana;
 // a CJK face needs more. Labels grow to their text about their middle line, check boxes take the
-// width of their box and text and a line's height, and a push button that a text now reaches
-// moves its left edge past it.
+// width of their box and text and a line's height. A push button that a text now reaches moves its
+// left edge past it; a slider above one moves its bottom edge up while it keeps its own height.
 void FitTextControls(const std::vector<QWidget*>& controls);

@@ -129,7 +129,9 @@ TEST_F(PlaybackUiTest, SoundFontChoiceIsKeptInTheSettingsFile) {
     ASSERT_TRUE(WriteWholeFile(settingsFile, "[Font]\r\nHeight=-16\r\n"));
     window->fileAnswers.push_back(FileChoice{"/fonts/piano.sf2", "piano.sf2"});
     EXPECT_EQ(window->RunCommand(ID_SOUND_FONT), 1);
-    EXPECT_EQ(Slurp(settingsFile), "[Font]\r\nHeight=-16\r\n[Sound]\r\nSoundFont=/fonts/piano.sf2\r\n");
+    // The dialog's folder is kept too, as the last folder of any file dialog.
+    EXPECT_EQ(Slurp(settingsFile), "[Font]\r\nHeight=-16\r\n[Folders]\r\nLastFolder=/fonts/\r\n"
+                                   "[Sound]\r\nSoundFont=/fonts/piano.sf2\r\n");
     EXPECT_EQ(seq->soundFonts.back(), "/fonts/piano.sf2");
 
     window->RunCommand(ID_SOUND_FONT); // cancelled: nothing changes

@@ -107,7 +107,8 @@ TEST_F(UiTest, CommandsWithoutHandlerAreGreyUntilConnected) {
 }
 
 // Controls sit where the template puts them, converted with the dialog font's base units; the
-// labels, check boxes and the text button are fitted to their texts (next test).
+// labels, check boxes and the text button are fitted to their texts, and the controls beside them
+// give way (next test).
 TEST_F(UiTest, ControlsArePlacedAsTheTemplateSays) {
     const DialogUnits units = DialogUnits::FromFont(window->font());
     EXPECT_EQ(units.baseY, QFontInfo(window->font()).pixelSize());
@@ -121,6 +122,11 @@ TEST_F(UiTest, ControlsArePlacedAsTheTemplateSays) {
             ASSERT_TRUE(window->ErrorList()->isVisible());
             EXPECT_LT(placed.height(), units.ToPixels(t).height());
             placed = placed.united(window->ErrorList()->geometry());
+        }
+        // The slider's lower edge gives way to the time label under it.
+        if (t.kind == ControlKind::Slider) {
+            EXPECT_LE(placed.bottom(), units.ToPixels(t).bottom());
+            placed.setBottom(units.ToPixels(t).bottom());
         }
         EXPECT_EQ(placed, units.ToPixels(t)) << t.id;
     }
