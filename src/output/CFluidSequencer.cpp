@@ -157,6 +157,7 @@ public:
             Unload();
             return false;
         }
+        fluid_player_set_playback_callback(player_, &FluidEngine::Dispatch, this);
         TakeFluidSynthMessages();
         for (const std::string& name : options_.audioDrivers) {
             fluid_settings_setstr(settings_, "audio.driver", name.c_str());
@@ -201,7 +202,24 @@ public:
     int CurrentTick() override { return player_ ? fluid_player_get_current_tick(player_) : 0; }
     bool Finished() override { return !player_ || fluid_player_get_status(player_) == FLUID_PLAYER_DONE; }
 
+    void SetTempoFactor(double factor) override {
+        if (player_)
+            fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, factor);
+    }
+    void SetEndTick(int tick) override { endTick_ = tick; }
+
 private:
+    // The player's events on their way to the synthesizer (on the audio thread): a note due at
+    // or after the end tick stays silent.
+    static int Dispatch(void* data, fluid_midi_event_t* event) {
+        auto* self = static_cast<FluidEngine*>(data);
+        const int end = self->endTick_;
+        if (end >= 0 && fluid_midi_event_get_type(event) == 0x90 &&
+            fluid_midi_event_get_velocity(event) > 0 && fluid_player_get_current_tick(self->player_) >= end)
+            return FLUID_OK;
+        return fluid_synth_handle_midi_event(self->synth_, event);
+    }
+
     // The synthesizer for the chosen sound font: the one in the background load when there is
     // one, else the one kept, else a new one loaded now (an earlier failure is tried again).
     bool EnsureSynth() {
@@ -300,6 +318,7 @@ private:
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;
+    std::atomic<int> endTick_{-1};
     bool ownCallback_ = false;
     std::atomic<bool> fading_{false};
     std::atomic<bool> faded_{false};

@@ -3,9 +3,11 @@
 
 #include "output/CSequencerPlayer.h"
 #include "output/ISequencer.h"
+#include "output/PracticeWindow.h"
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +16,12 @@
 
 // The temporary MIDI file, relative to the working directory, as the sequencer is told to open it.
 inline constexpr const char* kTempMidiFile = ".\\DiduMIDI.tmp";
+// The current part alone, for practising it; written beside the ensemble's file, never over it.
+inline constexpr const char* kPartMidiFile = ".\\DiduPart.tmp";
+
+// Playback speed for practice, in percent of the score's tempo.
+inline constexpr int kMinTempoPercent = 50;
+inline constexpr int kMaxTempoPercent = 150;
 
 // Play button icons: a play triangle while nothing plays, pause bars while playing.
 inline constexpr int kPlayIcon = 134;
@@ -81,7 +89,7 @@ public:
     // begins.
     int CursorPosition() const;
 
-    // The window is destroyed: the sequencer is closed and the temporary file deleted.
+    // The window is destroyed: the sequencer is closed and the temporary files deleted.
     void OnDestroy();
 
     // The bytes a play would play now, converted and written as a play does it (with the same
@@ -89,6 +97,23 @@ public:
     std::optional<std::string> FileToExport();
     // The sound font playback uses from now on (empty: the sequencer's default search).
     void UseSoundFont(const std::string& path);
+
+    // ---- Practice ----
+    // Shift+F11: every part F11 plays, from the start of the note under or after byte `pos` of the
+    // current part's text. Ctrl+F11: from the first to the end of the last note whose text
+    // overlaps [start, end), then the end of play (or the window again while LoopWindow is set);
+    // with OnlyCurrentPart the current part alone. Each returns 1 when the sequencer plays; a
+    // failure leaves playback stopped.
+    int PlayFromCursor(std::uint32_t pos);
+    int PlaySelection(std::uint32_t start, std::uint32_t end);
+    bool LoopWindow = false;
+    bool OnlyCurrentPart = false;
+    // The speed of every playback, 50 to 150 percent of the score's tempo; positions, the slider
+    // and the files keep the score's time.
+    void SetTempoPercent(int percent);
+    int TempoPercent() const { return tempoPercent_; }
+    // The window of time the selection playback plays, while it plays or is paused.
+    const std::optional<PlayWindow>& Window() const { return playWindow_; }
 
     CSequencerPlayer& Player() { return player_; }
 
@@ -109,11 +134,25 @@ private:
     bool DeferredDuringWait(void (CPlaybackController::*command)());
     // Opening a file at nextStart_: the slider shows the start before the first timer tick.
     void ShowStartOnSlider(int from);
+    // The current part converted if its text changed, and written alone to its own file.
+    int PreparePartFile();
+    void ConvertCurrentIfChanged();
+    // Opens the file and plays from `from` (to the window's end, if any), the slider set there.
+    int OpenAndPlay(const char* file, int from, std::optional<PlayWindow> window);
+    // Play from `from`, to the window's end when there is one.
+    int PlayAt(int from);
+    // The tempo factor to the open device.
+    void SendTempo(bool evenAtFullSpeed = false);
+    void ShowStopped();
+    int FailPractice();
 
     CPartWorkspace& workspace_;
     IWindowOps& window_;
     IPlaybackView& view_;
     CSequencerPlayer player_;
+    const char* file_ = kTempMidiFile; // the file open in the sequencer
+    std::optional<PlayWindow> playWindow_;
+    int tempoPercent_ = 100;
     bool endWait_ = false; // the end-of-play wait is under way
     std::vector<void (CPlaybackController::*)()> deferred_;
     int lengthMs_ = 0;  // the length the timer took last
