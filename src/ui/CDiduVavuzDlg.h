@@ -136,7 +136,7 @@ private:
     void OnIncludeBox(bool checked);
     void OnSoloBox(bool checked);
     void OnTabNameChanged();
-    void OnScoreChanged();
+    void OnScoreChanged(const TextEdit& edit);
     void OnUndo();
     void OnRedo();
     void OnSelectAll();

@@ -70,9 +70,8 @@ void CDiduVavuzDlg::OnTabNameChanged() {
     workspace_->SetTabName(tabNameBox_->text().toStdString());
 }
 
-void CDiduVavuzDlg::OnScoreChanged() {
-    const TextSelection selection = scoreBox_->Selection();
-    workspace_->RecordEdit(selection, scoreBox_->ScoreText());
+void CDiduVavuzDlg::OnScoreChanged(const TextEdit& edit) {
+    workspace_->RecordEdit(scoreBox_->Selection(), edit);
 }
 
 void CDiduVavuzDlg::OnUndo() {

@@ -18,8 +18,7 @@ bool CPartWorkspace::Select(int index) {
 }
 
 bool CPartWorkspace::IsBlank(const CPartRecord& part) {
-    const auto& entries = part.History.Entries();
-    return entries.size() == 1 && entries.front().Text.empty();
+    return part.History.EntryCount() == 1 && part.History.CurrentText().empty();
 }
 
 std::optional<int> CPartWorkspace::FirstModified() const {
@@ -96,7 +95,7 @@ void CPartWorkspace::SetPartProgram(int index, int value) {
     part.Program = value;
 }
 
-void CPartWorkspace::RecordEdit(TextSelection selection, std::string text) {
+void CPartWorkspace::RecordEdit(TextSelection selection, const TextEdit& edit) {
     CPartRecord& part = Current();
     const bool wasBlank = IsBlank(part);
     part.NeedsConversion = 1;
@@ -106,11 +105,15 @@ void CPartWorkspace::RecordEdit(TextSelection selection, std::string text) {
         if (window_)
             window_->SetIncludeBox(true);
     }
-    part.History.Record(selection, std::move(text));
+    part.History.Record(selection, edit);
     if (window_) {
         window_->EnableEditItem(ID_EDIT_UNDO, true);
         window_->EnableEditItem(ID_EDIT_REDO, false);
     }
+}
+
+void CPartWorkspace::RecordEdit(TextSelection selection, const std::string& text) {
+    RecordEdit(selection, EditBetween(CurrentText(), text));
 }
 
 std::optional<HistoryStep> CPartWorkspace::Undo() {

@@ -57,8 +57,10 @@ public:
     void SetPartProgram(int index, int value);
 
     // The user changed the score text: marks the part, includes a blank part (checking the include
-    // box), records the edit and enables undo / greys redo.
-    void RecordEdit(TextSelection selection, std::string text);
+    // box), records the edit and enables undo / greys redo. The edit is given as what changed, or
+    // as the whole new text.
+    void RecordEdit(TextSelection selection, const TextEdit& edit);
+    void RecordEdit(TextSelection selection, const std::string& text);
     // Undo and redo: move in the history, put the text and selection into the score box, set the
     // Edit items and the Modified flag. Nothing happens (and nothing is returned) at either end.
     std::optional<HistoryStep> Undo();

@@ -23,10 +23,10 @@ void Click(QCheckBox* box) {
 TEST_F(UiTest, TypingIntoABlankTabRecordsEachKeyAndIncludesThePart) {
     Type(window->ScoreBox(), "abc");
     const CPartRecord& part = ws().Current();
-    ASSERT_EQ(part.History.Entries().size(), 4u);
-    EXPECT_EQ(part.History.Entries()[1].Text, "a");
-    EXPECT_EQ(part.History.Entries()[3].Text, "abc");
-    EXPECT_EQ((part.History.Entries()[3].Selection), (TextSelection{3, 3}));
+    ASSERT_EQ(part.History.EntryCount(), 4u);
+    EXPECT_EQ(part.History.EntryText(1), "a");
+    EXPECT_EQ(part.History.EntryText(3), "abc");
+    EXPECT_EQ((part.History.Entry(3).Selection), (TextSelection{3, 3}));
     EXPECT_TRUE(window->IncludeBox()->isChecked());
     EXPECT_EQ(part.Session, 1);
     EXPECT_EQ(part.Modified, 1);
@@ -47,7 +47,7 @@ TEST_F(UiTest, UndoToTheStartUnmarksThePartButItStaysNonBlank) {
     EXPECT_EQ(ws().Current().Modified, 0);
     EXPECT_FALSE(window->MenuAction(ID_EDIT_UNDO)->isEnabled());
     EXPECT_TRUE(window->MenuAction(ID_EDIT_REDO)->isEnabled());
-    EXPECT_EQ(ws().Current().History.Entries().size(), 4u); // undo records nothing
+    EXPECT_EQ(ws().Current().History.EntryCount(), 4u); // undo records nothing
 
     Click(window->IncludeBox());
     EXPECT_EQ(ws().Current().Session, 0);
@@ -99,7 +99,7 @@ TEST_F(UiTest, PasteAndDeleteCommandsAreRecordedAsEdits) {
     window->ScoreBox()->SetSelection(1, 3);
     window->MenuAction(ID_EDIT_DELETE)->trigger();
     EXPECT_EQ(ws().Current().History.CurrentText(), "CF");
-    EXPECT_EQ(ws().Current().History.Entries().size(), 3u);
+    EXPECT_EQ(ws().Current().History.EntryCount(), 3u);
 }
 
 // Lines typed in the box are kept with CR LF ends; text the program puts in is never an edit.
@@ -116,7 +116,7 @@ TEST_F(UiTest, TextFromTheBoxHasCrLfAndSystemTextIsNotRecorded) {
     ws().ApplyLoadedText("X:1\nK:C\n");
     window->ShowCurrentPart();
     window->SetScoreBoxText("ignored");
-    EXPECT_EQ(ws().Current().History.Entries().size(), 1u);
+    EXPECT_EQ(ws().Current().History.EntryCount(), 1u);
     EXPECT_EQ(ws().Current().History.CurrentText(), "X:1\nK:C\n");
     EXPECT_EQ(ws().Current().Modified, 0);
     EXPECT_EQ(window->TabCaption(1), "パート #2");
@@ -160,7 +160,7 @@ TEST_F(UiTest, SwitchingTabsShowsEachPartsOwnState) {
     EXPECT_EQ((window->ScoreBox()->Selection()), (TextSelection{1, 2}));
     EXPECT_TRUE(window->MenuAction(ID_EDIT_UNDO)->isEnabled());
     EXPECT_TRUE(window->IncludeBox()->isChecked());
-    EXPECT_EQ(ws().Current().History.Entries().size(), 5u);
+    EXPECT_EQ(ws().Current().History.EntryCount(), 5u);
 }
 
 // One part plays alone: solo on tab 4, then on tab 9, leaves Solo at 8 and tab 4's box clear.

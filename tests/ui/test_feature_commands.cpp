@@ -45,7 +45,7 @@ TEST_F(FeatureTest, OpenedScoreSavedWithoutEditKeepsItsBytes) {
     EXPECT_EQ(window->TabNameBox()->text(), "tune");
     EXPECT_EQ(window->TabCaption(0), "tune");
     EXPECT_TRUE(window->IncludeBox()->isChecked());
-    EXPECT_EQ(ws().Current().History.Entries().size(), 1u);
+    EXPECT_EQ(ws().Current().History.EntryCount(), 1u);
 
     ASSERT_TRUE(WriteWholeFile(path, "changed on disk"));
     QTest::keyClick(window->ScoreBox(), Qt::Key_S, Qt::ControlModifier);

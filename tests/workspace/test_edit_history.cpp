@@ -66,7 +66,7 @@ TEST(EditHistory, ScriptsGiveTheExpectedState) {
         SCOPED_TRACE(c.script);
         CEditHistory history;
         RunScript(history, c.script);
-        EXPECT_EQ(history.Entries().size(), c.entries);
+        EXPECT_EQ(history.EntryCount(), c.entries);
         EXPECT_EQ(history.CurrentIndex(), c.current);
         EXPECT_EQ(history.SavedValid(), c.savedValid);
         EXPECT_EQ(history.IsAtSaved(), c.atSaved);
@@ -79,10 +79,10 @@ TEST(EditHistory, ScriptsGiveTheExpectedState) {
 TEST(EditHistory, RecordAfterUndoKeepsTheOlderEntries) {
     CEditHistory history;
     RunScript(history, "rrrbbr");
-    ASSERT_EQ(history.Entries().size(), 3u);
-    EXPECT_EQ(history.Entries()[0].Text, "");
-    EXPECT_EQ(history.Entries()[1].Text, "t1");
-    EXPECT_EQ(history.Entries()[2].Text, "t4");
+    ASSERT_EQ(history.EntryCount(), 3u);
+    EXPECT_EQ(history.EntryText(0), "");
+    EXPECT_EQ(history.EntryText(1), "t1");
+    EXPECT_EQ(history.EntryText(2), "t4");
     EXPECT_EQ(history.CurrentSelection(), (TextSelection{4, 4}));
 }
 

@@ -234,7 +234,7 @@ TEST_F(WorkspaceTest, TypingIncludesOnlyABlankPart) {
     EXPECT_EQ(ws.Current().Session, 1);
     EXPECT_EQ(window.CallCount("SetIncludeBox"), 1);
     EXPECT_EQ(window.includeBox, true);
-    EXPECT_EQ(ws.Current().History.Entries().size(), 4u);
+    EXPECT_EQ(ws.Current().History.EntryCount(), 4u);
     EXPECT_TRUE(window.editItems[ID_EDIT_UNDO]);
     EXPECT_FALSE(window.editItems[ID_EDIT_REDO]);
 
