@@ -105,14 +105,19 @@ void CScoreBox::OnContentsChange(int position, int removed, int added) {
     const BoxText before = DecodeForBox(std::string_view(bytes_).substr(start, removedBytes));
     if (before.text.size() == removed) {
         const int same = std::min(removed, added);
-        while (head < same && before.text[head] == inserted[head])
+        // The document separates lines with paragraph separators, the decoded text with "\n".
+        const auto sameAt = [&](int old, int now) {
+            const QChar c = inserted[now];
+            return before.text[old] == (c == QChar::ParagraphSeparator ? QChar(u'\n') : c);
+        };
+        while (head < same && sameAt(head, head))
             ++head;
-        while (tail < same - head && before.text[removed - 1 - tail] == inserted[added - 1 - tail])
+        while (tail < same - head && sameAt(removed - 1 - tail, added - 1 - tail))
             ++tail;
     }
     const std::size_t headBytes = SumOf(before.bytesPerChar, 0, static_cast<std::size_t>(head));
-    const std::size_t tailBytes =
-        SumOf(before.bytesPerChar, static_cast<std::size_t>(removed - tail), static_cast<std::size_t>(removed));
+    const std::size_t tailBytes = SumOf(before.bytesPerChar, static_cast<std::size_t>(removed - tail),
+                                        static_cast<std::size_t>(removed));
     EncodedText encoded = EncodeFromBox(QStringView(inserted).mid(head, added - head - tail));
 
     TextEdit edit{start + headBytes, removedBytes - headBytes - tailBytes, std::move(encoded.bytes)};

@@ -61,9 +61,9 @@ private:
     TextEdit Resync();
     bool HandleFileDrag(QDropEvent* event, bool drop);
 
-    std::string bytes_;                       // CP932, what the box shows
-    std::vector<std::uint8_t> bytesPerChar_;  // one per box position
-    int knownPosition_ = 0;                   // a position whose byte offset is known
+    std::string bytes_;                      // CP932, what the box shows
+    std::vector<std::uint8_t> bytesPerChar_; // one per box position
+    int knownPosition_ = 0;                  // a position whose byte offset is known
     std::size_t knownOffset_ = 0;
     bool settingText_ = false;
     FileDrop fileDrop_;

@@ -1,4 +1,5 @@
-// Score text as CP932 bytes in; the text the score box shows, with the bytes behind each character, out, and back.
+// Score text as CP932 bytes in; the text the score box shows, with the bytes behind each character, out, and
+// back.
 #include "ui/ScoreText.h"
 
 #include "engine/SourceReader.h"
@@ -78,7 +79,9 @@ std::uint32_t EncodeOne(char16_t c) {
     std::uint32_t& packed = cache[c];
     if (packed == kNotEncoded) {
         const std::string bytes = Utf8ToCp932(QString(QChar(c)).toStdString());
-        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+        const auto byte = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+        };
         packed = bytes.size() >= 2 ? (2u << 16) | (byte(0) << 8) | byte(1) : (1u << 16) | byte(0);
     }
     return packed;

@@ -1,4 +1,5 @@
-// Score text as CP932 bytes in; the text the score box shows, with the bytes behind each character, out, and back.
+// Score text as CP932 bytes in; the text the score box shows, with the bytes behind each character, out, and
+// back.
 #pragma once
 
 #include <QString>

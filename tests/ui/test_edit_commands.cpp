@@ -10,6 +10,9 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTextCursor>
+
+#include <functional>
 
 namespace {
 
@@ -120,6 +123,72 @@ TEST_F(UiTest, TextFromTheBoxHasCrLfAndSystemTextIsNotRecorded) {
     EXPECT_EQ(ws().Current().History.CurrentText(), "X:1\nK:C\n");
     EXPECT_EQ(ws().Current().Modified, 0);
     EXPECT_EQ(window->TabCaption(1), "パート #2");
+}
+
+// Each change is applied to the part's bytes where it happened: typing, deleting across a double-
+// byte character, pasting lines and cutting leave every other byte as loaded (ED40 and 8790 have
+// second codes, 80 does not decode, the LF stands alone), and a change of formats only is no edit.
+TEST_F(UiTest, EditsChangeOnlyTheBytesTheyTouch) {
+    ws().ApplyLoadedText("A\xED\x40"
+                         "B\x87\x90\x80\nC");
+    window->ShowCurrentPart();
+    CScoreBox* box = window->ScoreBox();
+    box->setFocus();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::string text;
+    };
+    const Step steps[] = {
+        {"type after the first A",
+         [&] {
+             box->SetSelection(1, 1);
+             QTest::keyClicks(box, "x");
+         },
+         "Ax\xED\x40"
+         "B\x87\x90\x80\nC"},
+        {"delete the B",
+         [&] {
+             box->SetSelection(4, 4);
+             QTest::keyClick(box, Qt::Key_Backspace);
+         },
+         "Ax\xED\x40\x87\x90\x80\nC"},
+        {"paste two lines before the C",
+         [&] {
+             QApplication::clipboard()->setText("y\nあ");
+             box->SetSelection(6, 6);
+             box->paste();
+         },
+         "Ax\xED\x40\x87\x90\x80\ny\r\n\x82\xa0"
+         "C"},
+        {"cut x and the character after it",
+         [&] {
+             box->SetSelection(1, 3);
+             box->cut();
+         },
+         "A\x87\x90\x80\ny\r\n\x82\xa0"
+         "C"},
+        {"bold everything",
+         [&] {
+             QTextCursor all(box->document());
+             all.select(QTextCursor::Document);
+             QTextCharFormat bold;
+             bold.setFontWeight(QFont::Bold);
+             all.mergeCharFormat(bold);
+         },
+         "A\x87\x90\x80\ny\r\n\x82\xa0"
+         "C"},
+    };
+    std::size_t entries = 1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(ws().Current().History.CurrentText(), step.text);
+        EXPECT_EQ(box->ScoreText(), step.text);
+        if (std::string(step.name) != "bold everything")
+            ++entries;
+        EXPECT_EQ(ws().Current().History.EntryCount(), entries);
+    }
 }
 
 // Selecting by byte offsets of the CP932 text lands on the same characters in the box.

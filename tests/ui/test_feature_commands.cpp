@@ -54,6 +54,25 @@ TEST_F(FeatureTest, OpenedScoreSavedWithoutEditKeepsItsBytes) {
     EXPECT_EQ(saved, bytes);
 }
 
+// An edit changes only the bytes the user touched: a character with two codes (ED40, 8790), a
+// byte that does not decode (80) and a lone LF stay as they were when the file is saved again.
+TEST_F(FeatureTest, EditedScoreKeepsEveryByteTheUserDidNotTouch) {
+    const std::string path = PathOf("odd.abc");
+    const std::string head = "X:1\r\nT:\xED\x40\x87\x90\x80\nK:C\r\n";
+    ASSERT_TRUE(WriteWholeFile(path, head + "CDEF|"));
+    window->fileAnswers = {FileChoice{path, "odd.abc"}};
+    QTest::keyClick(window->ScoreBox(), Qt::Key_O, Qt::ControlModifier);
+
+    window->ScoreBox()->setFocus();
+    QTest::keyClick(window->ScoreBox(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(window->ScoreBox(), "G");
+    EXPECT_EQ(ws().Current().History.CurrentText(), head + "CDEF|G");
+    QTest::keyClick(window->ScoreBox(), Qt::Key_S, Qt::ControlModifier);
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(path, saved));
+    EXPECT_EQ(saved, head + "CDEF|G");
+}
+
 // The error check selects the first faulty text in the box, mapped from its byte offsets, and
 // reports through the window's message box.
 TEST_F(FeatureTest, ErrorCheckSelectsTheFirstFaultInTheBox) {
