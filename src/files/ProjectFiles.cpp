@@ -226,6 +226,7 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
         win.MessageBox("ABCファイルを書き込めません。", "ABCファイルの保存", MsgIcon::Error, MsgButtons::Ok);
         return 0;
     }
+    ws.MarkProjectState();
     return 1;
 }
 
@@ -243,5 +244,6 @@ int OnOpenProject(CPartWorkspace& ws, IWindowOps& win) {
         return 0;
     ws.ProjectPath = choice->path;
     ws.ProjectFileName = ChosenFileName(*choice);
+    ws.MarkProjectState();
     return 1;
 }

@@ -300,6 +300,17 @@ void CDiduVavuzDlg::closeEvent(QCloseEvent* event) {
 }
 
 bool CDiduVavuzDlg::ConfirmClose() {
+    // Names, instruments, include and solo live only in the project file: offer to save them
+    // once a project was opened or saved. A save that did not happen keeps the window open.
+    if (workspace_->ProjectStateDiffers()) {
+        const int answer = MessageBox("プロジェクトの変更を保存しますか？", "終了", MsgIcon::Question,
+                                      MsgButtons::YesNoCancel);
+        if (answer == ANSWER_CANCEL)
+            return false;
+        if (answer == ANSWER_YES &&
+            (RunCommand(ID_FILE_SAVE_PROJECT) == 0 || workspace_->ProjectStateDiffers()))
+            return false;
+    }
     const auto first = workspace_->FirstModified();
     if (!first)
         return true;

@@ -163,6 +163,16 @@ void CPartWorkspace::SetTabName(std::string name) {
     RefreshCaption();
 }
 
+ProjectState CPartWorkspace::CurrentProjectState() const {
+    ProjectState state;
+    for (int i = 0; i < Count; ++i) {
+        const CPartRecord& part = parts_[i];
+        state.Tabs[i] = {part.TabName, part.Program, part.Session, part.FilePath};
+    }
+    state.Solo = Solo;
+    return state;
+}
+
 void CPartWorkspace::ClearNeedsRewrite() {
     for (int i = 0; i < Count; ++i)
         parts_[i].NeedsRewrite = 0;

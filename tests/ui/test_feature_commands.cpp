@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -71,6 +72,62 @@ TEST_F(FeatureTest, EditedScoreKeepsEveryByteTheUserDidNotTouch) {
     std::string saved;
     ASSERT_TRUE(ReadWholeFile(path, saved));
     EXPECT_EQ(saved, head + "CDEF|G");
+}
+
+// Names, instruments, include and solo live only in the project file. Once a project was saved,
+// changing them makes closing ask to save the project, before the question about unsaved tabs:
+// Cancel stays, No goes on to that question, Yes saves the project (and the tab with it).
+TEST_F(FeatureTest, ClosingAsksToSaveTheChangedProjectFirst) {
+    const std::string project = PathOf("song.abcp");
+    window->fileAnswers = {FileChoice{project, "song.abcp"}};
+    window->RunCommand(ID_FILE_SAVE_PROJECT);
+    ASSERT_TRUE(FileExists(project));
+    EXPECT_TRUE(window->messages.empty());
+
+    window->TabNameBox()->selectAll();
+    Type(window->TabNameBox(), "Lead");
+    window->answers = {ANSWER_CANCEL};
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(window->messages.size(), 1u);
+    EXPECT_EQ(window->messages[0].text, "プロジェクトの変更を保存しますか？");
+    EXPECT_EQ(window->messages[0].buttons, MsgButtons::YesNoCancel);
+
+    Type(window->ScoreBox(), "CDE");
+    window->answers = {ANSWER_NO, ANSWER_NO};
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(window->messages.size(), 3u);
+    EXPECT_EQ(window->messages[1].text, "プロジェクトの変更を保存しますか？");
+    EXPECT_EQ(window->messages[2].text,
+              "編集内容が保存されていないタブがあります。終了してもよろしいですか？");
+
+    const std::string score = PathOf("lead.abc");
+    window->answers = {ANSWER_YES};
+    window->fileAnswers = {FileChoice{project, "song.abcp"}, FileChoice{score, "lead.abc"}};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(window->messages.size(), 4u);
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(project, saved));
+    EXPECT_NE(saved.find("TabName=Lead\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("FilePath=.\\lead.abc\r\n"), std::string::npos);
+}
+
+// No closes without saving; a cancelled save dialog keeps the window open.
+TEST_F(FeatureTest, ChangedProjectNotSavedOnClose) {
+    const std::string project = PathOf("song.abcp");
+    window->fileAnswers = {FileChoice{project, "song.abcp"}};
+    window->RunCommand(ID_FILE_SAVE_PROJECT);
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(project, before));
+
+    window->InstrumentList()->setCurrentRow(5);
+    window->answers = {ANSWER_YES}; // and the save dialog is cancelled
+    EXPECT_FALSE(window->close());
+    window->answers = {ANSWER_NO};
+    EXPECT_TRUE(window->close());
+    ASSERT_EQ(window->messages.size(), 2u);
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(project, after));
+    EXPECT_EQ(after, before);
 }
 
 // The error check selects the first faulty text in the box, mapped from its byte offsets, and
