@@ -2,7 +2,6 @@
 #include "output/PlaybackController.h"
 
 #include "files/FileService.h"
-#include "files/Paths.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
@@ -22,7 +21,14 @@ int CPlaybackController::ApplyRewriteRule() {
         return 1; // the file written last is played again
     if (workspace_.AnyNeedsConversion() && ConvertWorkspace(workspace_, window_) == 0)
         return 0;
-    return WriteMidiFile(workspace_, window_, ToNativeSeparators(kTempMidiFile)) == 1 ? 1 : 0;
+    // When the folder cannot be made the path is empty and the writer shows its own message.
+    return WriteMidiFile(workspace_, window_, TempMidiFile()) == 1 ? 1 : 0;
+}
+
+int CPlaybackController::OpenTempFile() {
+    // The sequencer's command splits words at blanks: a path with blanks stands in quotes.
+    const std::string path = TempMidiFile();
+    return player_.Open(path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"");
 }
 
 void CPlaybackController::OnPlayCommand() {
@@ -69,7 +75,7 @@ int CPlaybackController::StartPlayback() {
     if (!ApplyRewriteRule())
         return 0;
     ReportConversionWarnings(workspace_, window_);
-    if (!player_.Open(kTempMidiFile))
+    if (!OpenTempFile())
         return 0;
     return player_.Play(0);
 }
@@ -86,7 +92,7 @@ int CPlaybackController::CloseForResume() {
 
 int CPlaybackController::ResumePlayback() {
     // Closing and opening again lets settings changed during the pause be heard.
-    if (!CloseForResume() || !ApplyRewriteRule() || !player_.Open(kTempMidiFile))
+    if (!CloseForResume() || !ApplyRewriteRule() || !OpenTempFile())
         return 0;
     const int from = view_.ReadSlider();
     view_.SetLastPos(from);
@@ -151,5 +157,7 @@ void CPlaybackController::OnPlaybackTimer() {
 void CPlaybackController::OnDestroy() {
     if (player_.Send("close all"))
         player_.State = 0;
-    DeleteFile(ToNativeSeparators(kTempMidiFile));
+    // The run's folder goes with the controller; the file goes now, as the sequencer let it go.
+    if (!runFolder_.Folder().empty())
+        DeleteFile(TempMidiFile());
 }

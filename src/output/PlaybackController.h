@@ -1,6 +1,7 @@
 // Play, stop, timer and notification events in; sequencer commands, file rewrites and control changes out.
 #pragma once
 
+#include "files/RunFolder.h"
 #include "output/CSequencerPlayer.h"
 #include "output/ISequencer.h"
 #include "workspace/CPartWorkspace.h"
@@ -9,8 +10,8 @@
 #include <memory>
 #include <string>
 
-// The temporary MIDI file, relative to the working directory, as the sequencer is told to open it.
-inline constexpr const char* kTempMidiFile = ".\\DiduMIDI.tmp";
+// The temporary MIDI file's name; it lies in a folder made for this run (CRunFolder).
+inline constexpr const char* kTempMidiFile = "DiduMIDI.tmp";
 
 // Play button icons: a play triangle while nothing plays, pause bars while playing.
 inline constexpr int kPlayIcon = 134;
@@ -69,15 +70,21 @@ public:
     void OnDestroy();
 
     CSequencerPlayer& Player() { return player_; }
+    // The full path of the temporary MIDI file (its folder is made when first asked for); empty
+    // when the folder cannot be made.
+    std::string TempMidiFile() { return runFolder_.FilePath(kTempMidiFile); }
 
 private:
     // Converts when a part needs it and writes the temporary file when anything changed; 1 when
     // the file is ready to play.
     int ApplyRewriteRule();
     int CloseForResume();
+    // Opens the temporary file in the sequencer.
+    int OpenTempFile();
 
     CPartWorkspace& workspace_;
     IWindowOps& window_;
     IPlaybackView& view_;
     CSequencerPlayer player_;
+    CRunFolder runFolder_;
 };

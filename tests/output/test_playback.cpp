@@ -5,6 +5,8 @@
 #include "files/Paths.h"
 #include "support/FakeSequencer.h"
 #include "support/FakeWindowOps.h"
+#include "support/FileBytes.h"
+#include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,6 @@ namespace fs = std::filesystem;
 
 using Commands = std::vector<std::string>;
 
-const std::string kOpen = "open .\\DiduMIDI.tmp type sequencer alias MELODYMIDI";
 const std::string kMode = "status MELODYMIDI mode";
 const std::string kLength = "status MELODYMIDI length";
 const std::string kPosition = "status MELODYMIDI position";
@@ -57,7 +58,7 @@ public:
     void Wait(int milliseconds) override { waits.push_back(milliseconds); }
 };
 
-// Each test runs in a fresh working directory, where the temporary MIDI file goes.
+// Each test runs in a fresh working directory, with a fresh runtime folder for the temporary file.
 class PlaybackTest : public ::testing::Test {
 protected:
     PlaybackTest() : ws(std::make_unique<CPartWorkspace>()), window(ws.get()) {
@@ -82,7 +83,10 @@ protected:
         part.Session = session;
         part.NeedsConversion = 1;
     }
-    bool TempFileExists() const { return fs::exists(folder / "DiduMIDI.tmp"); }
+    bool TempFileExists() const { return fs::exists(controller->TempMidiFile()); }
+    std::string OpenCommand() const {
+        return "open " + controller->TempMidiFile() + " type sequencer alias MELODYMIDI";
+    }
     int State() { return controller->Player().State; }
     // Starts playing part 0 and forgets the commands it took.
     void StartPlaying() {
@@ -93,6 +97,8 @@ protected:
     }
 
     TempFolder folder{"zezi-playback"};
+    TempFolder runtime{"zezi-runtime"};
+    ScopedEnv runtimeVariable{"XDG_RUNTIME_DIR", runtime.Path().string()};
     std::string saved;
     std::unique_ptr<CPartWorkspace> ws;
     FakeWindowOps window;
@@ -104,7 +110,7 @@ protected:
 TEST_F(PlaybackTest, PlayStartsFromTheBeginning) {
     SetText(2, kClean);
     controller->OnPlayCommand();
-    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", kOpen, "play MELODYMIDI from 0 notify"}));
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", OpenCommand(), "play MELODYMIDI from 0 notify"}));
     EXPECT_EQ(State(), 2);
     EXPECT_EQ(view.icon, kPauseIcon);
     EXPECT_TRUE(view.timerRunning);
@@ -129,8 +135,8 @@ TEST_F(PlaybackTest, PauseAndResumeFromTheSlider) {
 
     view.slider = 1234; // the user moved it during the pause
     controller->OnPlayCommand();
-    EXPECT_EQ(seq->TakeCommands(), (Commands{"stop MELODYMIDI", "close MELODYMIDI", "close all", kOpen,
-                                             "play MELODYMIDI from 1234 notify"}));
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"stop MELODYMIDI", "close MELODYMIDI", "close all",
+                                             OpenCommand(), "play MELODYMIDI from 1234 notify"}));
     EXPECT_EQ(State(), 2);
     EXPECT_EQ(view.lastPos, 1234);
     EXPECT_EQ(view.icon, kPauseIcon);
@@ -157,7 +163,7 @@ TEST_F(PlaybackTest, StopDuringPauseThenPlayStartsOver) {
     EXPECT_EQ(view.lastPos, 0);
 
     controller->OnPlayCommand();
-    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", kOpen, "play MELODYMIDI from 0 notify"}));
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", OpenCommand(), "play MELODYMIDI from 0 notify"}));
 }
 
 TEST_F(PlaybackTest, PlayedToTheEndClosesAfterOneSecond) {
@@ -259,7 +265,7 @@ TEST_F(PlaybackTest, ConvertsAndWritesOnlyWhatChanged) {
     ASSERT_EQ(window.messages.size(), 1u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(folder / "DiduMIDI.tmp");
+        fs::remove(controller->TempMidiFile());
         window.messages.clear();
         ws->Part(0).NeedsConversion = c.needsConversion;
         ws->Part(1).NeedsRewrite = c.needsRewrite;
@@ -267,7 +273,8 @@ TEST_F(PlaybackTest, ConvertsAndWritesOnlyWhatChanged) {
         seq->TakeCommands();
 
         controller->OnPlayCommand();
-        EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", kOpen, "play MELODYMIDI from 0 notify"}));
+        EXPECT_EQ(seq->TakeCommands(),
+                  (Commands{"close all", OpenCommand(), "play MELODYMIDI from 0 notify"}));
         EXPECT_EQ(ws->Part(7).WarningCount, c.converted ? 0 : 9);
         EXPECT_EQ(TempFileExists(), c.written);
         EXPECT_FALSE(ws->AnyNeedsConversion() || ws->AnyNeedsRewrite());
@@ -279,14 +286,14 @@ TEST_F(PlaybackTest, ConvertsAndWritesOnlyWhatChanged) {
 TEST_F(PlaybackTest, FailuresLeaveButtonAndTimerAlone) {
     // The writer cannot create the file: its message shows and the sequencer is not touched.
     SetText(0, kClean);
-    fs::create_directory(folder / "DiduMIDI.tmp");
+    fs::create_directory(controller->TempMidiFile());
     controller->OnPlayCommand();
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].text, "テンポラリファイルを書き込めません。");
     EXPECT_TRUE(seq->commands.empty());
     EXPECT_EQ(view.icon, kPlayIcon);
     EXPECT_FALSE(view.timerRunning);
-    fs::remove(folder / "DiduMIDI.tmp");
+    fs::remove(controller->TempMidiFile());
 
     // The sequencer refuses to play: the file stays open and nothing else changes.
     seq->Fail("play MELODYMIDI from 0 notify");
@@ -296,10 +303,59 @@ TEST_F(PlaybackTest, FailuresLeaveButtonAndTimerAlone) {
     EXPECT_FALSE(view.timerRunning);
 
     // The sequencer cannot open the file.
-    seq->Fail(kOpen);
+    seq->Fail(OpenCommand());
     controller->OnPlayCommand();
     EXPECT_EQ(State(), 0);
     EXPECT_EQ(view.timerStarts, 0);
+}
+
+// The temporary file lies in a folder of this run that only its user can enter, under the runtime
+// folder: a link planted in the working folder under the old name is left alone, a second player
+// gets a file of its own, and the folder goes when the player does.
+TEST_F(PlaybackTest, TemporaryFileLiesInAPrivateFolderOfThisRun) {
+    const std::string victim = folder / "victim";
+    ASSERT_TRUE(WriteWholeFile(victim, "keep"));
+    fs::create_symlink(victim, folder / "DiduMIDI.tmp");
+    SetText(0, kClean);
+    controller->OnPlayCommand();
+    ASSERT_EQ(State(), 2);
+
+    const fs::path file = controller->TempMidiFile();
+    EXPECT_EQ(file.parent_path().parent_path(), runtime.Path());
+    EXPECT_EQ(fs::symlink_status(file.parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(ReadBytes(file).substr(0, 4), "MThd");
+    EXPECT_EQ(ReadBytes(victim), "keep");
+    EXPECT_TRUE(fs::is_symlink(folder / "DiduMIDI.tmp"));
+
+    FakePlaybackView otherView;
+    CPlaybackController other(*ws, window, otherView, std::make_unique<FakeSequencer>());
+    EXPECT_NE(other.TempMidiFile(), file.string());
+
+    controller->OnDestroy();
+    controller.reset();
+    EXPECT_FALSE(fs::exists(file.parent_path()));
+}
+
+// Without a runtime folder the temporary folder serves; when no folder can be made, the writer's
+// message shows and the sequencer is not asked to open anything.
+TEST_F(PlaybackTest, TemporaryFolderElsewhereOrNone) {
+    TempFolder temp{"zezi-tmp"};
+    {
+        ScopedEnv noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
+        ScopedEnv tmp{"TMPDIR", temp.Path().string()};
+        CPlaybackController other(*ws, window, view, std::make_unique<FakeSequencer>());
+        EXPECT_EQ(fs::path(other.TempMidiFile()).parent_path().parent_path(), temp.Path());
+    }
+    ScopedEnv missing{"XDG_RUNTIME_DIR", runtime / "missing"};
+    auto fake = std::make_unique<FakeSequencer>();
+    FakeSequencer* sequencer = fake.get();
+    CPlaybackController other(*ws, window, view, std::move(fake));
+    SetText(0, kClean);
+    other.OnPlayCommand();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text, "テンポラリファイルを書き込めません。");
+    EXPECT_TRUE(sequencer->commands.empty());
 }
 
 // A resume whose conversion finds nothing to play (the text was emptied during the pause) ends

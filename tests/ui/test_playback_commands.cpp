@@ -3,10 +3,12 @@
 
 #include "files/Paths.h"
 #include "support/FakeSequencer.h"
+#include "support/ScopedEnv.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
 #include "ui/FeatureCommands.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QSlider>
 
@@ -16,10 +18,11 @@ namespace {
 
 using Commands = std::vector<std::string>;
 
-// The temporary MIDI file goes to the working directory: each test runs in its own folder.
+// The temporary MIDI file goes to a folder of the run under the runtime folder, here the test's own.
 class PlaybackUiTest : public UiTest {
 protected:
     void SetUp() override {
+        runtimeVariable.emplace("XDG_RUNTIME_DIR", folder.path().toStdString());
         UiTest::SetUp();
         saved = GetWorkingDirectory();
         ASSERT_TRUE(SetWorkingDirectory(folder.path().toStdString()));
@@ -32,10 +35,14 @@ protected:
         UiTest::TearDown();
         SetWorkingDirectory(saved);
     }
-    bool TempFileExists() const {
-        return std::filesystem::exists(folder.filePath("DiduMIDI.tmp").toStdString());
+    // The file in the run's folder, once there is one.
+    std::string TempFile() const {
+        const QStringList runs = QDir(folder.path()).entryList({"zezi-*"}, QDir::Dirs);
+        return runs.size() == 1 ? QDir(folder.filePath(runs[0])).filePath("DiduMIDI.tmp").toStdString() : "";
     }
+    bool TempFileExists() const { return std::filesystem::exists(TempFile()); }
 
+    std::optional<ScopedEnv> runtimeVariable;
     std::string saved;
     FakeSequencer* seq = nullptr;
     std::shared_ptr<std::vector<std::string>> journal;
@@ -51,7 +58,7 @@ TEST_F(PlaybackUiTest, F11PlaysAndTheTimerMovesTheSlider) {
 
     QTest::keyClick(window->ScoreBox(), Qt::Key_F11);
     EXPECT_EQ(seq->TakeCommands(),
-              (Commands{"close all", "open .\\DiduMIDI.tmp type sequencer alias MELODYMIDI",
+              (Commands{"close all", "open " + TempFile() + " type sequencer alias MELODYMIDI",
                         "play MELODYMIDI from 0 notify"}));
     EXPECT_TRUE(TempFileExists());
 
@@ -72,7 +79,7 @@ TEST_F(PlaybackUiTest, F11PlaysAndTheTimerMovesTheSlider) {
     window->Workspace().Current().Modified = 0;
     window.reset();
     EXPECT_EQ(journal->back(), "close all");
-    EXPECT_FALSE(TempFileExists());
+    EXPECT_TRUE(TempFile().empty()); // the run's folder is gone
 }
 
 } // namespace
