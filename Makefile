@@ -1,19 +1,24 @@
 # The two set-up commands: `make run` and `make test`. Both install the Debian packages that are
 # missing (apt-get, once), configure and build; then run starts zezi and test runs every test.
+# `make sanitize` runs the tests under the sanitizers and the fuzz targets (CI does both).
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev \
             libfluidsynth-dev timgm6mb-soundfont fonts-noto-cjk xvfb xauth
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
+# The sanitizer build: clang with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer.
+SANITIZE_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 20
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build test sanitize run clean
 
 all: build
 
-deps:
+# install_missing(packages): apt-get installs those that are not installed yet.
+define install_missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -21,6 +26,10 @@ deps:
 	  $(SUDO) apt-get update && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
 
 configure: deps
 	cmake --preset default
@@ -30,6 +39,14 @@ build: configure
 
 test: build
 	ctest --preset default -j $(JOBS)
+
+# Every test again in the sanitizer build, then each fuzz target for FUZZ_SECONDS over its seeds.
+sanitize: deps
+	$(call install_missing,$(SANITIZE_PACKAGES))
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+	scripts/fuzz.sh build-sanitize $(FUZZ_SECONDS) $(JOBS)
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -41,4 +58,4 @@ run: build
 	./build/bin/zezi
 
 clean:
-	rm -rf build
+	rm -rf build build-sanitize
