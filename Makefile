@@ -1,17 +1,21 @@
 # The two set-up commands: `make run` and `make test`. Both install the Debian packages that are
 # missing (apt-get, once), configure and build; then run starts zezi and test runs every test.
+# Also: `make install PREFIX=...` (default /usr/local), `make deb` (the Debian package, in build/)
+# and `make check-install` (a staging install checked with the desktop's validators).
 # `make sanitize` runs the tests under the sanitizers and the fuzz targets (CI does both).
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev \
-            libfluidsynth-dev timgm6mb-soundfont fonts-noto-cjk xvfb xauth
+            qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev \
+            libfluidsynth-dev timgm6mb-soundfont fonts-noto-cjk xvfb xauth \
+            desktop-file-utils appstream shared-mime-info dpkg-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 # The sanitizer build: clang with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer.
 SANITIZE_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps configure build test sanitize run clean
+.PHONY: all deps configure build test sanitize run install deb check-install clean
 
 all: build
 
@@ -56,6 +60,15 @@ run: build
 	  exit 1; \
 	fi
 	./build/bin/zezi
+
+install: build
+	cmake --install build --prefix $(PREFIX)
+
+deb: build
+	cd build && cpack -G DEB
+
+check-install: build
+	scripts/check-install.sh build
 
 clean:
 	rm -rf build build-sanitize

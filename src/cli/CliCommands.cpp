@@ -1,6 +1,7 @@
 // zezi-cli's command line in; the error check lines or a written MIDI file, messages and an exit code out.
 #include "cli/CliCommands.h"
 
+#include "cli/CliUsage.h"
 #include "cli/ConsoleWindowOps.h"
 #include "cli/ParallelConversion.h"
 #include "engine/CScoreConverter.h"
@@ -13,14 +14,13 @@
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zezi-cli check FILE.abc [--instrument N] | zezi-cli midi INPUT... -o OUT.mid [--instrument N]";
 constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
 
 struct Arguments {
@@ -31,8 +31,16 @@ struct Arguments {
 };
 
 bool Usage(std::ostream& err, const std::string& problem) {
-    err << "zezi-cli: " << problem << " (" << kUsage << ")\n";
+    err << "zezi-cli: " << problem << " (" << CliUsageLine() << ")\n";
     return false;
+}
+
+// "help" as the command, or -h / --help anywhere (also after a command).
+bool IsHelpRequest(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "help")
+        return true;
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& arg) { return arg == "-h" || arg == "--help"; });
 }
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std::ostream& err) {
@@ -83,14 +91,6 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
             return Usage(err, "midi needs -o OUT.mid");
     }
     return true;
-}
-
-bool IsProjectPath(const std::string& path) {
-    std::string ext = SplitPath(path).extension;
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return ext == ".abcp";
 }
 
 // A score file's text as the editor loads it: the raw bytes up to the first zero byte.
@@ -156,9 +156,7 @@ int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& err)
         err << "zezi-cli: nothing to play: no selected part has text; " << args.output << " not written\n";
         return kExitFindings;
     }
-    ConvertWorkspaceInParallel(workspace, window);
-    ReportConversionWarnings(workspace, window);
-    const MidiBytes file = BuildMidiFileInParallel(workspace);
+    const MidiBytes file = ConvertAndBuildInParallel(workspace, window);
     std::string reason;
     // A temporary file in OUT's folder renamed over it: a failed run never leaves a partial file.
     if (!WriteFileAtomic(args.output,
@@ -225,22 +223,20 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
                     int instrument, std::string& error) {
     std::size_t projects = 0;
     for (const std::string& input : inputs)
-        projects += IsProjectPath(input);
+        projects += IsProjectFilePath(input);
     if (projects > 0) {
         if (inputs.size() != 1) {
             error = "a project file (" + inputs[0] + ") must be the only input";
             return false;
         }
         const std::string& path = inputs[0];
-        std::string bytes, reason;
-        if (!ReadWholeFile(path, bytes, &reason)) {
+        ProjectContents contents;
+        std::string reason;
+        if (!LoadProjectFile(path, contents, &reason)) {
             error = path + ": cannot read: " + reason;
             return false;
         }
-        if (!LoadProject(workspace, window, path)) {
-            error = path + ": cannot read the project";
-            return false;
-        }
+        ApplyProject(workspace, window, contents);
         return true;
     }
     if (inputs.size() > static_cast<std::size_t>(kPartCount)) {
@@ -265,8 +261,12 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
 
 int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                bool exitWhenDone) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-        out << kUsage << '\n';
+    if (IsHelpRequest(args)) {
+        out << CliHelpText();
+        return kExitSuccess;
+    }
+    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+        out << CliVersionText() << '\n';
         return kExitSuccess;
     }
     Arguments parsed;

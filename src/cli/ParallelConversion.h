@@ -1,16 +1,15 @@
 // The whole workspace in; its parts converted and its MIDI file built on worker threads out.
 #pragma once
 
-// For zezi-cli, which has no window thread to keep: the results equal those of ConvertWorkspace and
-// BuildMidiFile, the parts being shared out over several threads.
+// For zezi-cli, which has no window thread to keep and converts each part once: the results equal
+// those of ConvertWorkspace, ReportConversionWarnings and BuildMidiFile in that order.
 
 #include "output/MidiFileWriter.h"
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
-// Same parts, same converter input, same error counts, start offset and flags as ConvertWorkspace;
-// each part's converter runs on one worker thread at a time. Returns the number of parts converted.
-int ConvertWorkspaceInParallel(CPartWorkspace& workspace, IWindowOps& window, unsigned maxThreads = 0);
-
-// The same bytes and writer state as BuildMidiFile; each track is written on a worker thread.
-MidiBytes BuildMidiFileInParallel(CPartWorkspace& workspace, unsigned maxThreads = 0);
+// Converts every candidate part and writes the track of every part that gets one: the same error
+// counts, flags, writer state, warnings report and file bytes as the one-thread passes. Each worker
+// thread reuses one converter part after part and writes a part's track straight from it, so the
+// parts' own converters are never built and only a few converters' pages are ever touched.
+MidiBytes ConvertAndBuildInParallel(CPartWorkspace& workspace, IWindowOps& window, unsigned maxThreads = 0);

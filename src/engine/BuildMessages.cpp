@@ -25,6 +25,11 @@ struct Tempi {
 ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, ConversionRecords& records) {
     ConvResult result = CONV_OK;
     Tempi tempi;
+    // Where each block starts in the part's text, for the notes' source bytes.
+    std::uint32_t blockStart[2] = {0, 0};
+    for (const auto& [blockId, track] : records.tracks)
+        if (track != nullptr && blockId < 2)
+            blockStart[blockId] = track->startOffset;
     // One control message at a time; a full message pool fails the conversion.
     const auto addMessage = [&](std::uint32_t time, const MidiMessage& message) {
         MidiMessage* m = records.messagePool.Acquire();
@@ -59,6 +64,8 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
             const double duration = static_cast<double>(item->lengthTicks) * 125000.0 /
                                     static_cast<double>(tempi.Of(item->blockId));
             messages.emplace(time + static_cast<std::uint32_t>(duration), off);
+            records.noteMessages.push_back(
+                {on, off, blockStart[item->blockId == 1 ? 1 : 0] + item->sourceOffset, item->sourceLength});
             break;
         }
         case ITEM_TEMPO:

@@ -31,6 +31,7 @@ CScoreConverter::CScoreConverter() {
 void CScoreConverter::Reset() {
     input_.Clear();
     events_.Clear();
+    notes_.Clear();
     records_.Clear();
 }
 
@@ -72,6 +73,7 @@ ConvResult CScoreConverter::Convert() {
     result |= BuildMessages(records_.merged, records_.messages, records_);
     result |= WriteEvents(records_.messages, events_);
     result |= OrderNoteOffs(&events_);
+    IndexNoteSources(records_, events_, notes_);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
 #include "engine/EventList.h"
+#include "engine/NoteSources.h"
 #include "engine/Records.h"
 
 class CScoreConverter {
@@ -20,6 +21,8 @@ public:
     void GetFirstError(ErrorSpan& span, std::uint32_t& count) const;
     const EventList& GetEventList() const { return events_; }
     EventList& GetEventList() { return events_; }
+    // Each sounding note of the last conversion with its source bytes and event records.
+    const NoteSourceTable& GetNoteSources() const { return notes_; }
     const ErrorList& Errors() const { return records_.errors; }
     const PartInput& Input() const { return input_; }
     // For tests and the stages' own checks.
@@ -28,5 +31,6 @@ public:
 private:
     PartInput input_;
     EventList events_;
+    NoteSourceTable notes_;
     ConversionRecords records_;
 };

@@ -36,7 +36,7 @@ ConvResult SplitChord(const ScoreToken& chord, ScoreToken (&notes)[kMaxChordNote
             ScoreToken& note = notes[count];
             note = kEmptyToken;
             note.kind = TOKEN_NOTE;
-            note.offset = chord.offset;
+            note.offset = chord.offset + static_cast<std::uint32_t>(pos); // the chord's text is the block's
             note.blockId = chord.blockId;
             for (std::size_t place = 0;;) {
                 const unsigned char b = static_cast<unsigned char>(text[pos]);

@@ -59,6 +59,7 @@ void ConversionRecords::Clear() {
         timeline.clear();
     merged.clear();
     messages.clear();
+    noteMessages.clear();
     itemPool.ReleaseAll();
     trackPool.ReleaseAll();
     tokenPool.ReleaseAll();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/ErrorList.h"
+#include "engine/NoteSources.h"
 #include "engine/RecordPool.h"
 #include "engine/Records.h"
 
@@ -11,6 +12,7 @@ struct ConversionRecords {
     ItemTimeline items[2]; // per block id
     ItemTimeline merged;
     MessageTimeline messages;
+    std::vector<NoteMessages> noteMessages; // one per note, in the order the messages were built
 
     CRecordPool<MusicItem, kItemCapacity> itemPool;
     CRecordPool<TrackText, kTrackCapacity> trackPool;

@@ -3,20 +3,26 @@
 
 #include "engine/Instruments.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include <sys/mman.h>
+
 namespace {
 
+constexpr std::size_t kRecordBytes = kEventCapacity * sizeof(MidiEvent);
+
 void FreeRecords(MidiEvent* records) {
-    std::free(records);
+    if (records != nullptr)
+        munmap(records, kRecordBytes);
 }
 
-// calloc leaves the pages unbacked until a record is written, so a converter that is never
-// used costs no resident memory for its 40,010 records.
+// Fresh anonymous pages are zero and stay unbacked until a record is written, so a converter that
+// is never used costs no resident memory for its 40,010 records. (calloc gives no such promise: from
+// a heap top that was grown ahead it zero-fills, touching every page.)
 MidiEvent* AllocateRecords() {
-    return static_cast<MidiEvent*>(std::calloc(kEventCapacity, sizeof(MidiEvent)));
+    void* pages = mmap(nullptr, kRecordBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : static_cast<MidiEvent*>(pages);
 }
 
 bool IsNoteOn(const MidiMessage& m) {

@@ -181,6 +181,20 @@ float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
         std::clamp(ticks, static_cast<double>(kMinTicks), static_cast<double>(kMaxTicks)));
 }
 
+namespace {
+
+// The token's bytes without the blanks in front (a chord's « E» is written at its «E»).
+void SetSourceBytes(MusicItem& item, const ScoreToken& token, std::size_t length) {
+    std::size_t blanks = 0;
+    while (blanks + 1 < length && (token.text[blanks] == ' ' || token.text[blanks] == '\t' ||
+                                   token.text[blanks] == '\r' || token.text[blanks] == '\n'))
+        ++blanks;
+    item.sourceOffset = token.offset + static_cast<std::uint32_t>(blanks);
+    item.sourceLength = static_cast<std::uint32_t>(length - blanks);
+}
+
+} // namespace
+
 ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreToken& token, MusicItem& item,
                      const InterpreterState& state) {
     if (!ValidNoteText(token.text))
@@ -200,7 +214,8 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreTo
     std::int32_t octave = item.octave;
     std::int32_t accidental = item.accidental;
     std::uint32_t tiedToNext = item.tiedToNext;
-    for (const char* p = token.text; *p != '\0'; ++p) {
+    const char* p = token.text;
+    for (; *p != '\0'; ++p) {
         const NoteCharEffect& effect = kNoteCharEffects[static_cast<unsigned char>(*p)];
         kind = effect.kind != ITEM_NONE ? effect.kind : kind;
         noteId = effect.kind == ITEM_NOTE ? effect.noteId : noteId;
@@ -219,6 +234,7 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreTo
     item.octave = octave;
     item.accidental = accidental;
     item.tiedToNext = tiedToNext;
+    SetSourceBytes(item, token, static_cast<std::size_t>(p - token.text));
 
     if (!explicitAccidental)
         item.accidental += KeyAccidental(item.noteId, state.keyId);

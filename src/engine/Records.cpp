@@ -31,5 +31,6 @@ std::size_t CopyScoreText(PartInput& dest, const char* source) {
 }
 
 std::size_t CopyScoreText(TrackText& dest, const char* source) {
-    return CopyBounded(dest.text, source);
+    dest.length = static_cast<std::uint32_t>(CopyBounded(dest.text, source));
+    return dest.length;
 }

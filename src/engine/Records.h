@@ -21,8 +21,11 @@ struct PartInput {
     std::uint16_t maxTracks = 0;  // 1 or 2
     std::int32_t lowestNote = 0;  // noteId scale: MIDI note number minus 10
     std::int32_t highestNote = 0;
-    char text[kMaxScoreText + 1] = {}; // CP932 bytes, always zero-terminated
+    char text[kMaxScoreText + 1]; // CP932 bytes, always zero-terminated
 
+    // Only the terminator is written: the bytes behind it are never read, and leaving them alone
+    // keeps a converter that is never given a text from touching (and backing) its 20 KB.
+    PartInput() { text[0] = '\0'; }
     void Clear();
 };
 
@@ -57,6 +60,10 @@ struct MusicItem {
     std::uint16_t velocity = 100;
     std::uint32_t tiedToNext = 0;
     std::uint32_t noteSeq = 0;
+    // The note's own bytes in its block's text, leading blanks left out; a tied chain spans from
+    // its first note to its last. Read only to tell the player where a sounding note is written.
+    std::uint32_t sourceOffset = 0;
+    std::uint32_t sourceLength = 0;
 };
 
 // Token kinds of the body tokenizer.
@@ -86,6 +93,7 @@ inline constexpr ScoreToken kEmptyToken{};
 struct TrackText {
     std::uint32_t blockId = 0;
     std::uint32_t startOffset = 0; // offset of the block's first byte in the part's text
+    std::uint32_t length = 0;      // bytes of text before its terminator, set by the copies
     char text[kMaxScoreText + 1] = {};
 };
 

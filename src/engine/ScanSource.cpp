@@ -31,6 +31,7 @@ void CopyBlock(SourceReader& source, TrackText& track) {
         reader.Advance();
     }
     track.text[used] = '\0';
+    track.length = static_cast<std::uint32_t>(used);
     source.pos = reader.pos;
 }
 

@@ -17,6 +17,15 @@ bool IsPartner(const MusicItem* candidate, const MusicItem& last) {
            ClampedNoteId(*candidate) == ClampedNoteId(last);
 }
 
+// Widens the head's source bytes over a member's: the chain sounds as the one note written there.
+void CoverSource(MusicItem& head, const MusicItem& member) {
+    const std::uint32_t start = std::min(head.sourceOffset, member.sourceOffset);
+    const std::uint32_t end =
+        std::max(head.sourceOffset + head.sourceLength, member.sourceOffset + member.sourceLength);
+    head.sourceOffset = start;
+    head.sourceLength = end - start;
+}
+
 } // namespace
 
 ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
@@ -66,6 +75,7 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
             MusicItem* member = entry[followers[k]].second;
             length += member->lengthTicks;
             member->tiedToNext = 0;
+            CoverSource(*head, *member);
         }
         head->lengthTicks = std::clamp(length, kMinJoinedTicks, kMaxJoinedTicks);
         for (int k = 0; k < chain - 1; ++k) {

@@ -17,6 +17,29 @@ bool ValidTupletNumber(std::uint32_t n) {
 // The single-precision value of one third; «(3» fits three in the time of two.
 constexpr float kOneThird = 0.33333334f;
 
+// Offset in the block of a place in the tuplet's text. The text is the block's bytes behind «(»
+// and the digits with the full-width characters left out, so the place is counted over them.
+std::uint32_t BlockOffsetOf(const ScoreToken& tuplet, std::size_t place, const ConversionRecords& records) {
+    const auto track = records.tracks.find(static_cast<std::uint16_t>(tuplet.blockId));
+    if (track == records.tracks.end() || track->second == nullptr)
+        return tuplet.offset;
+    SourceReader block(track->second->text, track->second->length);
+    block.pos = tuplet.offset;
+    block.Advance();
+    while (!block.AtEnd() && block.PeekAt() >= '0' && block.PeekAt() <= '9')
+        block.Advance();
+    for (std::size_t counted = 0;; ++counted) {
+        while (block.IsFullWidthAt()) {
+            block.Advance();
+            block.Advance();
+        }
+        if (counted == place || block.AtEnd())
+            break;
+        block.Advance();
+    }
+    return static_cast<std::uint32_t>(block.pos);
+}
+
 } // namespace
 
 std::uint32_t TupletNumber(const ScoreToken& tuplet) {
@@ -69,7 +92,7 @@ ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletS
             reader.Advance();
             ScoreToken chord = kEmptyToken;
             chord.kind = TOKEN_CHORD;
-            chord.offset = tuplet.offset;
+            chord.offset = BlockOffsetOf(tuplet, reader.pos, records);
             chord.blockId = tuplet.blockId;
             flags |= ReadBracketGroup(chord, reader);
             ScoreToken notes[kMaxChordNotes];
@@ -90,7 +113,7 @@ ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletS
             slot.group = 0;
             slot.token = kEmptyToken;
             slot.token.kind = TOKEN_NOTE;
-            slot.token.offset = tuplet.offset;
+            slot.token.offset = BlockOffsetOf(tuplet, reader.pos, records);
             slot.token.blockId = tuplet.blockId;
             ReadNoteToken(slot.token, reader);
             ++slotCount;

@@ -1,6 +1,8 @@
 // CP932 bytes in, UTF-8 out and back, with a fixed replacement for what cannot be converted.
 #include "files/Cp932.h"
 
+#include "engine/SourceReader.h"
+
 #include <cerrno>
 
 #include <iconv.h>
@@ -78,4 +80,18 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 
 std::string Utf8ToCp932(std::string_view utf8) {
     return Convert("CP932", "UTF-8", utf8, "?", Utf8SkipLength);
+}
+
+std::string CutCp932(std::string cp932, std::size_t limit) {
+    if (cp932.size() <= limit)
+        return cp932;
+    std::size_t end = 0;
+    while (end < limit) {
+        const std::size_t step = IsCp932LeadByte(static_cast<unsigned char>(cp932[end])) ? 2 : 1;
+        if (end + step > limit)
+            break;
+        end += step;
+    }
+    cp932.resize(end);
+    return cp932;
 }

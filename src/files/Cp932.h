@@ -4,8 +4,12 @@
 // Never throws and never stops early: a byte that is not valid CP932 becomes U+FFFD, and a
 // character CP932 cannot hold (or a byte that is not valid UTF-8) becomes "?".
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
+
+// CP932 bytes cut to at most limit bytes without splitting a double-byte character.
+std::string CutCp932(std::string cp932, std::size_t limit);

@@ -1,13 +1,10 @@
-// INI files as CP932 bytes in; values read with defaults, or the file rewritten with one key changed.
+// INI text as CP932 bytes in; its lines kept in memory, values read and keys set, the text written once.
 #include "files/Profile.h"
 
 #include "engine/SourceReader.h"
 #include "files/FileService.h"
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
-#include <vector>
 
 namespace {
 
@@ -27,31 +24,15 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-bool NamesEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (IsCp932LeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return false;
-            ++i;
-            continue;
-        }
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // The lines of an INI text without their line ends (CR LF or LF).
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
     while (!text.empty()) {
         std::size_t lf = text.find('\n');
         std::string_view line = text.substr(0, lf);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines.push_back(line);
+        lines.emplace_back(line);
         if (lf == std::string_view::npos)
             break;
         text.remove_prefix(lf + 1);
@@ -88,14 +69,14 @@ struct KeyPlace {
     std::optional<std::size_t> key;     // index of the key's line
 };
 
-KeyPlace FindKey(const std::vector<std::string_view>& lines, std::string_view section, std::string_view key) {
+KeyPlace FindKey(const std::vector<std::string>& lines, std::string_view section, std::string_view key) {
     KeyPlace place;
     bool inside = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (auto name = SectionName(lines[i])) {
             if (inside)
                 break; // only the first section of that name counts
-            inside = NamesEqual(*name, section);
+            inside = ProfileNamesEqual(*name, section);
             if (inside) {
                 place.section = i;
                 place.sectionEnd = i + 1;
@@ -108,48 +89,14 @@ KeyPlace FindKey(const std::vector<std::string_view>& lines, std::string_view se
             place.sectionEnd = i + 1;
         if (!place.key) {
             auto name = KeyName(lines[i]);
-            if (name && NamesEqual(*name, key))
+            if (name && ProfileNamesEqual(*name, key))
                 place.key = i;
         }
     }
     return place;
 }
 
-std::optional<std::string> ReadValue(const std::string& file, const std::string& section,
-                                     const std::string& key) {
-    std::string text;
-    if (!ReadWholeFile(file, text))
-        return std::nullopt;
-    std::vector<std::string_view> lines = SplitLines(text);
-    KeyPlace place = FindKey(lines, section, key);
-    if (!place.key)
-        return std::nullopt;
-    std::string_view line = lines[*place.key];
-    std::string_view value = Trim(line.substr(line.find('=') + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-    return std::string(value);
-}
-
-} // namespace
-
-bool ProfileNamesEqual(const std::string& a, const std::string& b) {
-    return NamesEqual(a, b);
-}
-
-std::string GetProfileString(const std::string& file, const std::string& section, const std::string& key,
-                             const std::string& def, std::size_t size) {
-    std::string value = ReadValue(file, section, key).value_or(def);
-    if (size > 0 && value.size() > size - 1)
-        value.resize(size - 1);
-    return value;
-}
-
-int GetProfileInt(const std::string& file, const std::string& section, const std::string& key, int def) {
-    std::optional<std::string> text = ReadValue(file, section, key);
-    if (!text || text->empty())
-        return def;
-    std::string_view s = *text;
+int ParseProfileInt(std::string_view s) {
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
         negative = s.front() == '-';
@@ -178,40 +125,92 @@ int GetProfileInt(const std::string& file, const std::string& section, const std
     return static_cast<int>(value);
 }
 
-bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
-                        const std::string& value) {
-    std::string text;
-    ReadWholeFile(file, text); // a missing file starts empty
-    std::vector<std::string_view> lines = SplitLines(text);
-    KeyPlace place = FindKey(lines, section, key);
+} // namespace
 
-    std::string keyLine;
-    if (place.key) {
-        std::string_view old = lines[*place.key];
-        keyLine = std::string(Trim(old.substr(0, old.find('=')))) + "=" + value;
-    } else {
-        keyLine = key + "=" + value;
-    }
-    std::string sectionLine = "[" + section + "]";
-
-    std::string out;
-    out.reserve(text.size() + keyLine.size() + sectionLine.size() + 8);
-    auto put = [&out](std::string_view line) {
-        out.append(line);
-        out.append("\r\n");
-    };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (place.key && i == *place.key) {
-            put(keyLine);
+bool ProfileNamesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (IsCp932LeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+                return false;
+            ++i;
             continue;
         }
-        put(lines[i]);
-        if (!place.key && place.section && i + 1 == place.sectionEnd)
-            put(keyLine);
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
     }
-    if (!place.section) {
-        put(sectionLine);
-        put(keyLine);
+    return true;
+}
+
+ProfileDocument::ProfileDocument(std::string_view bytes) : lines_(SplitLines(bytes)) {}
+
+std::optional<std::string> ProfileDocument::Find(std::string_view section, std::string_view key) const {
+    const KeyPlace place = FindKey(lines_, section, key);
+    if (!place.key)
+        return std::nullopt;
+    const std::string_view line = lines_[*place.key];
+    std::string_view value = Trim(line.substr(line.find('=') + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+std::string ProfileDocument::GetString(std::string_view section, std::string_view key, std::string_view def,
+                                       std::size_t size) const {
+    std::string value = Find(section, key).value_or(std::string(def));
+    if (size > 0 && value.size() > size - 1)
+        value.resize(size - 1);
+    return value;
+}
+
+int ProfileDocument::GetInt(std::string_view section, std::string_view key, int def) const {
+    const std::optional<std::string> text = Find(section, key);
+    if (!text || text->empty())
+        return def;
+    return ParseProfileInt(*text);
+}
+
+void ProfileDocument::SetString(std::string_view section, std::string_view key, std::string_view value) {
+    value = value.substr(0, value.find_first_of("\r\n"));
+    const KeyPlace place = FindKey(lines_, section, key);
+    if (place.key) {
+        std::string& line = lines_[*place.key];
+        line = std::string(Trim(std::string_view(line).substr(0, line.find('=')))) + "=" + std::string(value);
+        return;
     }
-    return WriteFileAtomic(file, out, nullptr, false);
+    std::string keyLine = std::string(key) + "=" + std::string(value);
+    if (place.section) {
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(place.sectionEnd), std::move(keyLine));
+        return;
+    }
+    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(std::move(keyLine));
+}
+
+std::string ProfileDocument::Bytes() const {
+    std::size_t size = 0;
+    for (const std::string& line : lines_)
+        size += line.size() + 2;
+    std::string out;
+    out.reserve(size);
+    for (const std::string& line : lines_) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool LoadProfileFile(const std::string& path, ProfileDocument& doc, std::string* reason) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, reason)) {
+        doc = ProfileDocument();
+        return false;
+    }
+    doc = ProfileDocument(bytes);
+    return true;
+}
+
+bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::string* reason) {
+    return WriteFileAtomic(path, doc.Bytes(), reason);
 }

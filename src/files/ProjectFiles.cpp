@@ -1,17 +1,12 @@
 // Project files (.abcp, CP932 INI) in and out: the 18 tabs' names, instruments, flags, scores and solo.
 #include "files/ProjectFiles.h"
 
-#include "engine/SourceReader.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/Profile.h"
 #include "files/ScoreFiles.h"
 #include "workspace/WindowOps.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -22,52 +17,20 @@ std::string TabSection(int index) {
     return "Tab" + std::to_string(index + 1);
 }
 
-// Cuts CP932 bytes to at most limit bytes without splitting a double-byte character.
-std::string CutCp932(std::string bytes, std::size_t limit) {
-    if (bytes.size() <= limit)
-        return bytes;
-    std::size_t end = 0;
-    while (end < limit) {
-        const std::size_t step = IsCp932LeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
-        if (end + step > limit)
-            break;
-        end += step;
-    }
-    bytes.resize(end);
-    return bytes;
-}
-
 std::string FolderOf(const std::string& path) {
     const PathParts parts = SplitPath(path);
     return parts.drive + parts.folder;
 }
 
-// A scratch file for building the new project text key by key with the profile functions, so
-// that the project itself is replaced once, as a whole.
-class ScratchFile {
-public:
-    ScratchFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zezi-project-XXXXXX").string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd >= 0) {
-            ::close(fd);
-            path_ = pattern;
-        }
-    }
-    ~ScratchFile() {
-        if (!path_.empty())
-            DeleteFile(path_);
-    }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 } // namespace
+
+bool IsProjectFilePath(const std::string& path) {
+    std::string ext = SplitPath(path).extension;
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".abcp";
+}
 
 std::string ResolveProjectFilePath(const std::string& projectPath, const std::string& stored) {
     if (stored.empty())
@@ -75,48 +38,50 @@ std::string ResolveProjectFilePath(const std::string& projectPath, const std::st
     return CombinePath(FolderOf(projectPath), stored);
 }
 
-bool LoadProjectFile(const std::string& projectPath, ProjectContents& contents) {
-    contents = ProjectContents{};
-    std::string probe;
-    if (!ReadWholeFile(projectPath, probe))
-        return false;
-
+ProjectContents ReadProjectDocument(const ProfileDocument& doc, const std::string& projectPath) {
+    ProjectContents contents;
     // Without a valid "Solo" no part plays alone (making tab 1 solo would silence the others).
-    const int solo = GetProfileInt(projectPath, kPublic, "Solo", kNoSolo);
+    const int solo = doc.GetInt(kPublic, "Solo", kNoSolo);
     contents.Solo = (solo >= 0 && solo < kPartCount) ? solo : kNoSolo;
 
     for (int i = 0; i < kPartCount; ++i) {
         const std::string section = TabSection(i);
         ProjectEntry& entry = contents.Tabs[i];
-        entry.TabName =
-            Cp932ToUtf8(CutCp932(GetProfileString(projectPath, section, "TabName", ""), kTabNameBytes));
-        entry.Program = GetProfileInt(projectPath, section, "Program", 0);
-        entry.Session = GetProfileInt(projectPath, section, "Session", 0) != 0 ? 1 : 0;
+        entry.TabName = Cp932ToUtf8(CutCp932(doc.GetString(section, "TabName", ""), kTabNameBytes));
+        entry.Program = doc.GetInt(section, "Program", 0);
+        entry.Session = doc.GetInt(section, "Session", 0) != 0 ? 1 : 0;
         // Read whole: a longer path must still reopen. Decoded before separators are looked at,
         // since the second byte of a CP932 character can be a "\".
-        const std::string stored = Cp932ToUtf8(GetProfileString(projectPath, section, "FilePath", ""));
+        const std::string stored = Cp932ToUtf8(doc.GetString(section, "FilePath", ""));
         entry.FilePath = ResolveProjectFilePath(projectPath, stored);
     }
-    return true;
+    return contents;
+}
+
+bool LoadProjectFile(const std::string& projectPath, ProjectContents& contents, std::string* reason) {
+    ProfileDocument doc;
+    const bool read = LoadProfileFile(projectPath, doc, reason);
+    contents = read ? ReadProjectDocument(doc, projectPath) : ProjectContents{};
+    return read;
+}
+
+void WriteProjectDocument(ProfileDocument& doc, const ProjectContents& contents) {
+    doc.SetString(kPublic, "Solo", std::to_string(contents.Solo));
+    for (int i = 0; i < kPartCount; ++i) {
+        const std::string section = TabSection(i);
+        const ProjectEntry& entry = contents.Tabs[i];
+        doc.SetString(section, "TabName", Utf8ToCp932(entry.TabName));
+        doc.SetString(section, "Program", std::to_string(entry.Program));
+        doc.SetString(section, "Session", entry.Session != 0 ? "1" : "0");
+        doc.SetString(section, "FilePath", Utf8ToCp932(entry.FilePath));
+    }
 }
 
 bool SaveProjectFile(const std::string& projectPath, const ProjectContents& contents) {
-    std::string text;
-    ReadWholeFile(projectPath, text); // a missing file starts empty
-    ScratchFile scratch;
-    if (scratch.Path().empty() || !WriteWholeFile(scratch.Path(), text))
-        return false;
-
-    bool ok = WriteProfileString(scratch.Path(), kPublic, "Solo", std::to_string(contents.Solo));
-    for (int i = 0; i < kPartCount && ok; ++i) {
-        const std::string section = TabSection(i);
-        const ProjectEntry& entry = contents.Tabs[i];
-        ok = WriteProfileString(scratch.Path(), section, "TabName", Utf8ToCp932(entry.TabName)) &&
-             WriteProfileString(scratch.Path(), section, "Program", std::to_string(entry.Program)) &&
-             WriteProfileString(scratch.Path(), section, "Session", entry.Session != 0 ? "1" : "0") &&
-             WriteProfileString(scratch.Path(), section, "FilePath", Utf8ToCp932(entry.FilePath));
-    }
-    return ok && ReadWholeFile(scratch.Path(), text) && WriteFileAtomic(projectPath, text);
+    ProfileDocument doc;
+    LoadProfileFile(projectPath, doc); // a missing file starts empty
+    WriteProjectDocument(doc, contents);
+    return SaveProfileFile(projectPath, doc);
 }
 
 bool ConfirmDiscardAll(CPartWorkspace& ws, IWindowOps& win) {
@@ -164,14 +129,7 @@ void ApplyProjectEntry(CPartWorkspace& ws, IWindowOps& win, int index, const Pro
     win.RefreshCaption(); // also when the box already held that name and reports no change
 }
 
-int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectPath) {
-    ProjectContents contents;
-    if (!LoadProjectFile(projectPath, contents)) {
-        win.MessageBox("ABCファイルをオープンできません。", "ABCファイルを開く", MsgIcon::Error,
-                       MsgButtons::Ok);
-        return 0;
-    }
-
+void ApplyProject(CPartWorkspace& ws, IWindowOps& win, const ProjectContents& contents) {
     ws.Select(contents.Solo); // no change for kNoSolo
     ws.SetSolo(contents.Solo);
 
@@ -184,6 +142,16 @@ int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectP
     ws.Select(0);
     win.SetSelectedTab(0);
     win.ShowCurrentPart();
+}
+
+int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectPath) {
+    ProjectContents contents;
+    if (!LoadProjectFile(projectPath, contents)) {
+        win.MessageBox("ABCファイルをオープンできません。", "ABCファイルを開く", MsgIcon::Error,
+                       MsgButtons::Ok);
+        return 0;
+    }
+    ApplyProject(ws, win, contents);
     return 1;
 }
 
@@ -240,10 +208,14 @@ int OnOpenProject(CPartWorkspace& ws, IWindowOps& win) {
     const auto choice = win.FileDialog(request);
     if (!choice)
         return 0;
-    if (!LoadProject(ws, win, choice->path))
+    return OpenProject(ws, win, *choice);
+}
+
+int OpenProject(CPartWorkspace& ws, IWindowOps& win, const FileChoice& choice) {
+    if (!LoadProject(ws, win, choice.path))
         return 0;
-    ws.ProjectPath = choice->path;
-    ws.ProjectFileName = ChosenFileName(*choice);
+    ws.ProjectPath = choice.path;
+    ws.ProjectFileName = ChosenFileName(choice);
     ws.MarkProjectState();
     return 1;
 }

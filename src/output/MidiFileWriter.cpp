@@ -159,12 +159,15 @@ std::size_t WriteEvent(MidiBytes& file, const MidiEvent& event, CPartRecord& par
 }
 
 void WriteTrack(MidiBytes& file, CPartRecord& part) {
+    WriteTrack(file, part, part.Converter().GetEventList());
+}
+
+void WriteTrack(MidiBytes& file, CPartRecord& part, const EventList& events) {
     const std::size_t start = file.size();
     const std::uint8_t head[8] = {0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 0};
     file.insert(file.end(), head, head + 8);
     float carry = 0.0f;
     std::uint32_t total = 0;
-    const EventList& events = part.Converter.GetEventList();
     // Room for the usual case, at most 7 bytes an event (the count is only a size hint here),
     // growing geometrically so that many tracks do not copy the file over and over.
     const std::size_t wanted = file.size() + (std::size_t{events.count} + 2) * 7;

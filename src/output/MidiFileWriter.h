@@ -23,8 +23,10 @@ inline constexpr std::uint32_t kTailNoteDeltaMs = 120;
 void WriteHeaderChunk(MidiBytes& file, std::uint16_t trackCount);
 // Appends the fixed conductor track: GM System On, tempo 500,000 µs, end of track.
 void WriteConductorTrack(MidiBytes& file);
-// Appends one part's track from its event list and fills in the chunk length.
+// Appends one part's track from its event list and fills in the chunk length; the list is the
+// part's converter's, or the one it was just converted into.
 void WriteTrack(MidiBytes& file, CPartRecord& part);
+void WriteTrack(MidiBytes& file, CPartRecord& part, const EventList& events);
 // Appends one event on the part's channel; returns the bytes written, 0 when it was dropped.
 // Without a carry the fraction of a tick is dropped.
 std::size_t WriteEvent(MidiBytes& file, const MidiEvent& event, CPartRecord& part, float* carry);

@@ -21,10 +21,9 @@ bool IsConversionCandidate(CPartWorkspace& workspace, int index) {
     return true;
 }
 
-void ConvertCandidatePart(CPartRecord& part, PartInput& scratch) {
+void ConvertCandidatePart(CPartRecord& part, CScoreConverter& converter, PartInput& scratch) {
     FillConverterInput(scratch, part.Program, part.Text());
 
-    CScoreConverter& converter = part.Converter;
     converter.Reset();
     converter.SetInput(&scratch);
     converter.Convert(); // errors are read as spans below, the flags are not kept
@@ -47,7 +46,7 @@ int ConvertWorkspace(CPartWorkspace& workspace, IWindowOps& window) {
     workspace.ForEachPart([&](int i, CPartRecord& part) {
         if (!IsConversionCandidate(workspace, i))
             return;
-        ConvertCandidatePart(part, *input);
+        ConvertCandidatePart(part, part.Converter(), *input);
         ++converted;
     });
     // An empty included part may just have lost its include flag.

@@ -14,8 +14,10 @@ inline constexpr unsigned kPartStartOffsetMs = 500;
 // IsConversionCandidate clears the part's WarningCount and says whether it is converted; an empty
 // part is not, and loses its include flag. ConvertCandidatePart converts it: error count, start
 // offset, NeedsConversion cleared. scratch is reused between parts (20 KB, kept off the stack).
+// The converter is the part's own, or one the caller reuses part after part (its event list is
+// then the part's until the next conversion).
 bool IsConversionCandidate(CPartWorkspace& workspace, int index);
-void ConvertCandidatePart(CPartRecord& part, PartInput& scratch);
+void ConvertCandidatePart(CPartRecord& part, CScoreConverter& converter, PartInput& scratch);
 
 // Converts every part that may be played (all parts without a solo, else the solo part alone),
 // stores each part's error count and sets the include box from the current part. Returns the

@@ -1,6 +1,7 @@
 // The application icon in; the about box, ready to run modally, out.
 #include "ui/AboutBox.h"
 
+#include "ZeziVersion.h"
 #include "ui/DialogTemplate.h"
 
 #include <QLabel>
@@ -27,7 +28,7 @@ std::unique_ptr<QDialog> CreateAboutBox(QWidget* parent, const QIcon& icon) {
     iconLabel->setPixmap(icon.pixmap(side, side));
     Place(iconLabel, units, 11, 17, 20, 20);
 
-    auto* name = new QLabel(QStringLiteral("zezi Version 0.1.4"), box.get());
+    auto* name = new QLabel(QStringLiteral("zezi Version ") + QString::fromLatin1(kZeziVersion), box.get());
     Place(name, units, 40, 10, 119, 8);
     auto* about = new QLabel(QStringLiteral("Didu-ABC の譜面エディタ・プレーヤー"), box.get());
     Place(about, units, 40, 25, 134, 8);

@@ -1,6 +1,7 @@
 // The settings file's "Font" section and the font chooser's answer in; the score box's font and keys out.
 #include "ui/CDiduVavuzDlg.h"
 
+#include "files/SettingsLocation.h"
 #include "ui/CScoreBox.h"
 
 void CDiduVavuzDlg::LoadEditorFont() {
@@ -14,6 +15,7 @@ void CDiduVavuzDlg::OnFontCommand() {
         return;
     const LogFontFields fields = FromQFont(*chosen, fontFields_);
     // The choice is saved at once, so it is the start-up font of the next run.
+    CreateSettingsFolder(settingsFile_);
     WriteEditorFont(settingsFile_, fields);
     fontFields_ = fields;
     scoreBox_->setFont(*chosen);

@@ -1,8 +1,5 @@
-// The "Font" section of the settings file in; the score box's font description and Qt font out, and back.
+// A font description of the settings file in; the score box's Qt font out, and the chooser's answer back.
 #include "ui/EditorFont.h"
-
-#include "files/Cp932.h"
-#include "files/Profile.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -12,22 +9,12 @@
 
 namespace {
 
-const char* const kSection = "Font";
-
 // Japanese faces that stand in when the face of the file is not on this system.
 QStringList FallbackFaces() {
     return QStringList() << "Noto Sans Mono CJK JP"
                          << "Noto Sans CJK JP"
                          << "IPAGothic"
                          << "VL Gothic";
-}
-
-std::uint8_t Low8(int value) {
-    return static_cast<std::uint8_t>(value & 0xFF);
-}
-
-int ReadInt(const std::string& file, const char* key, int def) {
-    return GetProfileInt(file, kSection, key, def);
 }
 
 // The pixel size of a positive (cell) height: the font is measured at that size and scaled so
@@ -60,49 +47,6 @@ std::uint8_t KeepTruth(std::uint8_t old, bool now) {
 }
 
 } // namespace
-
-LogFontFields ReadEditorFont(const std::string& file) {
-    LogFontFields f;
-    f.Height = ReadInt(file, "Height", f.Height);
-    f.Width = ReadInt(file, "Width", f.Width);
-    f.Escapement = ReadInt(file, "Escapement", f.Escapement);
-    f.Orientation = ReadInt(file, "Orientation", f.Orientation);
-    f.Weight = ReadInt(file, "Weight", f.Weight);
-    f.Italic = Low8(ReadInt(file, "Italic", f.Italic));
-    f.Underline = Low8(ReadInt(file, "Underline", f.Underline));
-    f.StrikeOut = Low8(ReadInt(file, "StrikeOut", f.StrikeOut));
-    f.CharSet = Low8(ReadInt(file, "CharSet", f.CharSet));
-    f.OutPrecision = Low8(ReadInt(file, "OutPrecision", f.OutPrecision));
-    f.ClipPrecision = Low8(ReadInt(file, "ClipPrecision", f.ClipPrecision));
-    f.Quality = Low8(ReadInt(file, "Quality", f.Quality));
-    f.PitchAndFamily = Low8(ReadInt(file, "PitchAndFamily", f.PitchAndFamily));
-    // The face name is kept whole, also beyond the 31 bytes a Windows description holds.
-    f.FaceName = Cp932ToUtf8(GetProfileString(file, kSection, "FaceName", Utf8ToCp932(f.FaceName)));
-    return f;
-}
-
-bool WriteEditorFont(const std::string& file, const LogFontFields& f) {
-    const std::pair<const char*, std::string> keys[] = {
-        {"Height", std::to_string(f.Height)},
-        {"Width", std::to_string(f.Width)},
-        {"Escapement", std::to_string(f.Escapement)},
-        {"Orientation", std::to_string(f.Orientation)},
-        {"Weight", std::to_string(f.Weight)},
-        {"Italic", std::to_string(f.Italic)},
-        {"Underline", std::to_string(f.Underline)},
-        {"StrikeOut", std::to_string(f.StrikeOut)},
-        {"CharSet", std::to_string(f.CharSet)},
-        {"OutPrecision", std::to_string(f.OutPrecision)},
-        {"ClipPrecision", std::to_string(f.ClipPrecision)},
-        {"Quality", std::to_string(f.Quality)},
-        {"PitchAndFamily", std::to_string(f.PitchAndFamily)},
-        {"FaceName", Utf8ToCp932(f.FaceName)},
-    };
-    bool ok = true;
-    for (const auto& [key, value] : keys)
-        ok = WriteProfileString(file, kSection, key, value) && ok;
-    return ok;
-}
 
 QFont ToQFont(const LogFontFields& f) {
     QFont font;

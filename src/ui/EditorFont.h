@@ -1,37 +1,9 @@
-// The "Font" section of the settings file in; the score box's font description and Qt font out, and back.
+// A font description of the settings file in; the score box's Qt font out, and the chooser's answer back.
 #pragma once
 
+#include "files/FontSettings.h"
+
 #include <QFont>
-
-#include <cstdint>
-#include <string>
-
-// The fourteen fields of a Windows font description, under the names the settings file uses.
-// Qt uses Height, Weight, Italic, Underline, StrikeOut and FaceName; the others are kept as they
-// were read, so that a file written here reads the same on a Windows player's machine.
-struct LogFontFields {
-    std::int32_t Height = 18;
-    std::int32_t Width = 0;
-    std::int32_t Escapement = 0;
-    std::int32_t Orientation = 0;
-    std::int32_t Weight = 400;
-    std::uint8_t Italic = 0;
-    std::uint8_t Underline = 0;
-    std::uint8_t StrikeOut = 0;
-    std::uint8_t CharSet = 128; // Shift-JIS
-    std::uint8_t OutPrecision = 0;
-    std::uint8_t ClipPrecision = 0;
-    std::uint8_t Quality = 0;
-    std::uint8_t PitchAndFamily = 0;
-    std::string FaceName = "ＭＳ ゴシック"; // UTF-8 here, CP932 in the file
-
-    friend bool operator==(const LogFontFields&, const LogFontFields&) = default;
-};
-
-// Reads the section "Font"; a missing file or key gives that field's default.
-LogFontFields ReadEditorFont(const std::string& settingsFile);
-// Writes the fourteen keys in their order; false when the file could not be written.
-bool WriteEditorFont(const std::string& settingsFile, const LogFontFields& fields);
 
 // The Qt font of a description. A positive Height is the cell height (ascent plus descent), a
 // negative one the character height, both in pixels; 0 keeps the default size.

@@ -1,11 +1,13 @@
 // The main window in; the commands whose logic lives in the file and output layers connected to it out.
 #include "ui/FeatureCommands.h"
 
+#include "files/Paths.h"
 #include "files/ProjectFiles.h"
 #include "files/ScoreFiles.h"
 #include "output/CFluidSequencer.h"
 #include "output/ErrorCheck.h"
 #include "ui/CDiduVavuzDlg.h"
+#include "ui/CommandLine.h"
 #include "ui/ControlIds.h"
 #include "ui/PlaybackCommands.h"
 
@@ -32,4 +34,16 @@ void ConnectFeatureCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> s
     if (!sequencer)
         sequencer = std::make_unique<CFluidSequencer>();
     ConnectPlaybackCommands(window, std::move(sequencer));
+}
+
+void OpenStartFiles(CDiduVavuzDlg& window, const StartRequest& request) {
+    const std::string folder = GetWorkingDirectory();
+    if (!request.project.empty()) {
+        OpenProject(window.Workspace(), window, FileChoice{CombinePath(folder, request.project), ""});
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const std::string& score : request.scores)
+        paths.push_back(CombinePath(folder, score));
+    OnDropFiles(window.Workspace(), window, paths);
 }

@@ -193,13 +193,19 @@ QPixmap Paint(int iconId, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / kGrid, size / kGrid);
-    Draw(p, iconId);
+    DrawIcon(p, iconId, size);
     return pixmap;
 }
 
 } // namespace
+
+void DrawIcon(QPainter& painter, int iconId, double size) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / kGrid, size / kGrid);
+    Draw(painter, iconId);
+    painter.restore();
+}
 
 QIcon LoadAppIcon(int iconId) {
     QIcon icon;

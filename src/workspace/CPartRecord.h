@@ -5,9 +5,10 @@
 #include "workspace/CEditHistory.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-// Records hold a converter with large buffers: they are built once, in place, and never copied.
+// Records own a converter with large buffers: they are built once, in place, and never copied.
 struct CPartRecord {
     CPartRecord() = default;
     CPartRecord(const CPartRecord&) = delete;
@@ -29,7 +30,17 @@ struct CPartRecord {
     float ExpressionFactor = 1.0f; // MIDI file writer state
     int NeedsConversion = 0;       // converter output is out of date
     int NeedsRewrite = 0;          // the MIDI file is out of date, no new conversion needed
-    CScoreConverter Converter;
 
     const std::string& Text() const { return History.CurrentText(); }
+
+    // The part's converter, built on first use: a converter reserves megabytes of records, and
+    // most of a workspace's 18 parts are never converted (a short tune converts one).
+    CScoreConverter& Converter() const {
+        if (!converter_)
+            converter_ = std::make_unique<CScoreConverter>();
+        return *converter_;
+    }
+
+private:
+    mutable std::unique_ptr<CScoreConverter> converter_;
 };

@@ -6,7 +6,9 @@
 #include <utility>
 
 CPartWorkspace::CPartWorkspace(IWindowOps* window)
-    : window_(window), parts_(std::make_unique<CPartRecord[]>(kPartCount)) {}
+    // Default-initialised, not value-initialised: value initialisation would first zero every byte
+    // of the 18 records (their converters' buffers included) and back pages nothing ever reads.
+    : window_(window), parts_(std::make_unique_for_overwrite<CPartRecord[]>(kPartCount)) {}
 
 CPartWorkspace::~CPartWorkspace() = default;
 

@@ -38,41 +38,36 @@ void Fill(CPartWorkspace& ws, int solo) {
     ws.Select(2);
 }
 
-// Whatever the solo choice and however many threads, the result equals the one-thread pass.
-TEST(ParallelConversion, MatchesTheWholeWorkspaceConversion) {
+// Whatever the solo choice and however many threads, the result equals the one-thread passes:
+// the parts' flags and error counts, the warnings report, the file's bytes and the writer state.
+TEST(ParallelConversion, MatchesTheOneThreadPasses) {
     for (int solo : {kNoSolo, 1, 2, 3}) {
-        for (unsigned threads : {0u, 1u, 3u}) {
+        for (unsigned threads : {0u, 1u, 2u, 5u}) {
             SCOPED_TRACE("solo " + std::to_string(solo) + ", threads " + std::to_string(threads));
             auto expected = std::make_unique<CPartWorkspace>();
             auto actual = std::make_unique<CPartWorkspace>();
             Fill(*expected, solo);
             Fill(*actual, solo);
             FakeWindowOps expectedWindow(expected.get()), actualWindow(actual.get());
-            EXPECT_EQ(ConvertWorkspaceInParallel(*actual, actualWindow, threads),
-                      ConvertWorkspace(*expected, expectedWindow));
+            ConvertWorkspace(*expected, expectedWindow);
+            ReportConversionWarnings(*expected, expectedWindow);
+            const MidiBytes expectedFile = BuildMidiFile(*expected);
+
+            EXPECT_EQ(ConvertAndBuildInParallel(*actual, actualWindow, threads), expectedFile);
             EXPECT_EQ(actualWindow.includeBox, expectedWindow.includeBox);
+            ASSERT_EQ(actualWindow.messages.size(), expectedWindow.messages.size());
+            for (std::size_t m = 0; m < actualWindow.messages.size(); ++m)
+                EXPECT_EQ(actualWindow.messages[m].text, expectedWindow.messages[m].text);
             EXPECT_EQ(actual->CurrentIndex(), 2);
             for (int i = 0; i < kPartCount; ++i) {
                 const CPartRecord& a = actual->Part(i);
                 const CPartRecord& e = expected->Part(i);
                 EXPECT_EQ(a.WarningCount, e.WarningCount) << i;
                 EXPECT_EQ(a.Session, e.Session) << i;
-                EXPECT_EQ(a.NeedsRewrite, e.NeedsRewrite) << i;
+                EXPECT_EQ(a.NeedsRewrite, 0) << i;
                 EXPECT_EQ(a.NeedsConversion, e.NeedsConversion) << i;
-                const EventList& ae = a.Converter.GetEventList();
-                const EventList& ee = e.Converter.GetEventList();
-                ASSERT_EQ(ae.count, ee.count) << i;
-                for (std::size_t r = 0; r < ae.count; ++r) {
-                    ASSERT_EQ(ae[r].delta, ee[r].delta) << i << ":" << r;
-                    ASSERT_TRUE(ae[r].message == ee[r].message) << i << ":" << r;
-                }
-            }
-            // The file too, with the writer state it leaves on the parts.
-            EXPECT_EQ(BuildMidiFileInParallel(*actual, threads), BuildMidiFile(*expected));
-            for (int i = 0; i < kPartCount; ++i) {
-                EXPECT_EQ(actual->Part(i).Channel, expected->Part(i).Channel) << i;
-                EXPECT_EQ(actual->Part(i).ExpressionSeen, expected->Part(i).ExpressionSeen) << i;
-                EXPECT_EQ(actual->Part(i).NeedsRewrite, 0) << i;
+                EXPECT_EQ(a.Channel, e.Channel) << i;
+                EXPECT_EQ(a.ExpressionSeen, e.ExpressionSeen) << i;
             }
         }
     }

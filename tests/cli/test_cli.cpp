@@ -1,4 +1,5 @@
 // Tests of zezi-cli: the built program run on tests/data/cli in; exit codes, lines and MIDI bytes checked.
+#include "ZeziVersion.h"
 #include "cli/CliCommands.h"
 #include "cli/ConsoleWindowOps.h"
 #include "engine/ConvResult.h"
@@ -137,6 +138,37 @@ TEST(CliCheck, FlagMessagesFollowTableOrder) {
     EXPECT_EQ(JoinFlagMessages(CONV_FAILED | CONV_ERR_FULL_WIDTH),
               kFullWidth + "; " + std::string(kConvMessages[13].message));
     EXPECT_EQ(JoinFlagMessages(0), "");
+}
+
+// --help and --version print on standard output and exit 0, also after a command; the help shows
+// one example of each command and the exit codes.
+TEST(CliArguments, HelpAndVersionExitZero) {
+    TempFolder folder("zezi-cli");
+    const std::string version = std::string("zezi-cli ") + kZeziVersion + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> says;
+    };
+    const std::vector<std::string> help = {"usage: zezi-cli COMMAND", "example: zezi-cli check ",
+                                           "example: zezi-cli midi ", "--instrument N", "Exit status:"};
+    const std::vector<Case> cases = {
+        {{"--help"}, help},
+        {{"-h"}, help},
+        {{"help"}, help},
+        {{"midi", "--help"}, help},
+        {{"check", Fixture("missing.abc"), "-h"}, help},
+        {{"--version"}, {version}},
+        {{"check", Fixture("missing.abc"), "--version"}, {version}},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunCli(folder, c.args);
+        EXPECT_EQ(run.exitCode, kExitSuccess) << c.args.back();
+        EXPECT_EQ(run.err, "") << c.args.back();
+        for (const std::string& text : c.says)
+            EXPECT_NE(run.out.find(text), std::string::npos) << c.args.back() << " lacks " << text << "\n"
+                                                             << run.out;
+    }
+    EXPECT_EQ(RunCli(folder, {"--version"}).out, version);
 }
 
 // Catalogue numbers as the instrument list shows them; the value is the number minus one.

@@ -177,78 +177,93 @@ TEST(Paths, WorkingDirectoryMovesRelativeFiles) {
     ASSERT_TRUE(SetWorkingDirectory(before));
 }
 
-TEST(Profile, WriteKeepsForeignContentOrderAndLineEnds) {
-    TempFolder dir("zezi-services");
-    const std::string ini = dir / "song.abcp";
-    WriteWholeFile(ini, "; made elsewhere\n"
+TEST(Profile, SetKeepsForeignContentOrderAndLineEnds) {
+    ProfileDocument doc("; made elsewhere\n"
                         "[Public]\n"
                         "Solo=3\n"
                         "Extra = kept\n"
                         "\n"
                         "[Foreign]\n"
-                        "Z=1\n"
-                        "A=2\n");
-    EXPECT_TRUE(WriteProfileString(ini, "PUBLIC", "solo", "255")); // replaces in place
-    EXPECT_TRUE(WriteProfileString(ini, "Public", "New", "x"));    // after the section's last key
-    EXPECT_TRUE(WriteProfileString(ini, "Tab1", "TabName", "\x83\x70\x81\x5B\x83\x67 #1")); // new section
-    EXPECT_EQ(Slurp(ini), "; made elsewhere\r\n"
-                          "[Public]\r\n"
-                          "Solo=255\r\n"
-                          "Extra = kept\r\n"
-                          "New=x\r\n"
-                          "\r\n"
-                          "[Foreign]\r\n"
-                          "Z=1\r\n"
-                          "A=2\r\n"
-                          "[Tab1]\r\n"
-                          "TabName=\x83\x70\x81\x5B\x83\x67 #1\r\n");
-    EXPECT_EQ(GetProfileString(ini, "tab1", "TABNAME", ""), "\x83\x70\x81\x5B\x83\x67 #1");
-    EXPECT_EQ(GetProfileString(ini, "Public", "Extra", ""), "kept");
-    EXPECT_EQ(GetProfileInt(ini, "Foreign", "A", -1), 2);
+                        "Z=1\r\n"
+                        "A=2");
+    doc.SetString("PUBLIC", "solo", "255");                          // replaces in place
+    doc.SetString("Public", "New", "x");                             // after the section's last key
+    doc.SetString("Tab1", "TabName", "\x83\x70\x81\x5B\x83\x67 #1"); // new section
+    EXPECT_EQ(doc.Bytes(), "; made elsewhere\r\n"
+                           "[Public]\r\n"
+                           "Solo=255\r\n"
+                           "Extra = kept\r\n"
+                           "New=x\r\n"
+                           "\r\n"
+                           "[Foreign]\r\n"
+                           "Z=1\r\n"
+                           "A=2\r\n"
+                           "[Tab1]\r\n"
+                           "TabName=\x83\x70\x81\x5B\x83\x67 #1\r\n");
+    EXPECT_EQ(doc.GetString("tab1", "TABNAME", ""), "\x83\x70\x81\x5B\x83\x67 #1");
+    EXPECT_EQ(doc.GetString("Public", "Extra", ""), "kept");
+    EXPECT_EQ(doc.GetInt("Foreign", "A", -1), 2);
+
+    // A value cannot break the document into more lines.
+    doc.SetString("Public", "New", "one\r\n[Public]\r\nSolo=1");
+    EXPECT_EQ(doc.GetString("Public", "New", ""), "one");
+    EXPECT_EQ(doc.GetInt("Public", "Solo", 0), 255);
+    EXPECT_EQ(ProfileDocument(doc.Bytes()).Bytes(), doc.Bytes());
 }
 
-TEST(Profile, MissingFileIsCreatedAndDefaultsApply) {
+TEST(Profile, MissingFileGivesDefaultsAndIsCreatedOnSave) {
     TempFolder dir("zezi-services");
     const std::string ini = dir / "new.ini";
-    EXPECT_EQ(GetProfileString(ini, "Font", "Name", "def"), "def");
-    EXPECT_EQ(GetProfileInt(ini, "Font", "Size", 12), 12);
-    ASSERT_TRUE(WriteProfileString(ini, "Public", "Solo", "255"));
-    ASSERT_TRUE(WriteProfileString(ini, "Tab1", "FilePath", ""));
+    ProfileDocument doc("[Stale]\r\n");
+    std::string reason;
+    EXPECT_FALSE(LoadProfileFile(ini, doc, &reason));
+    EXPECT_NE(reason.find("No such file"), std::string::npos) << reason;
+    EXPECT_EQ(doc.Bytes(), "");
+    EXPECT_EQ(doc.GetString("Font", "Name", "def"), "def");
+    EXPECT_EQ(doc.GetInt("Font", "Size", 12), 12);
+    doc.SetString("Public", "Solo", "255");
+    doc.SetString("Tab1", "FilePath", "");
+    ASSERT_TRUE(SaveProfileFile(ini, doc));
     EXPECT_EQ(Slurp(ini), "[Public]\r\nSolo=255\r\n[Tab1]\r\nFilePath=\r\n");
-    EXPECT_EQ(GetProfileString(ini, "Tab1", "FilePath", "def"), ""); // present but empty
-    EXPECT_EQ(GetProfileInt(ini, "Tab1", "FilePath", 7), 7);         // empty gives the default
-    EXPECT_FALSE(WriteProfileString(dir / "missing/x.ini", "A", "B", "C"));
+
+    ProfileDocument again;
+    ASSERT_TRUE(LoadProfileFile(ini, again));
+    EXPECT_EQ(again.GetString("Tab1", "FilePath", "def"), ""); // present but empty
+    EXPECT_EQ(again.GetInt("Tab1", "FilePath", 7), 7);         // empty gives the default
+    EXPECT_FALSE(SaveProfileFile(dir / "missing/x.ini", doc, &reason));
+    EXPECT_FALSE(reason.empty());
 }
 
 TEST(Profile, ReadsValuesLikeThePrivateProfileFunctions) {
-    TempFolder dir("zezi-services");
-    const std::string ini = dir / "read.ini";
-    WriteWholeFile(ini, "[S]\r\n"
-                        "  Quoted = \"  padded  \"  \r\n"
-                        "Long=0123456789\r\n"
-                        ";Hidden=1\r\n"
-                        "Neg=-42\r\n"
-                        "Hex=0x1F\r\n"
-                        "Junk=12abc\r\n"
-                        "Word=abc\r\n"
-                        "Dup=first\r\n"
-                        "Dup=second\r\n"
-                        "[S]\r\n"
-                        "Later=1\r\n");
-    EXPECT_EQ(GetProfileString(ini, "S", "Quoted", ""), "  padded  ");
-    EXPECT_EQ(GetProfileString(ini, "S", "Long", "", 5), "0123"); // a 5-byte buffer
-    EXPECT_EQ(GetProfileString(ini, "S", "Long", ""), "0123456789");
-    EXPECT_EQ(GetProfileString(ini, "S", "Hidden", "none"), "none");
-    EXPECT_EQ(GetProfileString(ini, "S", "Dup", ""), "first");
-    EXPECT_EQ(GetProfileString(ini, "S", "Later", "only the first section"), "only the first section");
+    const ProfileDocument doc("[S]\r\n"
+                              "  Quoted = \"  padded  \"  \r\n"
+                              "Long=0123456789\r\n"
+                              ";Hidden=1\r\n"
+                              "Neg=-42\r\n"
+                              "Hex=0x1F\r\n"
+                              "Junk=12abc\r\n"
+                              "Word=abc\r\n"
+                              "Wrap=4294967297\r\n"
+                              "Dup=first\r\n"
+                              "Dup=second\r\n"
+                              "[S]\r\n"
+                              "Later=1\r\n");
+    EXPECT_EQ(doc.GetString("S", "Quoted", ""), "  padded  ");
+    EXPECT_EQ(doc.GetString("S", "Long", "", 5), "0123"); // a 5-byte buffer
+    EXPECT_EQ(doc.GetString("S", "Long", ""), "0123456789");
+    EXPECT_EQ(doc.GetString("S", "Hidden", "none"), "none");
+    EXPECT_EQ(doc.GetString("S", "Dup", ""), "first");
+    EXPECT_EQ(doc.GetString("S", "Later", "only the first section"), "only the first section");
     struct Case {
         const char* key;
         int value;
     };
-    // Leading sign and digits count; reading stops at the first other character.
-    const std::vector<Case> ints = {{"Neg", -42}, {"Hex", 31}, {"Junk", 12}, {"Word", 0}, {"Nope", 99}};
+    // Leading sign and digits count; reading stops at the first other character; an overlong
+    // number wraps like a 32-bit register.
+    const std::vector<Case> ints = {{"Neg", -42}, {"Hex", 31}, {"Junk", 12},
+                                    {"Word", 0},  {"Wrap", 1}, {"Nope", 99}};
     for (const Case& c : ints)
-        EXPECT_EQ(GetProfileInt(ini, "S", c.key, 99), c.value) << c.key;
+        EXPECT_EQ(doc.GetInt("S", c.key, 99), c.value) << c.key;
 }
 
 // A CP932 trail byte can look like an ASCII letter ("ア" is 83 41): it must not fold with "a".

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -297,6 +298,23 @@ TEST_F(ProjectFiles, SavingKeepsForeignKeysAndReplacesOnlyOurs) {
                          0),
               0u);
     EXPECT_NE(text.find("[Public]\r\nSolo=255\r\n"), std::string::npos);
+}
+
+// The project is built in memory and written once: the temporary folder plays no part, even when
+// it is missing.
+TEST_F(ProjectFiles, SavingNeedsNoTemporaryFolder) {
+    const char* old = std::getenv("TMPDIR");
+    const std::string kept = old ? old : "";
+    ::setenv("TMPDIR", (dir / "missing-temp").c_str(), 1);
+    const std::string project = dir / "p.abcp";
+    WriteBytes(project, "[Extra]\nKey=kept\n");
+    win.choices = {Choice(project)};
+    const int saved = OnSaveProject(ws, win);
+    old ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+    ASSERT_EQ(saved, 1);
+    EXPECT_TRUE(win.messages.empty());
+    EXPECT_EQ(ReadBytes(project).rfind("[Extra]\r\nKey=kept\r\n[Public]\r\nSolo=255\r\n[Tab1]\r\n", 0), 0u);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"p.abcp"}));
 }
 
 // A project that cannot be written (a folder of that name, a name under a regular file) is

@@ -118,11 +118,11 @@ TEST_F(ErrorCheck, LeavesThePlaybackStateOfThePartAlone) {
     SetText("CDEF" + kA);
     auto input = std::make_unique<PartInput>();
     FillConverterInput(*input, 0, "CDEF");
-    part.Converter.Reset();
-    part.Converter.SetInput(input.get());
-    part.Converter.Convert();
-    part.Converter.GetEventList()[0].delta += 500; // the start offset of playback
-    const std::uint16_t events = part.Converter.GetEventList().count;
+    part.Converter().Reset();
+    part.Converter().SetInput(input.get());
+    part.Converter().Convert();
+    part.Converter().GetEventList()[0].delta += 500; // the start offset of playback
+    const std::uint16_t events = part.Converter().GetEventList().count;
     part.NeedsConversion = 0;
     part.NeedsRewrite = 0;
     part.WarningCount = 0;
@@ -130,9 +130,9 @@ TEST_F(ErrorCheck, LeavesThePlaybackStateOfThePartAlone) {
     check.OnErrorCheck(ws, win);
 
     EXPECT_EQ(check.Converter().Errors().Count(), 1u);
-    EXPECT_EQ(part.Converter.Errors().Count(), 0u);
-    EXPECT_EQ(part.Converter.GetEventList().count, events);
-    EXPECT_GE(part.Converter.GetEventList()[0].delta, 500u);
+    EXPECT_EQ(part.Converter().Errors().Count(), 0u);
+    EXPECT_EQ(part.Converter().GetEventList().count, events);
+    EXPECT_GE(part.Converter().GetEventList()[0].delta, 500u);
     EXPECT_EQ(part.NeedsConversion, 0);
     EXPECT_EQ(part.NeedsRewrite, 0);
     EXPECT_EQ(part.WarningCount, 0);

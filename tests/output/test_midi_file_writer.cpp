@@ -27,7 +27,7 @@ void SetPart(CPartWorkspace& ws, int i, int program, int session, const std::vec
     part.History.ResetTo(text);
     part.Program = program;
     part.Session = session;
-    EventList& list = part.Converter.GetEventList();
+    EventList& list = part.Converter().GetEventList();
     list.Clear();
     for (const MidiEvent& e : events)
         list.Append(e.delta, e.message);
@@ -294,7 +294,7 @@ TEST_F(MidiFileWriterTest, FullEventListEndsWithoutTail) {
     CPartRecord& part = ws->Part(0);
     part.History.ResetTo("C");
     part.Session = 1;
-    EventList& list = part.Converter.GetEventList();
+    EventList& list = part.Converter().GetEventList();
     list.Clear();
     for (std::size_t i = 0; i < kEventCapacity + 5; ++i)
         list.Append(0, MidiMessage{static_cast<std::uint8_t>(i % 2 ? 0x80 : 0x90), 60, 0, 0});

@@ -76,7 +76,7 @@ TEST_F(ConversionTest, ConvertsTheCandidatePartsOnly) {
             const bool converted = c.converted.count(i) > 0;
             EXPECT_EQ(part.NeedsConversion, c.withText.count(i) && !converted ? 1 : 0) << "part " << i;
             if (converted) {
-                EXPECT_GT(part.Converter.GetEventList().count, 0) << "part " << i;
+                EXPECT_GT(part.Converter().GetEventList().count, 0) << "part " << i;
             }
         }
     }
@@ -163,7 +163,7 @@ TEST_F(ConversionTest, StartOffsetIsAddedOnceToTheFirstEvent) {
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         ConvertWorkspace(*ws, window);
-        const EventList& events = ws->Part(1).Converter.GetEventList();
+        const EventList& events = ws->Part(1).Converter().GetEventList();
         ASSERT_EQ(events.count, plain.count);
         EXPECT_EQ(events[0].delta, plain[0].delta + 500);
         for (std::size_t i = 1; i < events.count; ++i)
@@ -175,7 +175,7 @@ TEST_F(ConversionTest, PartInputCarriesTheInstrumentAndText) {
     SetText(0, kClean, 1);
     ws->Part(0).Program = 200;
     ConvertWorkspace(*ws, window);
-    const PartInput& input = ws->Part(0).Converter.Input();
+    const PartInput& input = ws->Part(0).Converter().Input();
     EXPECT_EQ(input.instrument, 200);
     EXPECT_EQ(input.maxTracks, 2);
     EXPECT_EQ(input.lowestNote, 2);

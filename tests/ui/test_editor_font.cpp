@@ -67,8 +67,10 @@ TEST_F(UiTest, FieldsQtDoesNotUseRoundTrip) {
         {"Height", "20"}, {"Width", "7"},     {"Escapement", "5"},      {"Orientation", "3"},
         {"Quality", "2"}, {"CharSet", "384"}, {"PitchAndFamily", "49"}, {"FaceName", face},
     };
+    ProfileDocument doc;
     for (const auto& [key, value] : keys)
-        WriteProfileString(settingsFile, "Font", key, value);
+        doc.SetString("Font", key, value);
+    ASSERT_TRUE(SaveProfileFile(settingsFile, doc));
     window.reset();
     window = OpenWindow();
     const LogFontFields read = window->EditorFontFields();
@@ -90,7 +92,9 @@ TEST_F(UiTest, FieldsQtDoesNotUseRoundTrip) {
     EXPECT_EQ(written.PitchAndFamily, 49);
     EXPECT_EQ(written.Underline, 1);
     EXPECT_EQ(written.FaceName, "ＭＳ 明朝");
-    EXPECT_EQ(GetProfileString(settingsFile, "Font", "FaceName", ""), face);
+    ProfileDocument saved;
+    ASSERT_TRUE(LoadProfileFile(settingsFile, saved));
+    EXPECT_EQ(saved.GetString("Font", "FaceName", ""), face);
 }
 
 // Height: negative is the character height in pixels, positive the cell height (ascent plus
@@ -106,4 +110,16 @@ TEST(EditorFont, HeightFollowsTheSignRule) {
     EXPECT_GT(cell.pixelSize(), 0);
     EXPECT_LE(cell.pixelSize(), 24);
     EXPECT_NEAR(QFontMetricsF(cell).ascent() + QFontMetricsF(cell).descent(), 24.0, 1.5);
+}
+
+// With the settings file in a configuration folder that is not there yet, the first chosen font
+// creates the folder and then the file.
+TEST_F(UiTest, ChosenFontCreatesTheSettingsFolder) {
+    window.reset();
+    settingsFile = folder.filePath("config/zezi/Didu_Vavuz.ini").toStdString();
+    window = OpenWindow();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("config")));
+    window->fontAnswers = {QFont("Noto Sans Mono CJK JP")};
+    window->MenuAction(ID_FONT)->trigger();
+    EXPECT_NE(ReadBytes(settingsFile).find("FaceName=Noto Sans Mono CJK JP\r\n"), std::string::npos);
 }

@@ -1,0 +1,86 @@
+// The tables of zezi-cli's commands and options in; its one-line usage, --help text and version out.
+#include "cli/CliUsage.h"
+
+#include "ZeziVersion.h"
+
+namespace {
+
+struct CommandUsage {
+    const char* synopsis; // after "zezi-cli "
+    const char* purpose;  // one or more lines, each without its indent
+    const char* example;  // a whole command line
+};
+
+// Every command, in the order the help lists them. A new command adds its line here.
+constexpr CommandUsage kCommands[] = {
+    {"check FILE.abc [--instrument N]",
+     "Checks one score as the window's error check does and prints\n"
+     "FILE:LINE:COL: MESSAGES for each error.",
+     "zezi-cli check melody.abc --instrument 25"},
+    {"midi INPUT... -o OUT.mid [--instrument N]",
+     "Writes the Standard MIDI File that playback plays. INPUT is up to 18\n"
+     "score files (one part each, in order) or one .abcp project.",
+     "zezi-cli midi melody.abc bass.abc -o song.mid"},
+};
+
+struct OptionUsage {
+    const char* names;
+    const char* meaning;
+};
+
+constexpr OptionUsage kOptions[] = {
+    {"--instrument N", "the instrument of score files: its number in the instrument list,\n"
+                       "1-128, 201, 202 or 301-339 (default 1)"},
+    {"-o, --output OUT.mid", "the file that midi writes (replaced whole, only on success)"},
+    {"-h, --help", "print this help and exit"},
+    {"--version", "print the version and exit"},
+};
+
+constexpr const char* kExitCodes = "Exit status:\n"
+                                   "  0  success\n"
+                                   "  1  check found errors; midi had nothing to play\n"
+                                   "  2  a wrong command line, or a file that cannot be read or written\n";
+
+// text with every line after a newline indented as well.
+std::string Indented(const std::string& indent, const std::string& text) {
+    std::string out = indent;
+    for (char c : text) {
+        out += c;
+        if (c == '\n')
+            out += indent;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string CliUsageLine() {
+    std::string line = "usage:";
+    for (const CommandUsage& command : kCommands)
+        line += std::string(&command == kCommands ? " " : " | ") + "zezi-cli " + command.synopsis;
+    return line;
+}
+
+std::string CliHelpText() {
+    std::string text = "usage: zezi-cli COMMAND [ARGUMENTS...]\n"
+                       "       zezi-cli --help | --version\n"
+                       "\n"
+                       "Checks and converts Didu-ABC score files without a window.\n"
+                       "\n"
+                       "Commands:\n";
+    for (const CommandUsage& command : kCommands) {
+        text += std::string("  ") + command.synopsis + "\n";
+        text += Indented("      ", command.purpose) + "\n";
+        text += std::string("      example: ") + command.example + "\n";
+    }
+    text += "\nOptions:\n";
+    for (const OptionUsage& option : kOptions) {
+        text += std::string("  ") + option.names + "\n";
+        text += Indented("      ", option.meaning) + "\n";
+    }
+    return text + "\n" + kExitCodes;
+}
+
+std::string CliVersionText() {
+    return std::string("zezi-cli ") + kZeziVersion;
+}

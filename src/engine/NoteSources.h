@@ -1,0 +1,63 @@
+// The notes' messages, the timeline and the finished event list in; each sounding note's source bytes, event
+// records and times out.
+#pragma once
+
+#include "engine/EventList.h"
+#include "engine/Records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct ConversionRecords;
+
+inline constexpr std::uint32_t kNoEvent = 0xFFFFFFFF;
+
+// One sounding note of a part: where its text is and which records of the event list it made.
+struct NoteSource {
+    std::uint32_t start = 0;           // byte offset of the note's text in the part's text
+    std::uint32_t length = 0;          // bytes; a tied chain spans its first note to its last
+    std::uint32_t onEvent = 0;         // index of its note-on record in the event list
+    std::uint32_t offEvent = kNoEvent; // index of its note-off record; kNoEvent when the full list dropped it
+    std::uint32_t onMs = 0;            // milliseconds from the part's start as the deltas add up, before
+    std::uint32_t offMs = 0;           // the workspace shifts the part (offMs = onMs without a note-off)
+
+    std::uint32_t End() const { return start + length; }
+};
+
+// The two messages made for one note and its bytes in the part's text; filled while the messages
+// are built, read once the event list is finished.
+struct NoteMessages {
+    const MidiMessage* on = nullptr;
+    const MidiMessage* off = nullptr;
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+};
+
+// A part's notes in the order of their note-on records. Kept beside the event list, which it
+// never changes, so the written MIDI bytes stay what they are.
+class NoteSourceTable {
+public:
+    void Clear() { notes_.clear(); }
+    std::size_t size() const { return notes_.size(); }
+    bool empty() const { return notes_.empty(); }
+    const NoteSource& operator[](std::size_t i) const { return notes_[i]; }
+    std::vector<NoteSource>::const_iterator begin() const { return notes_.begin(); }
+    std::vector<NoteSource>::const_iterator end() const { return notes_.end(); }
+
+    // The note whose note-on is record `onEvent` of the event list; nullptr when none is.
+    const NoteSource* OfEvent(std::uint32_t onEvent) const;
+    // The note whose text holds byte `pos` (of several, the one starting last), else the note whose
+    // text starts first behind it; nullptr when there is neither.
+    const NoteSource* AtOrAfter(std::uint32_t pos) const;
+
+    void Add(const NoteSource& note) { notes_.push_back(note); }
+
+private:
+    std::vector<NoteSource> notes_;
+};
+
+// Last stage of a conversion: pairs every note's messages with the records they became. Within a
+// moment OrderNoteOffs moves note-offs only past note-ons, so the k-th note-on (note-off) of the
+// timeline is the k-th note-on (note-off) record of the list.
+void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteSourceTable& table);
