@@ -6,10 +6,12 @@
 #include "cli/ParallelConversion.h"
 #include "engine/CScoreConverter.h"
 #include "engine/ConvResult.h"
+#include "engine/Instruments.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/ProjectFiles.h"
+#include "files/ScoreFiles.h"
 #include "output/ConverterInput.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
@@ -26,7 +28,7 @@ constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
 struct Arguments {
     std::string command;
     std::vector<std::string> inputs;
-    std::string output; // empty until -o names a file
+    std::string output; // empty until -o names a file; "-" is standard output
     int instrument = 0; // catalogue number 1
 };
 
@@ -93,17 +95,13 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
     return true;
 }
 
-// A score file's text as the editor loads it: the raw bytes up to the first zero byte.
-bool ReadScoreText(const std::string& path, std::string& text, std::string& error) {
+// A score file's text as the editor loads it, or the one-line reason naming the file.
+bool ReadScoreOrSayWhy(const std::string& path, std::string& text, std::string& error) {
     std::string reason;
-    if (!ReadWholeFile(path, text, &reason)) {
-        error = path + ": cannot read: " + reason;
-        return false;
-    }
-    std::size_t zero = text.find('\0');
-    if (zero != std::string::npos)
-        text.resize(zero);
-    return true;
+    if (ReadScoreText(path, text, &reason))
+        return true;
+    error = path + ": cannot read: " + reason;
+    return false;
 }
 
 // Number of characters the CP932 bytes decode to.
@@ -118,7 +116,7 @@ std::size_t CharacterCount(std::string_view cp932) {
 int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
     const std::string& path = args.inputs[0];
     std::string text, error;
-    if (!ReadScoreText(path, text, error)) {
+    if (!ReadScoreOrSayWhy(path, text, error)) {
         err << "zezi-cli: " << error << '\n';
         return kExitFailure;
     }
@@ -145,12 +143,49 @@ bool HasSomethingToPlay(const CPartWorkspace& workspace) {
     return false;
 }
 
-int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& err) {
+// The input file (a score or project on the command line, or a project's score file) that output
+// names too, through whatever links; empty when there is none.
+std::string InputNamedBy(const std::string& output, const std::vector<std::string>& inputs,
+                         const CPartWorkspace& workspace) {
+    for (const std::string& input : inputs)
+        if (IsSameFile(output, input))
+            return input;
+    for (int i = 0; i < kPartCount; ++i) {
+        const std::string& path = workspace.Part(i).FilePath;
+        if (!path.empty() && IsSameFile(output, path))
+            return path;
+    }
+    return {};
+}
+
+// Standard output for "-"; a device or FIFO is written as it stands; a file is saved as the
+// window saves it.
+bool WriteMidiOutput(const std::string& output, std::string_view bytes, std::ostream& out,
+                     std::string& reason) {
+    if (output == "-") {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        reason = "standard output is closed";
+        return out.good();
+    }
+    if (IsDeviceOrPipe(output))
+        return WriteToDeviceOrPipe(output, bytes, &reason);
+    // The file is replaced only once the new bytes are complete: a failed run leaves no partial file.
+    return SaveWholeFile(output, bytes, &reason, false);
+}
+
+int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out, std::ostream& err) {
     CConsoleWindowOps window(workspace, err);
     std::string error;
     if (!LoadMidiInputs(workspace, window, args.inputs, args.instrument, error)) {
         err << "zezi-cli: " << error << '\n';
         return kExitFailure;
+    }
+    if (args.output != "-") {
+        if (const std::string input = InputNamedBy(args.output, args.inputs, workspace); !input.empty()) {
+            err << "zezi-cli: " << args.output << ": is the input " << input << "; not written\n";
+            return kExitFailure;
+        }
     }
     if (!HasSomethingToPlay(workspace)) {
         err << "zezi-cli: nothing to play: no selected part has text; " << args.output << " not written\n";
@@ -158,10 +193,9 @@ int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& err)
     }
     const MidiBytes file = ConvertAndBuildInParallel(workspace, window);
     std::string reason;
-    // A temporary file in OUT's folder renamed over it: a failed run never leaves a partial file.
-    if (!WriteFileAtomic(args.output,
-                         std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), &reason,
-                         false)) {
+    if (!WriteMidiOutput(args.output,
+                         std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), out,
+                         reason)) {
         err << "zezi-cli: " << args.output << ": cannot write: " << reason << '\n';
         return kExitFailure;
     }
@@ -176,9 +210,9 @@ std::optional<int> InstrumentValueFromNumber(const std::string& number) {
     auto [ptr, ec] = std::from_chars(number.data(), end, n);
     if (number.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
-    if ((n >= 1 && n <= 128) || n == 201 || n == 202 || (n >= 301 && n <= 339))
-        return n - 1;
-    return std::nullopt;
+    if (n < 1 || !IsCatalogueValue(n - 1))
+        return std::nullopt;
+    return n - 1;
 }
 
 std::string JoinFlagMessages(std::uint32_t code) {
@@ -246,7 +280,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
     PartWalk walk(workspace);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         std::string text;
-        if (!ReadScoreText(inputs[i], text, error))
+        if (!ReadScoreOrSayWhy(inputs[i], text, error))
             return false;
         workspace.Select(static_cast<int>(i));
         CPartRecord& part = workspace.Current();
@@ -275,7 +309,7 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (parsed.command == "check")
         return RunCheck(parsed, out, err);
     auto workspace = std::make_unique<CPartWorkspace>();
-    const int code = RunMidi(parsed, *workspace, err);
+    const int code = RunMidi(parsed, *workspace, out, err);
     if (exitWhenDone) {
         // The process ends here, with the workspace still whole: taking the 18 converters'
         // containers apart node by node would cost more than the whole conversion.

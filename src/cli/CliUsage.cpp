@@ -31,7 +31,8 @@ struct OptionUsage {
 constexpr OptionUsage kOptions[] = {
     {"--instrument N", "the instrument of score files: its number in the instrument list,\n"
                        "1-128, 201, 202 or 301-339 (default 1)"},
-    {"-o, --output OUT.mid", "the file that midi writes (replaced whole, only on success)"},
+    {"-o, --output OUT.mid", "the file that midi writes (replaced whole, only on success);\n"
+                             "- writes to standard output, a FIFO or device is written as it stands"},
     {"-h, --help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };

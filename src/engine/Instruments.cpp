@@ -245,8 +245,12 @@ int InstrumentValue(int index) {
 
 int IndexOfInstrumentValue(int value) {
     for (int i = 0; InstrumentCatalogue[i].number > 0; ++i) {
-        if (InstrumentCatalogue[i].number == value + 1)
+        if (InstrumentCatalogue[i].number - 1 == value) // value + 1 could overflow
             return i;
     }
     return 0;
+}
+
+bool IsCatalogueValue(int value) {
+    return InstrumentCatalogue[IndexOfInstrumentValue(value)].number - 1 == value;
 }

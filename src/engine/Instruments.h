@@ -19,7 +19,10 @@ extern const std::int32_t ToneTable[kToneRows][kToneColumns];
 int InstrumentCount();
 const char* InstrumentName(int index);
 int InstrumentValue(int index);
+// The catalogue row of an instrument value; 0 for a value the catalogue does not hold.
 int IndexOfInstrumentValue(int value);
+// True for the values of the catalogue's instruments: 0-127, 200, 201 and 300-338.
+bool IsCatalogueValue(int value);
 
 inline bool IsDrumSet(int value) {
     return value == 200 || value == 201;

@@ -1,21 +1,45 @@
-// Paths and raw bytes in; whole files read, written, replaced or deleted, and false with a reason out.
+// Paths and raw bytes in; whole files read, saved, written or deleted, and false with a reason out.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-// Reads the whole file into bytes. On failure bytes is left empty and reason (when given) says why.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason = nullptr);
+// The largest file read by default: far above the 20,000 bytes of score text that convert, and
+// above any MIDI file the program writes.
+inline constexpr std::size_t kScoreFileLimit = std::size_t{16} << 20;
+
+// Reads the whole of a regular file of at most limit bytes into bytes. The file is opened without
+// waiting (a FIFO never blocks) and its type is checked on the open file, so folders, FIFOs and
+// devices are refused. On failure bytes is left empty and reason (when given) says why.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason = nullptr,
+                   std::size_t limit = kScoreFileLimit);
 
 // Creates or truncates the file and writes the bytes unchanged.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
 
-// Replaces the file as a whole: the bytes go to a temporary file in the same folder, which is
-// flushed to disk (when durable) and renamed over the target. An existing target keeps its
-// permission bits; a symbolic link is followed and its target replaced. On any failure the old
-// file is left untouched and no temporary file remains.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
-                     bool durable = true);
+// Saves bytes as the new content of a file and keeps the file what it was. A symbolic link (also a
+// dangling one) is followed first, so the link stays a link. A regular file with one link, owned
+// by the saver, in a folder it may write, is replaced through a temporary file that gets its name
+// only once it is complete (and flushed to disk, when durable), keeping the permission bits and
+// group. Any other regular file (more links, another owner, a folder that cannot be written) is
+// written in place from the prepared bytes, its old content kept until the write is complete and
+// put back when it fails. A new file is created the same way. Refused: a file without any write
+// permission bit (for root too) or that the saver may not write, and anything but a regular file.
+// No save leaves a file behind: temporary files of a save that was killed are removed by the
+// next save into the same folder.
+bool SaveWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
+                   bool durable = true);
+
+// Writes bytes to a character device or a FIFO as it stands (waiting for a reader, no rename, no
+// truncation). Returns false with a reason for anything else.
+bool WriteToDeviceOrPipe(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
+
+// True when path names (also through links) a character device or a FIFO.
+bool IsDeviceOrPipe(const std::string& path);
+
+// True when the two paths name the same existing file (also through links).
+bool IsSameFile(const std::string& a, const std::string& b);
 
 // Deletes a file; a missing file is no error.
 bool DeleteFile(const std::string& path, std::string* reason = nullptr);

@@ -4,11 +4,13 @@
 #include "files/Cp932.h"
 #include "files/Profile.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 const char* const kSection = "Font";
+constexpr std::size_t kFaceNameBytes = 31; // the face-name field holds 32 bytes with its terminator
 
 std::uint8_t Low8(int value) {
     return static_cast<std::uint8_t>(value & 0xFF);
@@ -19,7 +21,7 @@ std::uint8_t Low8(int value) {
 LogFontFields ReadFontSettings(const ProfileDocument& doc) {
     LogFontFields f;
     auto read = [&doc](const char* key, int def) { return doc.GetInt(kSection, key, def); };
-    f.Height = read("Height", f.Height);
+    f.Height = std::clamp(read("Height", f.Height), -kMaxFontHeight, kMaxFontHeight);
     f.Width = read("Width", f.Width);
     f.Escapement = read("Escapement", f.Escapement);
     f.Orientation = read("Orientation", f.Orientation);
@@ -32,8 +34,9 @@ LogFontFields ReadFontSettings(const ProfileDocument& doc) {
     f.ClipPrecision = Low8(read("ClipPrecision", f.ClipPrecision));
     f.Quality = Low8(read("Quality", f.Quality));
     f.PitchAndFamily = Low8(read("PitchAndFamily", f.PitchAndFamily));
-    // The face name is kept whole, also beyond the 31 bytes a Windows description holds.
-    f.FaceName = Cp932ToUtf8(doc.GetString(kSection, "FaceName", Utf8ToCp932(f.FaceName)));
+    // At most the field's 31 bytes, cut at a character boundary.
+    f.FaceName =
+        Cp932ToUtf8(CutCp932(doc.GetString(kSection, "FaceName", Utf8ToCp932(f.FaceName)), kFaceNameBytes));
     return f;
 }
 

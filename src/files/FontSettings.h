@@ -7,6 +7,9 @@
 
 class ProfileDocument;
 
+// The largest Height, in pixels either way, that a settings file can give the score box.
+inline constexpr std::int32_t kMaxFontHeight = 1000;
+
 // The fourteen fields of a Windows font description, under the names the settings file uses.
 // The window uses Height, Weight, Italic, Underline, StrikeOut and FaceName; the others are kept
 // as they were read, so that a file written here reads the same on a Windows player's machine.
@@ -29,7 +32,8 @@ struct LogFontFields {
     friend bool operator==(const LogFontFields&, const LogFontFields&) = default;
 };
 
-// The section "Font" of a settings document; a missing key gives that field's default.
+// The section "Font" of a settings document; a missing key gives that field's default. Height is
+// held within kMaxFontHeight either way, and FaceName is read as at most 31 bytes of CP932.
 LogFontFields ReadFontSettings(const ProfileDocument& doc);
 // Sets the fourteen keys in their order.
 void WriteFontSettings(ProfileDocument& doc, const LogFontFields& fields);

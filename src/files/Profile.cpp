@@ -203,7 +203,7 @@ std::string ProfileDocument::Bytes() const {
 
 bool LoadProfileFile(const std::string& path, ProfileDocument& doc, std::string* reason) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes, reason)) {
+    if (!ReadWholeFile(path, bytes, reason, kProfileFileLimit)) {
         doc = ProfileDocument();
         return false;
     }
@@ -212,5 +212,5 @@ bool LoadProfileFile(const std::string& path, ProfileDocument& doc, std::string*
 }
 
 bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::string* reason) {
-    return WriteFileAtomic(path, doc.Bytes(), reason);
+    return SaveWholeFile(path, doc.Bytes(), reason);
 }

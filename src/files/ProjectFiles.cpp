@@ -1,12 +1,15 @@
 // Project files (.abcp, CP932 INI) in and out: the 18 tabs' names, instruments, flags, scores and solo.
 #include "files/ProjectFiles.h"
 
+#include "engine/Instruments.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/Profile.h"
 #include "files/ScoreFiles.h"
 #include "workspace/WindowOps.h"
+
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,21 @@ std::string TabSection(int index) {
 std::string FolderOf(const std::string& path) {
     const PathParts parts = SplitPath(path);
     return parts.drive + parts.folder;
+}
+
+// A file name holding "\" reads back as a folder, and one with characters CP932 lacks reads back
+// with "?" in their place: either names another file when the project is opened again.
+bool CanBeNamedInAProject(const std::string& filePath, const std::string& stored) {
+    return filePath.find('\\') == std::string::npos && Cp932ToUtf8(Utf8ToCp932(stored)) == stored;
+}
+
+std::string UnnamedFilesMessage(const std::vector<int>& tabs) {
+    std::string list;
+    for (const int i : tabs)
+        list += (list.empty() ? "" : ", ") + std::to_string(i + 1);
+    return "タブ " + list +
+           " に設定されたABCファイルの名前はプロジェクトファイルに書き込めない文字を含むため、記録されません"
+           "でした。";
 }
 
 } // namespace
@@ -48,7 +66,10 @@ ProjectContents ReadProjectDocument(const ProfileDocument& doc, const std::strin
         const std::string section = TabSection(i);
         ProjectEntry& entry = contents.Tabs[i];
         entry.TabName = Cp932ToUtf8(CutCp932(doc.GetString(section, "TabName", ""), kTabNameBytes));
-        entry.Program = doc.GetInt(section, "Program", 0);
+        // A value the catalogue does not hold would write invalid program changes, or wrap
+        // into a drum value when narrowed for the converter.
+        const int program = doc.GetInt(section, "Program", 0);
+        entry.Program = IsCatalogueValue(program) ? program : 0;
         entry.Session = doc.GetInt(section, "Session", 0) != 0 ? 1 : 0;
         // Read whole: a longer path must still reopen. Decoded before separators are looked at,
         // since the second byte of a CP932 character can be a "\".
@@ -101,14 +122,19 @@ void ApplyProjectEntry(CPartWorkspace& ws, IWindowOps& win, int index, const Pro
     win.SetIncludeBox(entry.Session == 1);
 
     bool loaded = false;
+    std::string keptPath;
     if (!entry.FilePath.empty()) {
-        if (FileExists(entry.FilePath)) {
-            // A file that exists but cannot be read leaves the part's text as it was.
-            LoadScoreFile(ws, win, entry.FilePath);
+        std::string text;
+        if (ReadScoreText(entry.FilePath, text)) {
+            ApplyScoreText(ws, win, entry.FilePath, std::move(text));
             loaded = true;
             // Loading includes a part; the project's own include flag is the one to keep.
             part.Session = entry.Session;
         } else {
+            // A file that exists but cannot be read empties the tab like a missing one (the old
+            // text must not be saved into it later), but the project keeps naming it.
+            if (FileExists(entry.FilePath))
+                keptPath = entry.FilePath;
             win.MessageBox(
                 "タブ " + std::to_string(index + 1) +
                     " に設定されたABCファイルが読み込めませんでした。空白の状態で処理を続行します。",
@@ -116,7 +142,7 @@ void ApplyProjectEntry(CPartWorkspace& ws, IWindowOps& win, int index, const Pro
         }
     }
     if (!loaded) {
-        part.FilePath.clear();
+        part.FilePath = keptPath;
         part.FileTitle.clear();
         part.Modified = 0;
         part.NeedsConversion = 1;
@@ -179,6 +205,7 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
 
     ProjectContents contents;
     contents.Solo = ws.Solo;
+    std::vector<int> unnamed; // tabs whose file a project file cannot name
     ws.ForEachPart([&](int i, CPartRecord& part) {
         // Modified tabs are saved to their score files first; a tab without a file asks for one.
         if (!part.Text().empty() && part.Modified != 0)
@@ -188,12 +215,18 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
         entry.Program = part.Program;
         entry.Session = part.Session;
         entry.FilePath = part.FilePath.empty() ? std::string() : RelativePath(ws.ProjectPath, part.FilePath);
+        if (!entry.FilePath.empty() && !CanBeNamedInAProject(part.FilePath, entry.FilePath)) {
+            entry.FilePath.clear(); // rather than a path that names another file
+            unnamed.push_back(i);
+        }
     });
 
     if (!SaveProjectFile(ws.ProjectPath, contents)) {
         win.MessageBox("ABCファイルを書き込めません。", "ABCファイルの保存", MsgIcon::Error, MsgButtons::Ok);
         return 0;
     }
+    if (!unnamed.empty())
+        win.MessageBox(UnnamedFilesMessage(unnamed), "ABCファイルの保存", MsgIcon::Warning, MsgButtons::Ok);
     ws.MarkProjectState();
     return 1;
 }

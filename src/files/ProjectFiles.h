@@ -28,7 +28,8 @@ struct ProjectContents {
 };
 
 // The project in a profile document, without any window: missing keys take their defaults, a
-// "Solo" that is missing or neither a part index nor 255 means no solo part, and every "FilePath"
+// "Solo" that is missing or neither a part index nor 255 means no solo part, a "Program" that is
+// not a catalogue value is 0, and every "FilePath"
 // is resolved against the folder of projectPath (either separator) so it can be opened as it stands.
 ProjectContents ReadProjectDocument(const ProfileDocument& doc, const std::string& projectPath);
 

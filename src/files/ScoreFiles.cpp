@@ -28,23 +28,32 @@ std::string ChosenFileName(const FileChoice& choice) {
     return parts.name + parts.extension;
 }
 
-int LoadScoreFile(CPartWorkspace& ws, IWindowOps& win, const std::string& path) {
-    // Read first, so that a file which cannot be read changes nothing: renaming the part after
-    // it would make the next save overwrite that file with other text.
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        win.MessageBox("ABCファイルをオープンできません。", kOpenCaption, MsgIcon::Error, MsgButtons::Ok);
-        return 0;
-    }
-    if (const auto zero = bytes.find('\0'); zero != std::string::npos)
-        bytes.resize(zero); // the text ends at the first zero byte
+bool ReadScoreText(const std::string& path, std::string& text, std::string* reason) {
+    if (!ReadWholeFile(path, text, reason))
+        return false;
+    if (const auto zero = text.find('\0'); zero != std::string::npos)
+        text.resize(zero); // the text ends at the first zero byte
+    return true;
+}
 
+void ApplyScoreText(CPartWorkspace& ws, IWindowOps& win, const std::string& path, std::string text) {
     CPartRecord& part = ws.Current();
     part.FilePath = path;
     part.FileTitle = FileTitleOf(path);
-    ws.ApplyLoadedText(std::move(bytes));
+    ws.ApplyLoadedText(std::move(text));
     part.TabName = part.FileTitle;
     win.RefreshCaption();
+}
+
+int LoadScoreFile(CPartWorkspace& ws, IWindowOps& win, const std::string& path) {
+    // Read first, so that a file which cannot be read changes nothing: renaming the part after
+    // it would make the next save overwrite that file with other text.
+    std::string text;
+    if (!ReadScoreText(path, text)) {
+        win.MessageBox("ABCファイルをオープンできません。", kOpenCaption, MsgIcon::Error, MsgButtons::Ok);
+        return 0;
+    }
+    ApplyScoreText(ws, win, path, std::move(text));
     return 1;
 }
 
@@ -67,7 +76,7 @@ int WriteScoreFile(CPartWorkspace& ws, IWindowOps& win) {
     CPartRecord& part = ws.Current();
     // The new text goes to a temporary file that replaces the old one only when it is complete,
     // so a failed save never destroys the file.
-    if (!WriteFileAtomic(part.FilePath, part.Text())) {
+    if (!SaveWholeFile(part.FilePath, part.Text())) {
         win.MessageBox("ABCファイルを書き込めません。", kSaveCaption, MsgIcon::Error, MsgButtons::Ok);
         return 0;
     }

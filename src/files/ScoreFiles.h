@@ -11,6 +11,12 @@ struct FileChoice;
 // Each operation acts on ws.Current() and reports success as 1 and failure as 0; a failure the
 // user must see has already shown its message.
 
+// A score file's text as a load takes it: the file's bytes up to its first zero byte. False, with
+// reason (when given), when the file cannot be read.
+bool ReadScoreText(const std::string& path, std::string& text, std::string* reason = nullptr);
+// Puts a text read from path into the current part, as LoadScoreFile does after reading.
+void ApplyScoreText(CPartWorkspace& ws, IWindowOps& win, const std::string& path, std::string text);
+
 // Reads the score file into the current part: the history restarts with the file's text (up to
 // its first zero byte), the part is named after the file, unmodified and included. A file that
 // cannot be read leaves the part exactly as it was and shows "ABCファイルをオープンできません。".

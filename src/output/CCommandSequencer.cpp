@@ -145,12 +145,11 @@ void CCommandSequencer::EndPendingPlay(int flags) {
 
 int CCommandSequencer::PositionMs() const {
     if (pendingSeek_)
-        return static_cast<int>(timing_.TicksToMs(static_cast<std::uint32_t>(*pendingSeek_)));
+        return timing_.WholeMs(static_cast<std::uint32_t>(*pendingSeek_));
     if (ended_)
         return timing_.LengthMs();
     const int tick = std::max(0, engine_->CurrentTick());
-    return static_cast<int>(
-        timing_.TicksToMs(std::min(static_cast<std::uint32_t>(tick), timing_.totalTicks)));
+    return timing_.WholeMs(std::min(static_cast<std::uint32_t>(tick), timing_.totalTicks));
 }
 
 std::string CCommandSequencer::StatusAnswer(SeqStatusItem item) const {

@@ -32,6 +32,11 @@ float ControllerFactor(std::uint8_t value) {
     return static_cast<float>(value) * 0.01f;
 }
 
+// A data byte of a channel message: a value of 0x80 or more would read as a status byte.
+std::uint8_t DataByte(std::uint8_t value) {
+    return std::min<std::uint8_t>(value, 0x7F);
+}
+
 } // namespace
 
 std::size_t EncodeVarLen(std::uint32_t value, std::uint8_t out[4]) {
@@ -145,12 +150,12 @@ std::size_t WriteEvent(MidiBytes& file, const MidiEvent& event, CPartRecord& par
         bytes[n++] = static_cast<std::uint8_t>(kind | part.Channel);
         if (kind == 0xC0) {
             const bool ownProgram = part.Channel != kDrumChannel && part.Program >= 0 && part.Program <= 127;
-            bytes[n++] = ownProgram ? static_cast<std::uint8_t>(part.Program) : m.data1;
+            bytes[n++] = ownProgram ? static_cast<std::uint8_t>(part.Program) : DataByte(m.data1);
         } else if (kind == 0xD0) { // channel pressure has one data byte, like a program change
-            bytes[n++] = m.data1;
+            bytes[n++] = DataByte(m.data1);
         } else {
-            bytes[n++] = m.data1;
-            bytes[n++] = velocity;
+            bytes[n++] = DataByte(m.data1);
+            bytes[n++] = DataByte(velocity);
         }
     }
     for (std::size_t i = 0; i < n; ++i) // a few bytes: cheaper than a ranged insert

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -131,6 +132,12 @@ double MidiTiming::TicksToMs(std::uint32_t ticks) const {
                                [](std::uint32_t t, const TempoPoint& p) { return t < p.tick; });
     const TempoPoint base = it == tempos.begin() ? TempoPoint{} : *std::prev(it);
     return base.msAtTick + static_cast<double>(ticks - base.tick) * base.microsPerQuarter / division / 1000.0;
+}
+
+int MidiTiming::WholeMs(std::uint32_t ticks) const {
+    const double ms = TicksToMs(ticks);
+    return ms >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                      : static_cast<int>(ms);
 }
 
 std::uint32_t MidiTiming::MsToTicks(double ms) const {

@@ -21,8 +21,10 @@ struct MidiTiming {
     double TicksToMs(std::uint32_t ticks) const;
     // The tick playing at ms (rounded down); negative times give 0.
     std::uint32_t MsToTicks(double ms) const;
-    // Whole milliseconds, rounded down, as the sequencer reports positions and lengths.
-    int LengthMs() const { return static_cast<int>(TicksToMs(totalTicks)); }
+    // Whole milliseconds, rounded down, as the sequencer reports positions and lengths; a time
+    // beyond the largest int (long tempos) is held there.
+    int WholeMs(std::uint32_t ticks) const;
+    int LengthMs() const { return WholeMs(totalTicks); }
 };
 
 // Reads the header and walks every track's events. Nothing for bytes that are not a complete

@@ -22,6 +22,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -286,6 +288,71 @@ TEST(CliMidi, UsageAndFileErrorsExitTwoAndLeaveOutputAlone) {
         EXPECT_EQ(Slurp(out), "old bytes") << shown;
         EXPECT_EQ(folder.Names(), before) << shown;
     }
+}
+
+TEST(CliMidi, DashWritesTheFileToStandardOutput) {
+    TempFolder folder("zezi-cli");
+    CliRun run = RunCli(folder, {"midi", Fixture("tune.abc"), "-o", "-"});
+    ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
+    EXPECT_EQ(run.out, WriterBytes({Fixture("tune.abc")}, 0));
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+// An output that is one of the inputs, by its own name, a symbolic or a hard link, or a project's
+// score file, is refused: the score must not become MIDI bytes.
+TEST(CliMidi, AnOutputThatIsAnInputIsRefused) {
+    TempFolder folder("zezi-cli");
+    for (const char* name : {"tune.abc", "errors.abc", "drums.abc", "song.abcp"})
+        fs::copy_file(Fixture(name), folder / name);
+    fs::create_symlink("tune.abc", folder / "soft.mid");
+    fs::create_hard_link(folder / "tune.abc", folder / "hard.mid");
+    const std::string tune = folder / "tune.abc", project = folder / "song.abcp";
+    const std::string score = Slurp(tune);
+    struct Case {
+        std::string input, output;
+    };
+    const std::vector<Case> cases = {{tune, tune},
+                                     {tune, folder / "soft.mid"},
+                                     {tune, folder / "hard.mid"},
+                                     {project, tune},
+                                     {project, project}};
+    for (const Case& c : cases) {
+        CliRun run = RunCli(folder, {"midi", c.input, "-o", c.output});
+        EXPECT_EQ(run.exitCode, kExitFailure) << c.output;
+        EXPECT_NE(run.err.find(c.output + ": is the input "), std::string::npos) << run.err;
+        EXPECT_EQ(Slurp(tune), score) << c.output;
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "soft.mid"));
+    EXPECT_EQ(fs::hard_link_count(tune), 2u);
+    EXPECT_EQ(folder.Names().size(), 6u);
+}
+
+// A FIFO (and a character device) is written as it stands, never replaced by a regular file.
+TEST(CliMidi, FifosAndDevicesAreWrittenDirectly) {
+    TempFolder folder("zezi-cli");
+    const std::string fifo = folder / "pipe.mid";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CliRun run = RunCli(folder, {"midi", Fixture("tune.abc"), "-o", fifo});
+    ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
+    std::string got(65536, '\0');
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(got, WriterBytes({Fixture("tune.abc")}, 0));
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+
+    // A device node of our own: the null device, where the system allows one.
+    const std::string device = folder / "null";
+    const int probe =
+        ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? ::open(device.c_str(), O_WRONLY) : -1;
+    if (probe < 0)
+        GTEST_SKIP() << "no device node can be made or opened here";
+    ::close(probe);
+    run = RunCli(folder, {"midi", Fixture("tune.abc"), "-o", device});
+    EXPECT_EQ(run.exitCode, kExitSuccess) << run.err;
+    EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
 }
 
 TEST(CliMidi, NothingToPlayWritesNothing) {

@@ -3,6 +3,7 @@
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/Profile.h"
+#include "support/FileBytes.h"
 #include "support/Slurp.h"
 #include "support/TempFolder.h"
 
@@ -12,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -45,12 +48,12 @@ TEST(FileService, ReadsAndWritesRawBytesAndReportsFailures) {
     EXPECT_TRUE(DeleteFile(dir / "raw.bin")); // a missing file is no error
 }
 
-TEST(FileService, AtomicWriteReplacesWholeFileAndKeepsPermissions) {
+TEST(FileService, SaveReplacesWholeFileAndKeepsPermissions) {
     TempFolder dir("zezi-services");
     const std::string target = dir / "song.abc";
     ASSERT_TRUE(WriteWholeFile(target, "old text"));
     ::chmod(target.c_str(), 0640);
-    ASSERT_TRUE(WriteFileAtomic(target, "new"));
+    ASSERT_TRUE(SaveWholeFile(target, "new"));
     EXPECT_EQ(Slurp(target), "new");
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
@@ -58,42 +61,192 @@ TEST(FileService, AtomicWriteReplacesWholeFileAndKeepsPermissions) {
     EXPECT_EQ(EntryCount(dir.Path()), 1u); // no temporary file left
 
     // A new file is created too.
-    ASSERT_TRUE(WriteFileAtomic(dir / "fresh.abc", "abc", nullptr, false));
+    ASSERT_TRUE(SaveWholeFile(dir / "fresh.abc", "abc", nullptr, false));
     EXPECT_EQ(Slurp(dir / "fresh.abc"), "abc");
 
     // A link is followed: the file it points at is replaced, the link stays a link.
     fs::create_symlink(target, dir / "link.abc");
-    ASSERT_TRUE(WriteFileAtomic(dir / "link.abc", "through link"));
+    ASSERT_TRUE(SaveWholeFile(dir / "link.abc", "through link"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.abc"));
     EXPECT_EQ(Slurp(target), "through link");
 }
 
 // A rename onto a folder fails for every user, root included.
-TEST(FileService, FailedAtomicWriteLeavesTargetAndNoTemporaryFile) {
+TEST(FileService, FailedSaveLeavesTargetAndNoTemporaryFile) {
     TempFolder dir("zezi-services");
     fs::create_directory(dir / "taken.abc");
     WriteWholeFile(dir / "taken.abc/inside", "keep");
     std::string reason;
-    EXPECT_FALSE(WriteFileAtomic(dir / "taken.abc", "new", &reason));
+    EXPECT_FALSE(SaveWholeFile(dir / "taken.abc", "new", &reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(fs::is_directory(dir / "taken.abc"));
     EXPECT_EQ(Slurp(dir / "taken.abc/inside"), "keep");
     EXPECT_EQ(EntryCount(dir.Path()), 1u);
 
-    EXPECT_FALSE(WriteFileAtomic(dir / "missing-folder/x.abc", "new", &reason));
+    EXPECT_FALSE(SaveWholeFile(dir / "missing-folder/x.abc", "new", &reason));
 }
 
-TEST(FileService, AtomicWriteInReadOnlyFolderKeepsOldFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission checks do not apply to root";
+ino_t Inode(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Only regular files are read, opened without waiting (a FIFO with no writer must not block) and
+// never beyond the limit (/dev/zero would fill the memory).
+TEST(FileService, ReadsOnlyRegularFilesUpToTheLimit) {
     TempFolder dir("zezi-services");
-    const std::string target = dir / "song.abc";
-    ASSERT_TRUE(WriteWholeFile(target, "old text"));
-    ::chmod(dir.Path().c_str(), 0555);
-    EXPECT_FALSE(WriteFileAtomic(target, "new"));
-    ::chmod(dir.Path().c_str(), 0755);
-    EXPECT_EQ(Slurp(target), "old text");
-    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    WriteBytes(dir / "ten.abc", "0123456789");
+    WriteBytes(dir / "big.abc", "");
+    fs::resize_file(dir / "big.abc", kScoreFileLimit + 1); // sparse
+    struct Case {
+        std::string path;
+        std::size_t limit;
+        const char* reason; // empty when the read succeeds
+    };
+    const std::vector<Case> cases = {
+        {"/dev/zero", kScoreFileLimit, "not a regular file"},
+        {dir / "fifo", kScoreFileLimit, "not a regular file"},
+        {dir.Path().string(), kScoreFileLimit, "Is a directory"},
+        {dir / "big.abc", kScoreFileLimit, "larger than 16 MiB"},
+        {dir / "ten.abc", 9, "larger than 9 bytes"},
+        {dir / "ten.abc", 10, ""},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "stale", reason;
+        const bool read = ReadWholeFile(c.path, bytes, &reason, c.limit);
+        EXPECT_EQ(read, *c.reason == '\0') << c.path;
+        EXPECT_EQ(read ? "" : reason, c.reason) << c.path;
+        EXPECT_EQ(bytes, read ? "0123456789" : "") << c.path;
+    }
+}
+
+// A save keeps the file what it was: a link stays a link (also a dangling one, whose target is
+// created), every name of a hard-linked file sees the new text, and a file in a folder nobody may
+// write is written in place. None leaves a temporary file behind.
+TEST(FileService, SavesKeepLinksNamesAndFolders) {
+    TempFolder dir("zezi-services");
+    WriteBytes(dir / "target.abc", "old");
+    fs::create_symlink("target.abc", dir / "link.abc");
+    ASSERT_TRUE(SaveWholeFile(dir / "link.abc", "through link"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.abc"));
+    EXPECT_EQ(Slurp(dir / "target.abc"), "through link");
+
+    fs::create_symlink("sub/new.abc", dir / "dangling.abc");
+    fs::create_directory(dir / "sub");
+    ASSERT_TRUE(SaveWholeFile(dir / "dangling.abc", "created"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.abc"));
+    EXPECT_EQ(Slurp(dir / "sub/new.abc"), "created");
+
+    fs::create_hard_link(dir / "target.abc", dir / "other-name.abc");
+    const ino_t inode = Inode(dir / "target.abc");
+    ASSERT_TRUE(SaveWholeFile(dir / "other-name.abc", "both names"));
+    EXPECT_EQ(Slurp(dir / "target.abc"), "both names");
+    EXPECT_EQ(Inode(dir / "other-name.abc"), inode);
+    EXPECT_EQ(fs::hard_link_count(dir / "target.abc"), 2u);
+    ASSERT_TRUE(SaveWholeFile(dir / "target.abc", "x")); // shorter: the old tail is gone
+    EXPECT_EQ(Slurp(dir / "other-name.abc"), "x");
+
+    WriteBytes(dir / "locked/song.abc", "old text");
+    const ino_t locked = Inode(dir / "locked/song.abc");
+    ::chmod((dir / "locked").c_str(), 0555);
+    EXPECT_TRUE(SaveWholeFile(dir / "locked/song.abc", "new text"));
+    EXPECT_EQ(Slurp(dir / "locked/song.abc"), "new text");
+    EXPECT_EQ(Inode(dir / "locked/song.abc"), locked);
+    EXPECT_FALSE(SaveWholeFile(dir / "locked/new.abc", "x")); // no new name in that folder
+    ::chmod((dir / "locked").c_str(), 0755);
+
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"dangling.abc", "link.abc", "locked", "other-name.abc",
+                                                     "sub", "target.abc"}));
+    EXPECT_EQ(EntryCount(dir / "locked"), 1u);
+    EXPECT_EQ(EntryCount(dir / "sub"), 1u);
+}
+
+// Another user's file keeps its owner: it is written in place, not replaced by the saver's own.
+TEST(FileService, AnotherUsersFileKeepsItsOwner) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user";
+    TempFolder dir("zezi-services");
+    const std::string song = dir / "song.abc";
+    WriteBytes(song, "old");
+    ASSERT_EQ(::chown(song.c_str(), 4321, 4321), 0);
+    ASSERT_TRUE(SaveWholeFile(song, "new"));
+    struct stat info {};
+    ASSERT_EQ(::stat(song.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4321u);
+    EXPECT_EQ(Slurp(song), "new");
+}
+
+// A file without any write permission bit is not written, for root too; nor is anything but a
+// regular file.
+TEST(FileService, ReadOnlyFilesAndSpecialFilesAreNotWritten) {
+    TempFolder dir("zezi-services");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        mode_t mode; // 0: left as it is
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {dir / "r.abc", 0444, "Permission denied"},
+        {dir / "x.abc", 0555, "Permission denied"},
+        {dir / "owner-read.abc", 0400, "Permission denied"},
+        {dir / "fifo", 0, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        if (c.mode != 0) {
+            WriteBytes(c.path, "keep");
+            ::chmod(c.path.c_str(), c.mode);
+        }
+        std::string reason;
+        EXPECT_FALSE(SaveWholeFile(c.path, "new", &reason)) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+        if (c.mode != 0) {
+            EXPECT_EQ(ReadBytes(c.path), "keep") << c.path;
+        }
+    }
+    EXPECT_EQ(EntryCount(dir.Path()), cases.size());
+}
+
+// Saves killed with SIGKILL at any moment leave nothing that the next save into the folder does
+// not remove; temporary names of running processes and other files are left alone.
+TEST(FileService, TheNextSaveRemovesWhatKilledSavesLeft) {
+    TempFolder dir("zezi-services");
+    const std::string song = dir / "song.abc";
+    const std::string text(256 * 1024, 'c');
+    for (int round = 0; round < 20; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                SaveWholeFile(song, text, nullptr, false);
+                if (::write(ready[1], "s", 1) != 1)
+                    ::_exit(1);
+            }
+        }
+        char seen;
+        for (int saves = 0; saves <= round % 3; ++saves)
+            ASSERT_EQ(::read(ready[0], &seen, 1), 1);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = ".song.abc.zezi-" + std::to_string(gone) + "-abcdef";
+    const std::string running = ".song.abc.zezi-" + std::to_string(::getpid()) + "-abcdef";
+    for (const std::string& name : {stale, running, std::string(".other.zezi-x-abcdef")})
+        WriteBytes(dir / name, "left");
+
+    ASSERT_TRUE(SaveWholeFile(song, "final"));
+    EXPECT_EQ(Slurp(song), "final");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{".other.zezi-x-abcdef", running, "song.abc"}));
 }
 
 TEST(Paths, SplitPathGivesDriveFolderNameAndExtension) {

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -195,6 +197,40 @@ TEST_F(ProjectFiles, ASavedProjectReopensWithEveryTabRestored) {
     EXPECT_EQ(again.Part(0).Text(), "CDEF\r\n");
 }
 
+// A score file that exists but cannot be read (here: over the 16 MiB a score may have) empties its
+// tab with the missing-file warning, right after the user agreed to discard the edits, but the
+// project keeps naming it: the next save neither writes the old edits into it nor forgets it.
+TEST_F(ProjectFiles, AnUnreadableScoreFileEmptiesItsTabButStaysNamed) {
+    const std::string project = dir / "p.abcp";
+    WriteBytes(dir / "huge.abc", "");
+    fs::resize_file(dir / "huge.abc", (16u << 20) + 1);
+    WriteBytes(project, "[Tab1]\r\nTabName=big\r\nFilePath=.\\huge.abc\r\n");
+    ws.Current().FilePath = dir / "old.abc";
+    ws.Current().FileTitle = "old";
+    Type("edits");
+    win.answers = {ANSWER_YES};
+    win.choices = {Choice(project)};
+    ASSERT_EQ(OnOpenProject(ws, win), 1);
+
+    ASSERT_EQ(win.messages.size(), 2u); // the discard question, then the warning only
+    EXPECT_EQ(win.messages[1].text,
+              "タブ 1 に設定されたABCファイルが読み込めませんでした。空白の状態で処理を続行します。");
+    const CPartRecord& part = ws.Part(0);
+    EXPECT_TRUE(part.Text().empty());
+    EXPECT_EQ(part.Modified, 0);
+    EXPECT_EQ(part.TabName, "big");
+    EXPECT_EQ(part.FilePath, dir / "huge.abc");
+    EXPECT_TRUE(part.FileTitle.empty()); // Save Score asks for a name instead of writing there
+    EXPECT_EQ(win.scoreBox, "");
+
+    win.choices = {Choice(project)};
+    ASSERT_EQ(OnSaveProject(ws, win), 1);
+    EXPECT_EQ(fs::file_size(dir / "huge.abc"), (16u << 20) + 1);
+    EXPECT_FALSE(fs::exists(dir / "old.abc"));
+    EXPECT_NE(ReadBytes(project).find("[Tab1]\r\nTabName=big\r\nFilePath=.\\huge.abc\r\n"),
+              std::string::npos);
+}
+
 // "Solo" selects the part that plays alone; missing, or anything but a part index or 255, means
 // none (the key's absence must not make tab 1 play alone).
 struct SoloCase {
@@ -217,6 +253,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProjectSolo,
                                            SoloCase{"Solo=3", 3}, SoloCase{"Solo=17", 17},
                                            SoloCase{"Solo=18", kNoSolo}, SoloCase{"Solo=-1", kNoSolo},
                                            SoloCase{"Solo=255", kNoSolo}, SoloCase{"Solo=1000", kNoSolo}));
+
+// A "Program" the catalogue does not hold becomes 0 (General MIDI program 1): kept, it would write
+// program changes with data bytes of 0x80 or more, or wrap into a drum value (65736).
+TEST_F(ProjectFiles, ProgramsOutsideTheCatalogueReadAsZero) {
+    struct Case {
+        const char* stored;
+        int program;
+    };
+    const std::vector<Case> cases = {{"0", 0},     {"127", 127},      {"200", 200},      {"201", 201},
+                                     {"300", 300}, {"338", 338},      {"-1", 0},         {"128", 0},
+                                     {"199", 0},   {"202", 0},        {"299", 0},        {"339", 0},
+                                     {"65736", 0}, {"2147483647", 0}, {"-2147483648", 0}};
+    for (const Case& c : cases) {
+        const std::string project = dir / "program.abcp";
+        WriteBytes(project, std::string("[Tab1]\r\nProgram=") + c.stored + "\r\n");
+        ProjectContents contents;
+        ASSERT_TRUE(LoadProjectFile(project, contents));
+        EXPECT_EQ(contents.Tabs[0].Program, c.program) << c.stored;
+    }
+}
 
 TEST_F(ProjectFiles, ASoloFromTheProjectMarksThatPartAndShowsTabOne) {
     const std::string project = dir / "solo.abcp";
@@ -317,6 +373,34 @@ TEST_F(ProjectFiles, SavingNeedsNoTemporaryFolder) {
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"p.abcp"}));
 }
 
+// A score file whose name CP932 cannot hold, or which holds a "\", would read back as another
+// file: the rest is saved, those tabs get no "FilePath", and one message lists them.
+TEST_F(ProjectFiles, FileNamesAProjectCannotHoldAreListedNotWrongedInTheFile) {
+    const std::string project = dir / "p.abcp";
+    const std::vector<std::pair<int, std::string>> files = {
+        {0, "Müller.abc"}, {1, "fine.abc"}, {2, "a\\b.abc"}, {4, "日本語.abc"}, {6, "♫.abc"}};
+    for (const auto& [tab, name] : files) {
+        ws.Select(tab);
+        ws.Current().FilePath = dir / name;
+        ws.Current().FileTitle = fs::path(name).stem().string();
+    }
+    win.choices = {Choice(project)};
+    ASSERT_EQ(OnSaveProject(ws, win), 1);
+
+    ASSERT_EQ(win.messages.size(), 1u);
+    EXPECT_EQ(win.messages[0].text,
+              "タブ 1, 3, 7 に設定されたABCファイルの名前はプロジェクトファイルに書き込めない"
+              "文字を含むため、記録されませんでした。");
+    EXPECT_EQ(win.messages[0].caption, "ABCファイルの保存");
+    EXPECT_EQ(win.messages[0].icon, MsgIcon::Warning);
+    ProjectContents contents;
+    ASSERT_TRUE(LoadProjectFile(project, contents));
+    const std::vector<std::string> stored = {"", dir / "fine.abc", "", "", dir / "日本語.abc", "", ""};
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(contents.Tabs[i].FilePath, stored[i]) << i;
+    EXPECT_EQ(ReadBytes(project).find('?'), std::string::npos);
+}
+
 // A project that cannot be written (a folder of that name, a name under a regular file) is
 // reported, and what was there stays.
 TEST_F(ProjectFiles, AFailedProjectSaveIsReported) {
@@ -334,14 +418,24 @@ TEST_F(ProjectFiles, AFailedProjectSaveIsReported) {
     EXPECT_EQ(ReadBytes(dir / "plain"), "keep");
 }
 
+// Missing, a folder, a FIFO, a device or a file over 1 MiB: the open-failure message, nothing changed.
 TEST_F(ProjectFiles, AnUnreadableProjectChangesNothing) {
     Type("mine");
-    ProjectContents contents;
-    EXPECT_FALSE(LoadProjectFile(dir / "none.abcp", contents));
-    EXPECT_EQ(LoadProject(ws, win, dir.Path()), 0); // a folder cannot be read as a file
-    ASSERT_EQ(win.messages.size(), 1u);
-    EXPECT_EQ(ws.CurrentText(), "mine");
-    EXPECT_EQ(ws.Part(0).TabName, "パート #1");
+    ASSERT_EQ(::mkfifo((dir / "fifo.abcp").c_str(), 0600), 0);
+    WriteBytes(dir / "huge.abcp", "[Public]\r\nSolo=3\r\n");
+    fs::resize_file(dir / "huge.abcp", (1u << 20) + 1);
+    for (const std::string& bad : {dir / "none.abcp", dir.Path().string(), dir / "fifo.abcp",
+                                   std::string("/dev/zero"), dir / "huge.abcp"}) {
+        ProjectContents contents;
+        EXPECT_FALSE(LoadProjectFile(bad, contents)) << bad;
+        win.messages.clear();
+        EXPECT_EQ(LoadProject(ws, win, bad), 0) << bad;
+        ASSERT_EQ(win.messages.size(), 1u) << bad;
+        EXPECT_EQ(win.messages[0].text, "ABCファイルをオープンできません。");
+        EXPECT_EQ(ws.CurrentText(), "mine");
+        EXPECT_EQ(ws.Part(0).TabName, "パート #1");
+        EXPECT_EQ(ws.Solo, kNoSolo);
+    }
 }
 
 // The save dialog opens in the last project's folder; the working directory is restored after.

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <set>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ScoreFiles : public ::testing::Test {
@@ -99,8 +101,9 @@ TEST_F(ScoreFiles, CrLfFixtureLoadsAsItsBytes) {
     EXPECT_NE(ws.CurrentText().find("\r\n"), std::string::npos);
 }
 
-// A file that cannot be read (missing, or a folder) leaves the part, its controls and its caption
-// exactly as they were, so the next save cannot overwrite that file with the old text.
+// A file that cannot be read (missing, a folder, a FIFO or device, a file over 16 MiB) leaves the
+// part, its controls and its caption exactly as they were, so the next save cannot overwrite that
+// file with the old text.
 TEST_F(ScoreFiles, FailedOpenLeavesThePartAsItWas) {
     const std::string own = dir / "own.abc";
     ws.Current().FilePath = own;
@@ -111,7 +114,11 @@ TEST_F(ScoreFiles, FailedOpenLeavesThePartAsItWas) {
     const std::string caption = win.captions[0];
     ASSERT_EQ(caption, "*パート #1");
 
-    for (const std::string& bad : {dir / "missing.abc", dir.Path().string()}) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.abc").c_str(), 0600), 0);
+    WriteBytes(dir / "huge.abc", "");
+    std::filesystem::resize_file(dir / "huge.abc", (16u << 20) + 1);
+    for (const std::string& bad : {dir / "missing.abc", dir.Path().string(), dir / "fifo.abc",
+                                   std::string("/dev/zero"), dir / "huge.abc"}) {
         win.messages.clear();
         EXPECT_EQ(OpenIntoCurrent(ws, win, bad), 0) << bad;
         ASSERT_EQ(win.messages.size(), 1u);
@@ -201,17 +208,21 @@ TEST_F(ScoreFiles, CancelledSaveAsChangesNothing) {
     EXPECT_EQ(ws.Current().Modified, 1);
 }
 
-// Targets that cannot be written, even by root: a folder, and a name under a regular file. The
-// save is reported, nothing on disk is destroyed, and the part stays modified.
+// Targets that cannot be written, even by root: a folder, a name under a regular file, and a file
+// without write permission. The save is reported, nothing on disk is destroyed, and the part stays
+// modified.
 TEST_F(ScoreFiles, FailedSaveShowsTheMessageAndKeepsWhatWasThere) {
     const std::string folder = dir / "taken.abc";
     std::filesystem::create_directories(folder);
     WriteBytes(folder + "/inside.txt", "keep");
     const std::string plain = dir / "plain.txt";
     WriteBytes(plain, "keep");
+    const std::string readOnly = dir / "read-only.abc";
+    WriteBytes(readOnly, "keep");
+    ::chmod(readOnly.c_str(), 0444);
 
     Type("CDEF");
-    for (const std::string& target : {folder, plain + "/x.abc"}) {
+    for (const std::string& target : {folder, plain + "/x.abc", readOnly}) {
         win.messages.clear();
         win.choices = {FileChoice{target, "x.abc"}};
         EXPECT_EQ(OnSaveScoreAs(ws, win), 0) << target;
@@ -225,7 +236,8 @@ TEST_F(ScoreFiles, FailedSaveShowsTheMessageAndKeepsWhatWasThere) {
     }
     EXPECT_EQ(ReadBytes(folder + "/inside.txt"), "keep");
     EXPECT_EQ(ReadBytes(plain), "keep");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2); // no leftovers
+    EXPECT_EQ(ReadBytes(readOnly), "keep");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3); // no leftovers
 }
 
 // Dropping several files fills the blank parts from tab 1 on, in the order of the drop: a part

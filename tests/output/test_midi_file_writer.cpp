@@ -266,6 +266,19 @@ TEST_F(MidiFileWriterTest, ProgramChangesFollowThePartsInstrument) {
     }
 }
 
+// Whatever the event list or the instrument value holds, no data byte reaches 0x80: a file with
+// one is not a valid Standard MIDI File.
+TEST_F(MidiFileWriterTest, DataBytesStayBelow0x80) {
+    SetPart(*ws, 0, 150, 1,
+            {Ev(0, 0xC0, 0x96), Ev(0, 0x90, 0x85, 0x90), Ev(0, 0xB0, 0x8B, 0xFF), Ev(0, 0xD0, 0x99),
+             Ev(0, 0x80, 0x85, 0x80)});
+    ParsedFile parsed = Parse(BuildMidiFile(*ws));
+    ASSERT_EQ(parsed.tracks.size(), 2u);
+    EXPECT_EQ(Bytes(parsed.tracks[1].begin(), parsed.tracks[1].begin() + 17),
+              (Bytes{0x00, 0xC0, 0x7F, 0x00, 0x90, 0x7F, 0x7F, 0x00, 0xB0, 0x7F, 0x7F, 0x00, 0xD0, 0x7F, 0x00,
+                     0x80, 0x7F}));
+}
+
 TEST_F(MidiFileWriterTest, RewritingUnchangedConversionsGivesSameFileAndClearsFlags) {
     SetPart(*ws, 0, 200, 1,
             {Ev(0, 0xB0, 0x0B, 100), Ev(0, 0xC0, 0), Ev(10, 0xB0, 0x0B, 40), Ev(5, 0x90, 36, 99)});

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -167,6 +168,19 @@ TEST(MidiTiming, LengthAndTempoMap) {
     EXPECT_EQ(timing->MsToTicks(600.0), 672u);
     for (std::uint32_t tick : {0u, 1u, 479u, 480u, 481u, 959u, 960u})
         EXPECT_EQ(timing->MsToTicks(timing->TicksToMs(tick)), tick) << tick;
+}
+
+// The slowest tempo (16.7 s a quarter) at one tick a quarter and the longest delta: far beyond
+// the largest int of milliseconds, where the length is held.
+TEST(MidiTiming, LengthsBeyondTheLargestIntAreHeldThere) {
+    const std::string slow = std::string("\x00\xFF\x51\x03\xFF\xFF\xFF", 7) +
+                             std::string("\xFF\xFF\xFF\x7F\x90\x3C\x00", 7) +
+                             std::string("\x00\xFF\x2F\x00", 4);
+    const auto timing = ReadMidiTiming(Midi({slow}, 1));
+    ASSERT_TRUE(timing);
+    EXPECT_GT(timing->TicksToMs(timing->totalTicks), 4e12);
+    EXPECT_EQ(timing->LengthMs(), std::numeric_limits<int>::max());
+    EXPECT_EQ(timing->WholeMs(1), 16777);
 }
 
 TEST(MidiTiming, RefusesBrokenFiles) {
