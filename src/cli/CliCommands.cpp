@@ -4,15 +4,13 @@
 #include "cli/CliUsage.h"
 #include "cli/ConsoleWindowOps.h"
 #include "cli/ParallelConversion.h"
-#include "engine/CScoreConverter.h"
-#include "engine/ConvResult.h"
 #include "engine/Instruments.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/ProjectFiles.h"
 #include "files/ScoreFiles.h"
-#include "output/ConverterInput.h"
+#include "output/ErrorRows.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
@@ -104,16 +102,29 @@ bool ReadScoreOrSayWhy(const std::string& path, std::string& text, std::string& 
     return false;
 }
 
-// Number of characters the CP932 bytes decode to.
-std::size_t CharacterCount(std::string_view cp932) {
-    std::string utf8 = Cp932ToUtf8(cp932);
-    std::size_t n = 0;
-    for (char c : utf8)
-        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
+// The text of the row's line, without its line break.
+std::string SourceLine(std::string_view text, const ErrorRow& row) {
+    const std::size_t start = row.place.lineStart;
+    return Cp932ToUtf8(text.substr(start, LineEndOf(text, start) - start));
 }
 
-int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
+// Blanks up to the span and "^~~" under it. A CP932 byte is one terminal column (double-byte
+// characters are shown twice as wide); tabs stay tabs, so the caret lines up with the source.
+std::string CaretLine(std::string_view text, const ErrorRow& row) {
+    const std::size_t lineStart = row.place.lineStart;
+    const std::size_t lineEnd = LineEndOf(text, lineStart);
+    const std::size_t start = std::clamp<std::size_t>(row.start, lineStart, lineEnd);
+    const std::size_t end = std::clamp<std::size_t>(row.end, start, lineEnd);
+    std::string caret;
+    for (std::size_t i = lineStart; i < start; ++i)
+        caret += text[i] == '\t' ? '\t' : ' ';
+    caret += '^';
+    if (end > start + 1)
+        caret.append(end - start - 1, '~');
+    return caret;
+}
+
+int RunCheck(const Arguments& args, bool terminal, std::ostream& out, std::ostream& err) {
     const std::string& path = args.inputs[0];
     std::string text, error;
     if (!ReadScoreOrSayWhy(path, text, error)) {
@@ -125,7 +136,7 @@ int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
         err << "zezi-cli: " << path << ": 内容が空の為、チェックしません\n";
         return kExitSuccess;
     }
-    std::vector<std::string> lines = CheckLines(path, text, args.instrument);
+    std::vector<std::string> lines = CheckLines(path, text, args.instrument, terminal);
     for (const std::string& line : lines)
         out << line << '\n';
     out.flush();
@@ -215,40 +226,23 @@ std::optional<int> InstrumentValueFromNumber(const std::string& number) {
     return n - 1;
 }
 
-std::string JoinFlagMessages(std::uint32_t code) {
-    std::string joined;
-    for (const ConvMessage& entry : kConvMessages) {
-        if (entry.flag == 0 || (entry.flag & code) == 0)
-            continue;
-        if (!joined.empty())
-            joined += "; ";
-        joined += entry.message;
-    }
-    return joined;
-}
-
-std::vector<std::string> CheckLines(const std::string& label, const std::string& cp932Text, int instrument) {
-    auto input = std::make_unique<PartInput>();
-    const std::size_t length = FillConverterInput(*input, instrument, cp932Text);
-    auto converter = std::make_unique<CScoreConverter>();
-    converter->Reset();
-    converter->SetInput(input.get());
-    converter->Convert();
-
-    const std::string_view text(input->text, length);
+std::vector<std::string> CheckLines(const std::string& label, const std::string& cp932Text, int instrument,
+                                    bool withSource) {
+    auto check = std::make_unique<CErrorRowsCheck>();
+    const std::vector<ErrorRow> rows = check->Run(instrument, cp932Text);
+    const std::string_view text = check->CheckedText();
     std::vector<std::string> lines;
-    std::size_t scanned = 0, lineStart = 0, lineNumber = 1;
-    for (const auto& [start, span] : converter->Errors()) {
-        const std::size_t at = std::min<std::size_t>(span.start, text.size());
-        for (; scanned < at; ++scanned) {
-            if (text[scanned] == '\n') {
-                ++lineNumber;
-                lineStart = scanned + 1;
-            }
+    for (const ErrorRow& row : rows) {
+        if (!row.hasPosition) {
+            lines.push_back(label + ": " + RowMessages(row));
+            continue;
         }
-        const std::size_t column = CharacterCount(text.substr(lineStart, at - lineStart)) + 1;
-        lines.push_back(label + ":" + std::to_string(lineNumber) + ":" + std::to_string(column) + ": " +
-                        JoinFlagMessages(span.code));
+        lines.push_back(label + ":" + std::to_string(row.place.line) + ":" +
+                        std::to_string(row.place.column) + ": " + RowMessages(row));
+        if (withSource) {
+            lines.push_back(SourceLine(text, row));
+            lines.push_back(CaretLine(text, row));
+        }
     }
     return lines;
 }
@@ -294,7 +288,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
 }
 
 int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               bool exitWhenDone) {
+               const CliRunMode& mode) {
     if (IsHelpRequest(args)) {
         out << CliHelpText();
         return kExitSuccess;
@@ -307,10 +301,10 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!ParseArguments(args, parsed, err))
         return kExitFailure;
     if (parsed.command == "check")
-        return RunCheck(parsed, out, err);
+        return RunCheck(parsed, mode.terminal, out, err);
     auto workspace = std::make_unique<CPartWorkspace>();
     const int code = RunMidi(parsed, *workspace, out, err);
-    if (exitWhenDone) {
+    if (mode.exiting) {
         // The process ends here, with the workspace still whole: taking the 18 converters'
         // containers apart node by node would cost more than the whole conversion.
         out.flush();

@@ -4,7 +4,6 @@
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
-#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,21 +13,27 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFindings = 1; // check: errors found; midi: nothing to play
 inline constexpr int kExitFailure = 2;  // usage error, unreadable or unwritable file
 
-// Runs one command; args are the arguments after the program name. exiting says that the process
-// ends as soon as this returns, so memory need not be handed back.
+struct CliRunMode {
+    // The process ends as soon as the command returns, so memory need not be handed back.
+    bool exiting = false;
+    // Standard output is a terminal: check rows are followed by their source line and a caret line.
+    bool terminal = false;
+};
+
+// Runs one command; args are the arguments after the program name.
 int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               bool exiting = false);
+               const CliRunMode& mode = {});
 
 // The instrument value for a catalogue number as the instrument list shows it (1-128, 201, 202,
 // 301-339), or nothing for any other text.
 std::optional<int> InstrumentValueFromNumber(const std::string& number);
 
-// The messages of every result-table flag that shares a bit with code, in table order, joined by "; ".
-std::string JoinFlagMessages(std::uint32_t code);
-
-// One line per error span of the checked text, "label:LINE:COL: MESSAGES", in span order. The text
-// is converted as the error check converts it (at most its first 20,000 bytes).
-std::vector<std::string> CheckLines(const std::string& label, const std::string& cp932Text, int instrument);
+// One line per error row of the checked text (output/ErrorRows.h): "label:LINE:COL: MESSAGES" for a
+// span, in span order, then "label: MESSAGES" for the flags without a span. The text is converted
+// as the error check converts it (at most its first 20,000 bytes). With withSource, each span's
+// line is followed by its source line (UTF-8) and a caret line under the span, as compilers print them.
+std::vector<std::string> CheckLines(const std::string& label, const std::string& cp932Text, int instrument,
+                                    bool withSource = false);
 
 // Fills a fresh workspace from the midi command's inputs: score files (one part each, in order,
 // named after the file, included, with the given instrument value) or one project file. Returns

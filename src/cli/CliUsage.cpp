@@ -15,7 +15,8 @@ struct CommandUsage {
 constexpr CommandUsage kCommands[] = {
     {"check FILE.abc [--instrument N]",
      "Checks one score as the window's error check does and prints\n"
-     "FILE:LINE:COL: MESSAGES for each error.",
+     "FILE:LINE:COL: MESSAGES for each error (FILE: MESSAGES for one\n"
+     "without a place), with the source line on a terminal.",
      "zezi-cli check melody.abc --instrument 25"},
     {"midi INPUT... -o OUT.mid [--instrument N]",
      "Writes the Standard MIDI File that playback plays. INPUT is up to 18\n"

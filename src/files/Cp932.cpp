@@ -3,6 +3,8 @@
 
 #include "engine/SourceReader.h"
 
+#include <algorithm>
+#include <bitset>
 #include <cerrno>
 
 #include <iconv.h>
@@ -80,6 +82,42 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 
 std::string Utf8ToCp932(std::string_view utf8) {
     return Convert("CP932", "UTF-8", utf8, "?", Utf8SkipLength);
+}
+
+namespace {
+
+// Every lead and trail byte pair the decoder takes as one character, tried once with one
+// converter, so that callers walking a text need no conversion per character.
+std::bitset<65536> DecodingPairs() {
+    std::bitset<65536> pairs;
+    iconv_t cd = ::iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return pairs;
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+        for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            char out[8];
+            char* src = in;
+            char* dst = out;
+            std::size_t inLeft = 2, outLeft = sizeof out;
+            const bool whole = ::iconv(cd, &src, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1);
+            // One character out: two single-byte characters are no pair.
+            const bool one = dst > out && std::count_if(out, dst, [](char c) {
+                                              return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                                          }) == 1;
+            pairs[lead << 8 | trail] = whole && inLeft == 0 && one;
+            ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    ::iconv_close(cd);
+    return pairs;
+}
+
+} // namespace
+
+bool Cp932PairDecodes(unsigned char lead, unsigned char trail) {
+    static const std::bitset<65536> pairs = DecodingPairs();
+    return pairs[lead << 8 | trail];
 }
 
 std::string CutCp932(std::string cp932, std::size_t limit) {

@@ -11,5 +11,9 @@
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
+// True when lead and trail decode as one CP932 double-byte character; a pair that does not
+// becomes a replacement character for its lead byte, and decoding goes on at the trail byte.
+bool Cp932PairDecodes(unsigned char lead, unsigned char trail);
+
 // CP932 bytes cut to at most limit bytes without splitting a double-byte character.
 std::string CutCp932(std::string cp932, std::size_t limit);

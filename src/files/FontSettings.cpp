@@ -62,14 +62,11 @@ void WriteFontSettings(ProfileDocument& doc, const LogFontFields& f) {
 }
 
 LogFontFields ReadEditorFont(const std::string& settingsFile) {
-    ProfileDocument doc;
-    LoadProfileFile(settingsFile, doc); // nothing is reported: the defaults apply
-    return ReadFontSettings(doc);
+    return ReadFontSettings(LoadProfileOrEmpty(settingsFile));
 }
 
 bool WriteEditorFont(const std::string& settingsFile, const LogFontFields& fields) {
-    ProfileDocument doc;
-    LoadProfileFile(settingsFile, doc); // a missing file starts empty
+    ProfileDocument doc = LoadProfileOrEmpty(settingsFile);
     WriteFontSettings(doc, fields);
     return SaveProfileFile(settingsFile, doc);
 }

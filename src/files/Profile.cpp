@@ -211,6 +211,12 @@ bool LoadProfileFile(const std::string& path, ProfileDocument& doc, std::string*
     return true;
 }
 
+ProfileDocument LoadProfileOrEmpty(const std::string& path) {
+    ProfileDocument doc;
+    LoadProfileFile(path, doc);
+    return doc;
+}
+
 bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::string* reason) {
     return SaveWholeFile(path, doc.Bytes(), reason);
 }

@@ -47,6 +47,10 @@ inline constexpr std::size_t kProfileFileLimit = std::size_t{1} << 20;
 // the file cannot be read.
 bool LoadProfileFile(const std::string& path, ProfileDocument& doc, std::string* reason = nullptr);
 
+// The document of a settings file: a missing or unreadable file gives an empty one, without a
+// report (the defaults apply, and a save starts the file afresh).
+ProfileDocument LoadProfileOrEmpty(const std::string& path);
+
 // Writes the document's text as the file's new content; false, with reason, when it cannot.
 bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::string* reason = nullptr);
 

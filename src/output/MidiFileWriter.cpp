@@ -192,29 +192,48 @@ void WriteTrack(MidiBytes& file, CPartRecord& part, const EventList& events) {
     Put32(file, start + 4, total);
 }
 
-std::vector<CPartRecord*> PrepareTracks(CPartWorkspace& workspace) {
-    std::vector<CPartRecord*> tracks;
+std::array<TrackPlan, kPartCount> PlanTracks(const CPartWorkspace& workspace) {
+    std::array<TrackPlan, kPartCount> plans{};
     int melodic = 0;
+    for (int i = 0; i < CPartWorkspace::Count; ++i) {
+        const CPartRecord& part = workspace.Part(i);
+        TrackPlan& plan = plans[i];
+        if (part.Text().empty())
+            plan.status = TrackStatus::Empty;
+        else if (workspace.Solo != kNoSolo && workspace.Solo != i)
+            plan.status = TrackStatus::SilentBySolo;
+        else if (workspace.Solo == kNoSolo && part.Session != 1)
+            plan.status = TrackStatus::NotIncluded;
+        else if (IsDrumProgram(part.Program))
+            plan = {TrackStatus::Written, kDrumChannel};
+        else {
+            // Fifteen melodic channels: 0 to 8, then 10 to 15; later melodic parts are left out.
+            const int channel = melodic < kDrumChannel ? melodic : melodic + 1;
+            if (channel >= 16) {
+                plan.status = TrackStatus::NoChannel;
+                continue;
+            }
+            plan = {TrackStatus::Written, static_cast<std::uint8_t>(channel)};
+            ++melodic;
+        }
+    }
+    return plans;
+}
+
+std::vector<CPartRecord*> PrepareTracks(CPartWorkspace& workspace) {
+    const auto plans = PlanTracks(workspace);
+    std::vector<CPartRecord*> tracks;
     for (int i = 0; i < CPartWorkspace::Count; ++i) {
         CPartRecord& part = workspace.Part(i);
         part.NeedsRewrite = 0;
-        const bool selected = workspace.Solo == i || (workspace.Solo == kNoSolo && part.Session == 1);
-        if (!selected || part.Text().empty())
+        if (plans[i].status != TrackStatus::Written)
             continue;
-        if (IsDrumProgram(part.Program)) {
-            part.Channel = kDrumChannel;
+        part.Channel = plans[i].channel;
+        part.PendingDelta = 0;
+        if (part.Channel == kDrumChannel) {
             part.VolumeFactor = 1.0f;
             part.ExpressionFactor = 1.0f;
-            part.PendingDelta = 0;
             part.ExpressionSeen = 0;
-        } else {
-            // Fifteen melodic channels: 0 to 8, then 10 to 15; later melodic parts are left out.
-            const int channel = melodic < kDrumChannel ? melodic : melodic + 1;
-            if (channel >= 16)
-                continue;
-            part.Channel = static_cast<std::uint8_t>(channel);
-            part.PendingDelta = 0;
-            ++melodic;
         }
         tracks.push_back(&part);
     }

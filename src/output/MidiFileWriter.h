@@ -6,6 +6,7 @@
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,6 +41,21 @@ DrumFilterResult FilterDrumEvent(const MidiEvent& event, CPartRecord& part);
 
 // 7-bit groups, most significant first; returns 1 to 4, or 0 for 0x10000000 and above.
 std::size_t EncodeVarLen(std::uint32_t value, std::uint8_t out[4]);
+
+// Whether a part gets a track in the file, and why not when it does not.
+enum class TrackStatus {
+    Written,      // a track on Channel
+    Empty,        // no text
+    NotIncluded,  // its include box is off (and no part plays solo)
+    SilentBySolo, // another part plays solo
+    NoChannel,    // a melodic part beyond the fifteen melodic channels
+};
+struct TrackPlan {
+    TrackStatus status = TrackStatus::Empty;
+    std::uint8_t channel = 0; // for Written
+};
+// The track each part gets in the next file, by part index; changes nothing.
+std::array<TrackPlan, kPartCount> PlanTracks(const CPartWorkspace& workspace);
 
 // The parts that get a track, in index order: the solo part or every included part, with text,
 // and a channel to spare. Gives each its channel and fresh writer state, and clears NeedsRewrite

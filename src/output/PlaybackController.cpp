@@ -5,6 +5,8 @@
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
+#include <algorithm>
+
 CPlaybackController::CPlaybackController(CPartWorkspace& workspace, IWindowOps& window, IPlaybackView& view,
                                          std::unique_ptr<ISequencer> sequencer)
     : workspace_(workspace), window_(window), view_(view), player_(std::move(sequencer)) {}
@@ -77,7 +79,49 @@ int CPlaybackController::StartPlayback() {
     ReportConversionWarnings(workspace_, window_);
     if (!OpenTempFile())
         return 0;
-    return player_.Play(0);
+    const int from = nextStart_;
+    nextStart_ = 0;
+    if (from > 0)
+        ShowStartOnSlider(from);
+    return player_.Play(from);
+}
+
+void CPlaybackController::ShowStartOnSlider(int from) {
+    const int length = player_.GetLength();
+    if (length >= 0)
+        view_.SetSliderMax(length);
+    view_.MoveSlider(from, false);
+    view_.SetLastPos(from);
+}
+
+void CPlaybackController::SeekTo(int position) {
+    position = std::max(0, position);
+    if (player_.State == 2 || player_.State == 3) {
+        // The slider holds the position between timer ticks: it must reach that far.
+        const int length = player_.GetLength();
+        if (length >= 0) {
+            view_.SetSliderMax(length);
+            position = std::min(position, length);
+        }
+    }
+    switch (player_.State) {
+    case 2:
+        view_.MoveSlider(position, false);
+        view_.SetLastPos(position);
+        player_.Play(position);
+        break;
+    case 3:
+        view_.MoveSlider(position, true);
+        view_.SetLastPos(position);
+        break;
+    default:
+        nextStart_ = position;
+        break;
+    }
+}
+
+int CPlaybackController::CursorPosition() const {
+    return player_.State == 2 || player_.State == 3 ? view_.LastPos() : nextStart_;
 }
 
 int CPlaybackController::CloseForResume() {
@@ -108,6 +152,7 @@ void CPlaybackController::OnStopCommand() {
     view_.StopPlaybackTimer();
     view_.MoveSlider(0, true);
     view_.SetLastPos(0);
+    nextStart_ = 0;
 }
 
 int CPlaybackController::OnSequencerNotify(int flags) {

@@ -66,6 +66,14 @@ public:
     // Every 50 ms while playing: the slider follows the sequencer, and a slider the user moved
     // becomes a seek.
     void OnPlaybackTimer();
+    // A time chosen outside the slider (the piano roll's time strip): while playing the sequencer
+    // continues there at once, while paused the slider moves there so that play resumes there,
+    // and otherwise the next start begins there instead of at 0.
+    void SeekTo(int position);
+    // Where playback is as the timer last took it (playing or paused), or where the next start
+    // begins.
+    int CursorPosition() const;
+
     // The window is destroyed: the sequencer is closed and the temporary file deleted.
     void OnDestroy();
 
@@ -81,10 +89,13 @@ private:
     int CloseForResume();
     // Opens the temporary file in the sequencer.
     int OpenTempFile();
+    // Opening a file at nextStart_: the slider shows the start before the first timer tick.
+    void ShowStartOnSlider(int from);
 
     CPartWorkspace& workspace_;
     IWindowOps& window_;
     IPlaybackView& view_;
     CSequencerPlayer player_;
     CRunFolder runFolder_;
+    int nextStart_ = 0; // where the next start begins; back to 0 once used and on a stop
 };

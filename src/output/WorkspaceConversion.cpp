@@ -54,6 +54,23 @@ int ConvertWorkspace(CPartWorkspace& workspace, IWindowOps& window) {
     return converted;
 }
 
+int ConvertChangedParts(CPartWorkspace& workspace) {
+    std::unique_ptr<PartInput> input;
+    int converted = 0;
+    for (int i = 0; i < CPartWorkspace::Count; ++i) {
+        CPartRecord& part = workspace.Part(i);
+        const bool candidate = workspace.Solo == kNoSolo || workspace.Solo == i;
+        if (part.NeedsConversion != 1 || !candidate || part.Text().empty())
+            continue;
+        if (!input)
+            input = std::make_unique<PartInput>(); // 20 KB: kept off the stack
+        ConvertCandidatePart(part, part.Converter(), *input);
+        part.NeedsRewrite = 1;
+        ++converted;
+    }
+    return converted;
+}
+
 std::string ConversionWarningsText(const CPartWorkspace& workspace) {
     std::string list;
     for (int i = 0; i < CPartWorkspace::Count; ++i) {

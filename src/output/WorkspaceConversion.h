@@ -24,6 +24,13 @@ void ConvertCandidatePart(CPartRecord& part, CScoreConverter& converter, PartInp
 // number of parts converted; 0 means nothing to play. The current part is unchanged.
 int ConvertWorkspace(CPartWorkspace& workspace, IWindowOps& window);
 
+// Converts only the parts whose text or instrument changed since their last conversion, of those
+// a conversion pass would convert (without a solo part every part, else the solo part), skipping
+// empty parts. Each converted part is marked for a rewrite of the MIDI file, so that the next
+// playback writes what it now holds. Include flags and other parts' error counts stay as they
+// are. Returns the number of parts converted.
+int ConvertChangedParts(CPartWorkspace& workspace);
+
 // The warnings text naming every part with errors from the last conversion; empty when none.
 std::string ConversionWarningsText(const CPartWorkspace& workspace);
 // Shows that text in a warning box when it is not empty.

@@ -7,12 +7,14 @@
 #include "ui/ControlIds.h"
 #include "ui/DialogControls.h"
 #include "ui/DialogTemplate.h"
+#include "ui/ErrorMarks.h"
 #include "ui/Icons.h"
 #include "ui/MenuTemplate.h"
 #include "ui/ScoreText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,6 +70,8 @@ CDiduVavuzDlg::~CDiduVavuzDlg() {
         keptAlive_.pop_back();
     // The controls go before the workspace, so that no late notification reaches a missing part.
     workspace_->SetWindowOps(nullptr);
+    delete errorMarks_; // waits for a running check; no result reaches the window after this
+    errorMarks_ = nullptr;
     delete accelerators_;
     accelerators_ = nullptr;
     delete takeCentralWidget();
@@ -81,6 +85,7 @@ int CDiduVavuzDlg::OnInitDialog() {
     LoadEditorFont();
     ControlsReady_ = 1;
     MeasureLayout();
+    CreateErrorViews();
     SetIcons();
     {
         const QSignalBlocker blocker(slider_);
@@ -126,8 +131,9 @@ void CDiduVavuzDlg::BindControls() {
     toneBox_ = Bound<QLineEdit>(controls_, IDC_TONE_BOX);
     toneNumberBox_ = Bound<QLineEdit>(controls_, IDC_TONE_NUMBER_BOX);
     scoreBox_ = Bound<CScoreBox>(controls_, IDC_SCORE_BOX);
+    cursorPosition_ = Bound<QLabel>(controls_, IDC_CURSOR_POSITION);
     const bool complete = instrumentList_ && slider_ && tabStrip_ && includeBox_ && soloBox_ && tabNameBox_ &&
-                          toneBox_ && toneNumberBox_ && scoreBox_;
+                          toneBox_ && toneNumberBox_ && scoreBox_ && cursorPosition_;
     if (!complete) {
         // The template and this list disagree: the program cannot run at all.
         std::fputs("zezi: a control of the main window is missing\n", stderr);
@@ -215,6 +221,7 @@ void CDiduVavuzDlg::OnSize(int cx, int cy) {
         if (rule != ResizeRule::None)
             control->setGeometry(layout_.Resized(rule, control->geometry(), cx, cy));
     }
+    PlaceErrorList();
 }
 
 // ---- Window operations ----
@@ -255,6 +262,7 @@ void CDiduVavuzDlg::ShowCurrentPart() {
     ShowInstrument(listIndex);
     scoreBox_->SetScoreText(part.Text());
     scoreBox_->SetSelection(part.Selection.start, part.Selection.end);
+    ScheduleErrorMarks(0);
     Refreshing_ = 0;
 }
 
@@ -277,6 +285,7 @@ void CDiduVavuzDlg::SetTabNameBox(const std::string& name) {
 
 void CDiduVavuzDlg::SetScoreBoxText(const std::string& cp932Text) {
     scoreBox_->SetScoreText(cp932Text);
+    ScheduleErrorMarks(0);
 }
 
 void CDiduVavuzDlg::SelectScoreBytes(unsigned start, unsigned end) {

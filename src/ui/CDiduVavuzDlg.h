@@ -20,6 +20,7 @@
 
 class QCheckBox;
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMimeData;
@@ -28,6 +29,9 @@ class QSlider;
 class QTabWidget;
 class CScoreBox;
 class CAcceleratorFilter;
+class CErrorListPanel;
+class CErrorMarks;
+struct ErrorMark;
 
 class CDiduVavuzDlg : public QMainWindow, public IWindowOps {
     Q_OBJECT
@@ -80,6 +84,8 @@ public:
     void SetPlayButtonIcon(int iconId);
 
     CPartWorkspace& Workspace() { return *workspace_; }
+    // Didu_Vavuz.ini, where the window's settings are kept.
+    const std::string& SettingsFile() const { return settingsFile_; }
 
     // ---- Instrument list and editor font ----
     void FillInstrumentList();
@@ -88,6 +94,10 @@ public:
     void LoadEditorFont();
     void OnFontCommand();
     const LogFontFields& EditorFontFields() const { return fontFields_; }
+
+    // ---- Error marks, the error list and the caret's place ----
+    CErrorListPanel* ErrorList() const { return errorList_; }
+    QLabel* CursorPositionLabel() const { return cursorPosition_; }
 
     // ---- Controls and state, for the features and the tests ----
     QWidget* Control(int id) const;
@@ -142,6 +152,17 @@ private:
     void OnSelectAll();
     void OnAbout();
 
+    // Error marks (DlgErrorMarks.cpp).
+    void CreateErrorViews();
+    void ScheduleErrorMarks(int delayMs);
+    void OnErrorMarks(const std::vector<ErrorMark>& marks);
+    void OnErrorListCommand();
+    void OnNeighbourError(bool forward);
+    void OnMarkChosen(int markIndex);
+    void ShowCursorPosition();
+    // Shares the score box's place with the error list under it, when the list is shown.
+    void PlaceErrorList();
+
     std::string settingsFile_;
     std::unique_ptr<CPartWorkspace> workspace_;
     CCommandTable commands_;
@@ -160,6 +181,11 @@ private:
     QLineEdit* toneBox_ = nullptr;
     QLineEdit* toneNumberBox_ = nullptr;
     CScoreBox* scoreBox_ = nullptr;
+    QLabel* cursorPosition_ = nullptr;
+    CErrorListPanel* errorList_ = nullptr;
+    CErrorMarks* errorMarks_ = nullptr;
+    bool errorListShown_ = true;
+    int errorListHeight_ = 0; // pixels
 
     int ControlsReady_ = 0;
     int Refreshing_ = 0;

@@ -5,9 +5,11 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 #include <numeric>
@@ -23,6 +25,7 @@ CScoreBox::CScoreBox(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void CScoreBox::SetScoreText(std::string_view cp932) {
+    SetMarks({});
     BoxText box = DecodeForBox(cp932);
     settingText_ = true;
     setPlainText(box.text);
@@ -55,6 +58,93 @@ void CScoreBox::DeleteSelection() {
         return;
     cursor.removeSelectedText();
     setTextCursor(cursor);
+}
+
+void CScoreBox::SetMarks(const std::vector<Mark>& marks) {
+    QTextCharFormat underline;
+    underline.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    underline.setUnderlineColor(Qt::red);
+    const int last = qMax(0, document()->characterCount() - 1);
+    marks_.clear();
+    markTips_.clear();
+    for (const Mark& mark : marks) {
+        // An empty range marks the character it stands before, or the last one at the end.
+        int start = qBound(0, mark.start, last);
+        int end = qBound(start, mark.end, last);
+        if (end == start) {
+            if (start == last)
+                start = qMax(0, last - 1);
+            end = qMin(start + 1, last);
+        }
+        QTextEdit::ExtraSelection selection;
+        selection.format = underline;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(start);
+        selection.cursor.setPosition(end, QTextCursor::KeepAnchor);
+        marks_.push_back(selection);
+        markTips_.push_back(mark.tip);
+    }
+    setExtraSelections(marks_);
+}
+
+TextSelection CScoreBox::MarkRange(int index) const {
+    const QTextCursor& cursor = marks_.at(index).cursor;
+    return {cursor.selectionStart(), cursor.selectionEnd()};
+}
+
+void CScoreBox::SelectMark(int index) {
+    const TextSelection range = MarkRange(index);
+    SetSelection(range.start, range.end);
+}
+
+int CScoreBox::NeighbourMark(bool forward) const {
+    const int count = MarkCount();
+    if (count == 0)
+        return -1;
+    const TextSelection selected = Selection();
+    for (int i = 0; i < count; ++i) {
+        const TextSelection range = MarkRange(i);
+        if (range.start == selected.start && range.end == selected.end)
+            return forward ? (i + 1) % count : (i + count - 1) % count;
+    }
+    if (forward) {
+        for (int i = 0; i < count; ++i)
+            if (MarkRange(i).start >= selected.start)
+                return i;
+        return 0;
+    }
+    for (int i = count - 1; i >= 0; --i)
+        if (MarkRange(i).start < selected.start)
+            return i;
+    return count - 1;
+}
+
+QString CScoreBox::MarkTipAt(const QPoint& point) const {
+    // The character under the point: the caret position nearest to it, or the one before when
+    // the point lies left of that caret.
+    const QTextCursor caret = cursorForPosition(point);
+    int position = caret.position();
+    if (point.x() < cursorRect(caret).x() && position > 0)
+        --position;
+    QStringList tips;
+    for (int i = 0; i < MarkCount(); ++i) {
+        const TextSelection range = MarkRange(i);
+        if (range.start <= position && position < range.end && !tips.contains(markTips_[i]))
+            tips << markTips_[i];
+    }
+    return tips.join(QLatin1Char('\n'));
+}
+
+bool CScoreBox::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QPlainTextEdit::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = MarkTipAt(help->pos());
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, viewport());
+    return true;
 }
 
 namespace {

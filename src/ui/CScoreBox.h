@@ -37,6 +37,25 @@ public:
     // Clears the selection (the editing command Delete).
     void DeleteSelection();
 
+    // Error marks: red wavy underlines over ranges of box positions (an empty range marks the
+    // character there), each with the text its tooltip shows. They move with the text as it is
+    // edited; new text from the program clears them.
+    struct Mark {
+        int start = 0;
+        int end = 0;
+        QString tip;
+    };
+    void SetMarks(const std::vector<Mark>& marks);
+    int MarkCount() const { return static_cast<int>(marks_.size()); }
+    // The range a mark underlines now.
+    TextSelection MarkRange(int index) const;
+    // Selects a mark's range and scrolls it into view.
+    void SelectMark(int index);
+    // The mark that F8 (forward) or Shift+F8 goes to from the selection, wrapping round: from a
+    // selected mark the next or previous one, else the first starting at or after the caret, or
+    // the last starting before it. -1 without marks.
+    int NeighbourMark(bool forward) const;
+
     // Who takes files dragged over the box: asked with drop false while dragging (true to accept)
     // and with drop true when they are dropped. Without one the box refuses files.
     using FileDrop = std::function<bool(const QMimeData* data, bool drop)>;
@@ -47,6 +66,7 @@ signals:
     void UserChanged(const TextEdit& edit);
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -65,6 +85,11 @@ private:
     std::vector<std::uint8_t> bytesPerChar_; // one per box position
     int knownPosition_ = 0;                  // a position whose byte offset is known
     std::size_t knownOffset_ = 0;
+    // The tooltip of the marks under a point of the viewport, empty when there is none.
+    QString MarkTipAt(const QPoint& point) const;
+
+    QList<QTextEdit::ExtraSelection> marks_; // in order of their start
+    std::vector<QString> markTips_;
     bool settingText_ = false;
     FileDrop fileDrop_;
 };

@@ -19,6 +19,11 @@ inline constexpr int ID_EDIT_DELETE = 32805;
 inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_APP_ABOUT = 32807;
 inline constexpr int ID_FONT = 32831;
+inline constexpr int ID_VIEW_PIANO_ROLL = 32840;
+// Error marks: the next and previous error in the score box, and the error list shown or hidden.
+inline constexpr int ID_EDIT_NEXT_ERROR = 32850;
+inline constexpr int ID_EDIT_PREVIOUS_ERROR = 32851;
+inline constexpr int ID_VIEW_ERROR_LIST = 32852;
 // The error-check button has no menu item; its control id is its command.
 inline constexpr int ID_ERROR_CHECK = 1022;
 
@@ -40,6 +45,7 @@ inline constexpr int IDC_INCLUDE_BOX = 1017;
 inline constexpr int IDC_SOLO_BOX = 1018;
 inline constexpr int IDC_TONE_NUMBER_BOX = 1019;
 inline constexpr int IDC_ERROR_CHECK_BUTTON = 1022;
+inline constexpr int IDC_CURSOR_POSITION = 1023; // the caret's line and column
 
 // Icons.
 inline constexpr int IDI_APPLICATION_ICON = 128;

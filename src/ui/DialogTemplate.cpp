@@ -32,6 +32,7 @@ constexpr std::array kTemplate{
     ControlTemplate{IDC_INCLUDE_BOX, K::CheckBox, 17, 203, 84, 10, "このパートを演奏に含める"},
     ControlTemplate{IDC_ERROR_CHECK_BUTTON, K::PushButton, 99, 207, 51, 19, "エラーチェック"},
     ControlTemplate{IDC_SOLO_BOX, K::CheckBox, 17, 217, 82, 10, "このパートをソロ演奏する"},
+    ControlTemplate{IDC_CURSOR_POSITION, K::Label, 177, 215, 127, 8, ""},
     ControlTemplate{IDC_SCORE_BOX, K::ScoreEdit, 14, 231, 290, 104, ""},
 };
 

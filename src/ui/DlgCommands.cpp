@@ -4,6 +4,7 @@
 #include "ui/AboutBox.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
+#include "ui/ErrorMarks.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -72,6 +73,7 @@ void CDiduVavuzDlg::OnTabNameChanged() {
 
 void CDiduVavuzDlg::OnScoreChanged(const TextEdit& edit) {
     workspace_->RecordEdit(scoreBox_->Selection(), edit);
+    ScheduleErrorMarks(CErrorMarks::kTypingDelayMs);
 }
 
 void CDiduVavuzDlg::OnUndo() {

@@ -31,4 +31,5 @@ void CDiduVavuzDlg::OnInstrumentSelChange() {
         return;
     workspace_->SetPartProgram(workspace_->CurrentIndex(), InstrumentValue(index));
     ShowInstrument(index);
+    ScheduleErrorMarks(0); // the tone rule depends on the instrument
 }

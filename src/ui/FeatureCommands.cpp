@@ -7,6 +7,7 @@
 #include "output/CFluidSequencer.h"
 #include "output/ErrorCheck.h"
 #include "ui/CDiduVavuzDlg.h"
+#include "ui/CPianoRollWindow.h"
 #include "ui/CommandLine.h"
 #include "ui/ControlIds.h"
 #include "ui/PlaybackCommands.h"
@@ -33,7 +34,8 @@ void ConnectFeatureCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> s
 
     if (!sequencer)
         sequencer = std::make_unique<CFluidSequencer>();
-    ConnectPlaybackCommands(window, std::move(sequencer));
+    CPlaybackController& playback = ConnectPlaybackCommands(window, std::move(sequencer));
+    ConnectPianoRoll(window, playback);
 }
 
 void OpenStartFiles(CDiduVavuzDlg& window, const StartRequest& request) {

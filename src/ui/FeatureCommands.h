@@ -8,7 +8,8 @@
 class CDiduVavuzDlg;
 struct StartRequest;
 
-// Score files (open, save, save as, dropped files), project files, the error check, play and stop.
+// Score files (open, save, save as, dropped files), project files, the error check, play and stop,
+// and the piano roll.
 // Each connection enables the command's menu item, key and button. Playback uses the sequencer
 // given, or the FluidSynth one when none is.
 void ConnectFeatureCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer = nullptr);

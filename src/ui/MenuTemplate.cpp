@@ -31,6 +31,9 @@ constexpr std::array kEditItems{
     MenuItemTemplate{"削除(&D)\tDel", ID_EDIT_DELETE},
     MenuItemTemplate{"", 0},
     MenuItemTemplate{"すべて選択(&A)\tCtrl+A", ID_EDIT_SELECT_ALL},
+    MenuItemTemplate{"", 0},
+    MenuItemTemplate{"次のエラー(&N)\tF8", ID_EDIT_NEXT_ERROR},
+    MenuItemTemplate{"前のエラー(&B)\tShift+F8", ID_EDIT_PREVIOUS_ERROR},
 };
 
 constexpr std::array kHelpItems{
@@ -41,11 +44,17 @@ constexpr std::array kSettingsItems{
     MenuItemTemplate{"フォント設定(&F)...", ID_FONT},
 };
 
+constexpr std::array kViewItems{
+    MenuItemTemplate{"ピアノロール(&P)\tCtrl+R", ID_VIEW_PIANO_ROLL},
+    MenuItemTemplate{"エラー一覧(&L)", ID_VIEW_ERROR_LIST},
+};
+
 constexpr std::array kMenu{
     MenuPopupTemplate{"ファイル(&F)", kFileItems},
     MenuPopupTemplate{"編集(&E)", kEditItems},
     MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},
     MenuPopupTemplate{"設定(&O)", kSettingsItems},
+    MenuPopupTemplate{"表示(&V)", kViewItems},
 };
 
 constexpr auto kCtrl = Qt::ControlModifier;
@@ -61,6 +70,9 @@ const std::array kAccelerators{
     AcceleratorTemplate{QKeyCombination(Qt::Key_F12), ID_STOP},
     AcceleratorTemplate{QKeyCombination(kCtrlShift, Qt::Key_S), ID_FILE_SAVE_PROJECT},
     AcceleratorTemplate{QKeyCombination(kCtrlShift, Qt::Key_O), ID_FILE_OPEN_PROJECT},
+    AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_R), ID_VIEW_PIANO_ROLL},
+    AcceleratorTemplate{QKeyCombination(Qt::Key_F8), ID_EDIT_NEXT_ERROR},
+    AcceleratorTemplate{QKeyCombination(Qt::ShiftModifier, Qt::Key_F8), ID_EDIT_PREVIOUS_ERROR},
 };
 
 } // namespace

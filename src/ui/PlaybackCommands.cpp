@@ -73,7 +73,7 @@ struct Playback {
 
 } // namespace
 
-void ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer) {
+CPlaybackController& ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer) {
     auto playback = std::make_shared<Playback>(window, std::move(sequencer));
     Playback* p = playback.get();
     window.KeepAlive(std::move(playback));
@@ -101,4 +101,5 @@ void ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> 
         p->pump.stop();
         p->controller.OnDestroy();
     });
+    return p->controller;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/SourceReader.h"
 #include "files/Cp932.h"
+#include "output/TextPlace.h"
 
 #include <array>
 #include <memory>
@@ -147,14 +148,5 @@ std::string ScoreTextFromBox(const QString& rawText) {
 }
 
 int BoxPositionOfByte(std::string_view cp932, std::size_t offset) {
-    int position = 0;
-    std::size_t i = 0;
-    while (i < cp932.size()) {
-        const Unit unit = UnitAt(cp932, i);
-        if (i + unit.bytes > offset)
-            break;
-        i += unit.bytes;
-        ++position;
-    }
-    return position;
+    return TextPlaceWalker(cp932).PlaceOf(offset).position;
 }

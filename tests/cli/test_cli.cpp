@@ -5,6 +5,7 @@
 #include "engine/ConvResult.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
+#include "output/ErrorRows.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 #include "support/Slurp.h"
@@ -131,6 +132,40 @@ TEST(CliCheck, PositionsAreLinesAndCharactersOfTheConvertedText) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckLines("f", Utf8ToCp932(c.utf8Text), 0), c.lines) << c.utf8Text.substr(0, 40);
+}
+
+// A block cut by the time limit has no span: its flag is a row "FILE: MESSAGES" and the check
+// fails. A lone CR ends a line as CR LF and LF do.
+TEST(CliCheck, SpanlessFlagsFailTheCheckAndLoneCrEndsALine) {
+    TempFolder folder("zezi-cli");
+    std::string longPart = "<Q:32><L:1>";
+    for (int i = 0; i < 30; ++i)
+        longPart += "C16 ";
+    const std::string cut = folder / "cut.abc", cr = folder / "cr.abc";
+    ASSERT_TRUE(WriteWholeFile(cut, longPart));
+    ASSERT_TRUE(WriteWholeFile(cr, "C D\rE H\r"));
+
+    CliRun run = RunCli(folder, {"check", cut});
+    EXPECT_EQ(run.exitCode, kExitFindings);
+    EXPECT_EQ(run.out, cut + ": " + kConvMessages[13].message + "\n");
+
+    run = RunCli(folder, {"check", cr});
+    EXPECT_EQ(run.exitCode, kExitFindings);
+    EXPECT_EQ(run.out, cr + ":2:3: " + kNoteError + "\n");
+}
+
+// For a terminal every span's row is followed by its source line and a caret line that lines up
+// under the span: one blank per byte (a double-byte character is two columns wide), tabs kept.
+TEST(CliCheck, TerminalRowsShowTheSourceLineWithACaret) {
+    const std::string text = Utf8ToCp932("C D\r\n\tあ H <X:1> %");
+    EXPECT_EQ(CheckLines("f", text, 0, true),
+              (std::vector<std::string>{"f:2:2: " + kFullWidth, "\tあ H <X:1> %", "\t^~",
+                                        "f:2:4: " + kNoteError, "\tあ H <X:1> %", "\t   ^",
+                                        "f:2:7: " + std::string(kConvMessages[1].message), "\tあ H <X:1> %",
+                                        "\t      ^~~"}));
+    EXPECT_EQ(CheckLines("f", text, 0),
+              (std::vector<std::string>{"f:2:2: " + kFullWidth, "f:2:4: " + kNoteError,
+                                        "f:2:7: " + std::string(kConvMessages[1].message)}));
 }
 
 // A span's flags are listed in result-table order, whatever order they were set in.

@@ -470,3 +470,54 @@ TEST(SequencerPlayer, StateAndAnswers) {
 }
 
 } // namespace
+
+namespace {
+
+// A time chosen on the piano roll's time strip: playing, the sequencer goes there at once and the
+// next timer tick does not take the slider for a user's move; paused, play resumes there; stopped,
+// the next start begins there once, and a stop forgets it.
+TEST_F(PlaybackTest, SeekFromOutsideTheSlider) {
+    seq->replies[kLength] = {0, "9000"};
+    StartPlaying();
+    controller->SeekTo(4200);
+    EXPECT_EQ(seq->TakeCommands(), (Commands{kLength, "play MELODYMIDI from 4200 notify"}));
+    EXPECT_EQ(view.slider, 4200);
+    EXPECT_EQ(controller->CursorPosition(), 4200);
+    seq->SetMode("playing");
+    seq->replies[kPosition] = {0, "4250"};
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{kMode, kLength, kPosition, kMode}));
+    EXPECT_EQ(controller->CursorPosition(), 4250);
+
+    controller->SeekTo(20000); // beyond the end: held at the length
+    EXPECT_EQ(seq->TakeCommands(), (Commands{kLength, "play MELODYMIDI from 9000 notify"}));
+
+    controller->OnPlayCommand(); // pause
+    seq->TakeCommands();
+    controller->SeekTo(1500);
+    EXPECT_EQ(seq->TakeCommands(), Commands{kLength}); // nothing is played while paused
+    EXPECT_EQ(controller->CursorPosition(), 1500);
+    controller->OnPlayCommand(); // resume
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 1500 notify");
+
+    controller->OnStopCommand();
+    controller->SeekTo(3000);
+    EXPECT_EQ(controller->CursorPosition(), 3000);
+    EXPECT_TRUE(seq->TakeCommands().size() == 2u); // the stop's own two commands only
+    controller->OnPlayCommand();
+    const Commands started = seq->TakeCommands();
+    EXPECT_EQ(started.back(), "play MELODYMIDI from 3000 notify");
+    EXPECT_EQ(view.slider, 3000);
+    EXPECT_EQ(view.lastPos, 3000);
+
+    controller->OnStopCommand();
+    controller->OnPlayCommand();
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 0 notify");
+
+    controller->OnStopCommand();
+    controller->SeekTo(2500);
+    controller->OnStopCommand();
+    EXPECT_EQ(controller->CursorPosition(), 0);
+}
+
+} // namespace

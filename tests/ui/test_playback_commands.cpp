@@ -1,14 +1,12 @@
 // The real window with a scripted sequencer in; what F11, F12, the timer and closing send and show out.
-#include "UiTestWindow.h"
+#include "PlaybackUiTest.h"
 
 #include "files/Paths.h"
 #include "support/FakeSequencer.h"
-#include "support/ScopedEnv.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
 #include "ui/FeatureCommands.h"
 
-#include <QDir>
 #include <QPushButton>
 #include <QSlider>
 
@@ -17,36 +15,6 @@
 namespace {
 
 using Commands = std::vector<std::string>;
-
-// The temporary MIDI file goes to a folder of the run under the runtime folder, here the test's own.
-class PlaybackUiTest : public UiTest {
-protected:
-    void SetUp() override {
-        runtimeVariable.emplace("XDG_RUNTIME_DIR", folder.path().toStdString());
-        UiTest::SetUp();
-        saved = GetWorkingDirectory();
-        ASSERT_TRUE(SetWorkingDirectory(folder.path().toStdString()));
-        auto fake = std::make_unique<FakeSequencer>();
-        seq = fake.get();
-        journal = fake->journal;
-        ConnectFeatureCommands(*window, std::move(fake));
-    }
-    void TearDown() override {
-        UiTest::TearDown();
-        SetWorkingDirectory(saved);
-    }
-    // The file in the run's folder, once there is one.
-    std::string TempFile() const {
-        const QStringList runs = QDir(folder.path()).entryList({"zezi-*"}, QDir::Dirs);
-        return runs.size() == 1 ? QDir(folder.filePath(runs[0])).filePath("DiduMIDI.tmp").toStdString() : "";
-    }
-    bool TempFileExists() const { return std::filesystem::exists(TempFile()); }
-
-    std::optional<ScopedEnv> runtimeVariable;
-    std::string saved;
-    FakeSequencer* seq = nullptr;
-    std::shared_ptr<std::vector<std::string>> journal;
-};
 
 TEST_F(PlaybackUiTest, F11PlaysAndTheTimerMovesTheSlider) {
     EXPECT_TRUE(window->Control(IDC_PLAY_BUTTON)->isEnabled());

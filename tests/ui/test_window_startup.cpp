@@ -1,6 +1,7 @@
 // The main window at start, its menu, its layout when resized, the about box and closing.
 #include "UiTestWindow.h"
 
+#include "ui/CErrorListPanel.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogTemplate.h"
@@ -42,7 +43,7 @@ TEST_F(UiTest, MenuBarHoldsEveryItemOfTheTemplate) {
     const QList<QAction*> popups = window->menuBar()->actions();
     const auto menu = MainMenuTemplate();
     ASSERT_EQ(popups.size(), static_cast<qsizetype>(menu.size()));
-    const QStringList titles{"ファイル(&F)", "編集(&E)", "ヘルプ(&H)", "設定(&O)"};
+    const QStringList titles{"ファイル(&F)", "編集(&E)", "ヘルプ(&H)", "設定(&O)", "表示(&V)"};
     for (qsizetype p = 0; p < popups.size(); ++p) {
         EXPECT_EQ(popups[p]->text(), titles[p]);
         const QList<QAction*> items = popups[p]->menu()->actions();
@@ -103,7 +104,14 @@ TEST_F(UiTest, ControlsArePlacedAsTheTemplateSays) {
     for (const ControlTemplate& t : MainDialogTemplate()) {
         if (t.id == 0)
             continue;
-        EXPECT_EQ(window->Control(t.id)->geometry(), units.ToPixels(t)) << t.id;
+        QRect placed = window->Control(t.id)->geometry();
+        // The error list, shown at first, shares the score box's place, under it.
+        if (t.id == IDC_SCORE_BOX) {
+            ASSERT_TRUE(window->ErrorList()->isVisible());
+            EXPECT_LT(placed.height(), units.ToPixels(t).height());
+            placed = placed.united(window->ErrorList()->geometry());
+        }
+        EXPECT_EQ(placed, units.ToPixels(t)) << t.id;
     }
     EXPECT_EQ(window->ClientArea()->size(), units.ClientSize());
     EXPECT_EQ(window->minimumSize(), units.ClientSize());

@@ -34,7 +34,7 @@ std::size_t StoredBytes(const CEditHistory& history) {
 
 QApplication& App() {
     static int argc = 1;
-    static char name[] = "bench_keystroke";
+    static char name[] = "bench_ui_keystroke";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
