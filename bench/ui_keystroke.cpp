@@ -1,5 +1,6 @@
 // Keystroke benchmarks: a 2 MB score in the main window or the workspace in; the time of one key and the
 // history's growth out.
+#include "BenchApp.h"
 #include "ui/CDiduVavuzDlg.h"
 #include "ui/CScoreBox.h"
 #include "workspace/CPartWorkspace.h"
@@ -32,20 +33,10 @@ std::size_t StoredBytes(const CEditHistory& history) {
     return bytes;
 }
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_ui_keystroke";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // One key typed into the middle of a 2 MB score in the real window: the box applies the change to
 // its bytes and the part's history records it.
 void BM_KeyInTheScoreBox(benchmark::State& state) {
-    App();
+    BenchApp();
     CDiduVavuzDlg window("");
     window.OnInitDialog();
     window.Workspace().ApplyLoadedText(Score(2 << 20));
