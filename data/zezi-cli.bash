@@ -23,17 +23,22 @@ _zezi_cli_files() {
 _zezi_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W "check midi --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "check midi render --help --version" -- "$cur"))
         return
     fi
     case $prev in
     --instrument) COMPREPLY=() && return ;; # a number of the instrument list
-    -o | --output) _zezi_cli_files "$cur" mid && return ;;
+    -o | --output)
+        [[ ${COMP_WORDS[1]} == render ]] && _zezi_cli_files "$cur" wav && return
+        _zezi_cli_files "$cur" mid && return
+        ;;
+    --soundfont) _zezi_cli_files "$cur" sf2 sf3 && return ;;
     esac
     local options inputs
     case ${COMP_WORDS[1]} in
     check) options="--instrument" inputs="abc" ;;
     midi) options="--instrument -o --output" inputs="abc abcp" ;;
+    render) options="--instrument -o --output --soundfont" inputs="abc abcp" ;;
     *) return ;;
     esac
     if [[ $cur == -* ]]; then

@@ -10,7 +10,11 @@
 #include "files/Paths.h"
 #include "files/ProjectFiles.h"
 #include "files/ScoreFiles.h"
+#include "files/SettingsLocation.h"
+#include "files/SoundSettings.h"
+#include "output/ConverterInput.h"
 #include "output/ErrorRows.h"
+#include "output/FluidRenderer.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
@@ -19,6 +23,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
@@ -26,9 +32,14 @@ constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
 struct Arguments {
     std::string command;
     std::vector<std::string> inputs;
-    std::string output; // empty until -o names a file; "-" is standard output
-    int instrument = 0; // catalogue number 1
+    std::string output;    // empty until -o names a file; "-" is standard output
+    int instrument = 0;    // catalogue number 1
+    std::string soundFont; // render: empty until --soundfont names a file
 };
+
+bool WritesAFile(const std::string& command) {
+    return command == "midi" || command == "render";
+}
 
 bool Usage(std::ostream& err, const std::string& problem) {
     err << "zezi-cli: " << problem << " (" << CliUsageLine() << ")\n";
@@ -47,14 +58,15 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
     if (args.empty())
         return Usage(err, "no command given");
     parsed.command = args[0];
-    if (parsed.command != "check" && parsed.command != "midi")
+    if (parsed.command != "check" && !WritesAFile(parsed.command))
         return Usage(err, "unknown command \"" + parsed.command + "\"");
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string value;
         bool isInstrument = arg == "--instrument" || arg.rfind("--instrument=", 0) == 0;
         bool isOutput = arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0;
-        if (isInstrument || isOutput) {
+        bool isSoundFont = arg == "--soundfont" || arg.rfind("--soundfont=", 0) == 0;
+        if (isInstrument || isOutput || isSoundFont) {
             std::size_t eq = arg.find('=');
             if (eq != std::string::npos) {
                 value = arg.substr(eq + 1);
@@ -71,11 +83,19 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
                                       kInstrumentRanges);
             parsed.instrument = *instrument;
         } else if (isOutput) {
-            if (parsed.command != "midi")
-                return Usage(err, "-o belongs to the midi command");
+            if (!WritesAFile(parsed.command))
+                return Usage(err, "-o belongs to the midi and render commands");
             if (value.empty())
                 return Usage(err, "-o needs a file name");
+            if (value == "-" && parsed.command == "render")
+                return Usage(err, "render writes a file; -o - is not taken");
             parsed.output = value;
+        } else if (isSoundFont) {
+            if (parsed.command != "render")
+                return Usage(err, "--soundfont belongs to the render command");
+            if (value.empty())
+                return Usage(err, "--soundfont needs a file name");
+            parsed.soundFont = value;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage(err, "unknown option \"" + arg + "\"");
         } else {
@@ -84,11 +104,12 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
     }
     if (parsed.command == "check" && parsed.inputs.size() != 1)
         return Usage(err, "check takes exactly one score file");
-    if (parsed.command == "midi") {
+    if (WritesAFile(parsed.command)) {
         if (parsed.inputs.empty())
-            return Usage(err, "midi needs at least one input file");
+            return Usage(err, parsed.command + " needs at least one input file");
         if (parsed.output.empty())
-            return Usage(err, "midi needs -o OUT.mid");
+            return Usage(err, parsed.command +
+                                  (parsed.command == "midi" ? " needs -o OUT.mid" : " needs -o OUT.wav"));
     }
     return true;
 }
@@ -185,7 +206,9 @@ bool WriteMidiOutput(const std::string& output, std::string_view bytes, std::ost
     return SaveWholeFile(output, bytes, &reason, false);
 }
 
-int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out, std::ostream& err) {
+// The inputs loaded, converted (warnings on err) and built into one MIDI file, as playback makes
+// it; kExitSuccess with the bytes, or the exit code after the reason was written on err.
+int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, std::ostream& err, MidiBytes& file) {
     CConsoleWindowOps window(workspace, err);
     std::string error;
     if (!LoadMidiInputs(workspace, window, args.inputs, args.instrument, error)) {
@@ -202,12 +225,59 @@ int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out,
         err << "zezi-cli: nothing to play: no selected part has text; " << args.output << " not written\n";
         return kExitFindings;
     }
-    const MidiBytes file = ConvertAndBuildInParallel(workspace, window);
+    file = ConvertAndBuildInParallel(workspace, window);
+    return kExitSuccess;
+}
+
+int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out, std::ostream& err) {
+    MidiBytes file;
+    if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
+        return code;
     std::string reason;
     if (!WriteMidiOutput(args.output,
                          std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), out,
                          reason)) {
         err << "zezi-cli: " << args.output << ": cannot write: " << reason << '\n';
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+// The sound font of a render: --soundfont, else the one chosen in the window's settings file,
+// found as the window finds it (ChooseSoundFontFile falls back to the installed ones).
+std::string RenderSoundFont(const Arguments& args) {
+    if (!args.soundFont.empty())
+        return args.soundFont;
+    return ReadSoundFontSetting(
+        LocateSettingsFile(GetWorkingDirectory(), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+}
+
+int RunRender(const Arguments& args, CPartWorkspace& workspace, std::ostream& err) {
+    if (!args.soundFont.empty() && !ReadableFile(args.soundFont)) {
+        err << "zezi-cli: " << args.soundFont << ": cannot read the sound font\n";
+        return kExitFailure;
+    }
+    MidiBytes file;
+    if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
+        return code;
+    // The progress line is for a person watching; a log or a pipe gets the messages only.
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    int shown = -1;
+    auto progress = [&](double fraction) {
+        const int percent = static_cast<int>(fraction * 100);
+        if (showProgress && percent != shown) {
+            err << "\rzezi-cli: rendering " << args.output << ": " << percent << "%" << std::flush;
+            shown = percent;
+        }
+        return true;
+    };
+    std::string failure;
+    const RenderOutcome outcome = RenderMidiToWav(std::string(file.begin(), file.end()), args.output,
+                                                  RenderSoundFont(args), progress, failure);
+    if (showProgress)
+        err << '\n';
+    if (outcome != RenderOutcome::Done) {
+        err << "zezi-cli: " << args.output << ": " << failure << '\n';
         return kExitFailure;
     }
     return kExitSuccess;
@@ -303,7 +373,8 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (parsed.command == "check")
         return RunCheck(parsed, mode.terminal, out, err);
     auto workspace = std::make_unique<CPartWorkspace>();
-    const int code = RunMidi(parsed, *workspace, out, err);
+    const int code = parsed.command == "render" ? RunRender(parsed, *workspace, err)
+                                                : RunMidi(parsed, *workspace, out, err);
     if (mode.exiting) {
         // The process ends here, with the workspace still whole: taking the 18 converters'
         // containers apart node by node would cost more than the whole conversion.

@@ -22,6 +22,10 @@ constexpr CommandUsage kCommands[] = {
      "Writes the Standard MIDI File that playback plays. INPUT is up to 18\n"
      "score files (one part each, in order) or one .abcp project.",
      "zezi-cli midi melody.abc bass.abc -o song.mid"},
+    {"render INPUT... -o OUT.wav [--soundfont FILE] [--instrument N]",
+     "Renders that MIDI file into a 44.1 kHz 16-bit stereo WAV file, offline,\n"
+     "with the sound font chosen in the window (or the installed one).",
+     "zezi-cli render melody.abc bass.abc -o song.wav"},
 };
 
 struct OptionUsage {
@@ -34,13 +38,14 @@ constexpr OptionUsage kOptions[] = {
                        "1-128, 201, 202 or 301-339 (default 1)"},
     {"-o, --output OUT.mid", "the file that midi writes (replaced whole, only on success);\n"
                              "- writes to standard output, a FIFO or device is written as it stands"},
+    {"--soundfont FILE", "the sound font (.sf2/.sf3) that render uses"},
     {"-h, --help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
 
 constexpr const char* kExitCodes = "Exit status:\n"
                                    "  0  success\n"
-                                   "  1  check found errors; midi had nothing to play\n"
+                                   "  1  check found errors; midi or render had nothing to play\n"
                                    "  2  a wrong command line, or a file that cannot be read or written\n";
 
 // text with every line after a newline indented as well.

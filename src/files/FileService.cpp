@@ -501,3 +501,28 @@ bool FileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+bool ReadableFile(const std::string& path) {
+    return FileExists(path) && ::access(path.c_str(), R_OK) == 0;
+}
+
+std::string CreateTemporaryBeside(const std::string& target, std::string* reason) {
+    // Named like a save's temporary file, so that one left by a killed process is cleaned up.
+    std::string name = TemporaryPrefix(target) + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        SetReason(reason, errno);
+        return {};
+    }
+    // The result becomes an ordinary file of the user's, not a private temporary one.
+    ::fchmod(fd, NewFileMode());
+    ::close(fd);
+    return name;
+}
+
+bool MoveFileOver(const std::string& from, const std::string& to, std::string* reason) {
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    SetReason(reason, errno);
+    return false;
+}

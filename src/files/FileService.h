@@ -46,3 +46,12 @@ bool DeleteFile(const std::string& path, std::string* reason = nullptr);
 
 // True when path names an existing regular file (or a link to one).
 bool FileExists(const std::string& path);
+
+// True when path names a regular file this process may read.
+bool ReadableFile(const std::string& path);
+
+// A new, empty, hidden file of a unique name in target's folder, for a result that is moved over
+// target only once it is complete; its path, or empty with the reason.
+std::string CreateTemporaryBeside(const std::string& target, std::string* reason = nullptr);
+// Renames from to to, replacing to.
+bool MoveFileOver(const std::string& from, const std::string& to, std::string* reason = nullptr);

@@ -166,6 +166,10 @@ std::string CCommandSequencer::StatusAnswer(SeqStatusItem item) const {
     return {};
 }
 
+std::string CCommandSequencer::ErrorText(int code) const {
+    return code == SEQ_ERR_OUTPUT ? engine_->FailureText() : std::string();
+}
+
 bool CCommandSequencer::Poll() {
     if (open_ && mode_ == Mode::Playing) {
         if (pendingSeek_) {

@@ -40,6 +40,10 @@ public:
     // True when the engine is no longer playing: after the end of the file or after Halt. After
     // an end the file must be loaded again to play again.
     virtual bool Finished() = 0;
+    // Why the last Load failed, for the window's message.
+    virtual std::string FailureText() const { return {}; }
+    // The sound font for the next Load; see ISequencer::UseSoundFont.
+    virtual void UseSoundFont(const std::string&) {}
 };
 
 // The command interpreter shared by every engine: one device at a time, opened under an alias.
@@ -55,6 +59,8 @@ public:
     int SendCommand(const std::string& command, std::string& answer) override;
     void SetNotifyTarget(std::function<void(int flags)> target) override { target_ = std::move(target); }
     bool Poll() override;
+    std::string ErrorText(int code) const override;
+    void UseSoundFont(const std::string& path) override { engine_->UseSoundFont(path); }
 
 private:
     enum class Mode { Stopped, Playing, Paused };

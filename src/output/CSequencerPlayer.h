@@ -28,6 +28,8 @@ public:
 
     // 0 no file open, 1 file open and stopped, 2 playing, 3 paused.
     int State = 0;
+    // The sequencer's code for the last command sent, 0 when it succeeded.
+    int LastError = 0;
 
     // Where the end-of-play notifications go (the main window's handler); none until set.
     void SetNotifyWindow(std::function<void(int flags)> window);

@@ -26,4 +26,11 @@ public:
     // are due, never from inside SendCommand. Returns whether it must be called again soon
     // (something plays or waits to be delivered).
     virtual bool Poll() = 0;
+
+    // Why a command failed with code, in words for the window's message; empty when there is
+    // nothing to add to the code.
+    virtual std::string ErrorText(int) const { return {}; }
+    // The sound font to play with (a path; empty for the sequencer's own default). It may be
+    // loaded in the background from now on, so that the next open does not wait for it.
+    virtual void UseSoundFont(const std::string&) {}
 };

@@ -6,6 +6,22 @@
 #include "output/WorkspaceConversion.h"
 
 #include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::string MinutesAndSeconds(int ms) {
+    const int seconds = ms > 0 ? ms / 1000 : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+} // namespace
+
+std::string PlayTimeText(int positionMs, int lengthMs) {
+    return MinutesAndSeconds(positionMs) + " / " + MinutesAndSeconds(lengthMs);
+}
 
 CPlaybackController::CPlaybackController(CPartWorkspace& workspace, IWindowOps& window, IPlaybackView& view,
                                          std::unique_ptr<ISequencer> sequencer)
@@ -16,6 +32,7 @@ void CPlaybackController::OnInitDialog() {
     view_.SetSliderMax(100);
     view_.MoveSlider(0, true);
     view_.SetLastPos(0);
+    view_.ShowPlayTime(0, 0);
 }
 
 int CPlaybackController::ApplyRewriteRule() {
@@ -33,7 +50,22 @@ int CPlaybackController::OpenTempFile() {
     return player_.Open(path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"");
 }
 
+bool CPlaybackController::DeferredDuringWait(void (CPlaybackController::*command)()) {
+    if (!endWait_)
+        return false;
+    deferred_.push_back(command);
+    return true;
+}
+
+void CPlaybackController::ReportSoundFailure() {
+    const std::string why = player_.Sequencer().ErrorText(player_.LastError);
+    if (!why.empty())
+        window_.MessageBox("音を出せませんでした。\n" + why, "ABC再生", MsgIcon::Error, MsgButtons::Ok);
+}
+
 void CPlaybackController::OnPlayCommand() {
+    if (DeferredDuringWait(&CPlaybackController::OnPlayCommand))
+        return;
     switch (player_.State) {
     case 0:
     case 1:
@@ -59,7 +91,7 @@ void CPlaybackController::OnPlayCommand() {
     }
 }
 
-int CPlaybackController::StartPlayback() {
+int CPlaybackController::PrepareFile() {
     if (workspace_.Solo == kNoSolo) {
         bool any = false;
         for (int i = 0; i < CPartWorkspace::Count && !any; ++i) {
@@ -77,21 +109,46 @@ int CPlaybackController::StartPlayback() {
     if (!ApplyRewriteRule())
         return 0;
     ReportConversionWarnings(workspace_, window_);
-    if (!OpenTempFile())
+    return 1;
+}
+
+int CPlaybackController::StartPlayback() {
+    if (!PrepareFile())
         return 0;
+    if (!OpenTempFile()) {
+        ReportSoundFailure();
+        return 0;
+    }
     const int from = nextStart_;
     nextStart_ = 0;
     if (from > 0)
         ShowStartOnSlider(from);
-    return player_.Play(from);
+    if (player_.Play(from))
+        return 1;
+    ReportSoundFailure();
+    return 0;
+}
+
+std::optional<std::string> CPlaybackController::FileToExport() {
+    std::string bytes;
+    if (!PrepareFile() || !ReadWholeFile(TempMidiFile(), bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+void CPlaybackController::UseSoundFont(const std::string& path) {
+    player_.Sequencer().UseSoundFont(path);
 }
 
 void CPlaybackController::ShowStartOnSlider(int from) {
     const int length = player_.GetLength();
-    if (length >= 0)
+    if (length >= 0) {
         view_.SetSliderMax(length);
+        lengthMs_ = length;
+    }
     view_.MoveSlider(from, false);
     view_.SetLastPos(from);
+    view_.ShowPlayTime(from, lengthMs_);
 }
 
 void CPlaybackController::SeekTo(int position) {
@@ -101,6 +158,7 @@ void CPlaybackController::SeekTo(int position) {
         const int length = player_.GetLength();
         if (length >= 0) {
             view_.SetSliderMax(length);
+            lengthMs_ = length;
             position = std::min(position, length);
         }
     }
@@ -108,11 +166,13 @@ void CPlaybackController::SeekTo(int position) {
     case 2:
         view_.MoveSlider(position, false);
         view_.SetLastPos(position);
+        view_.ShowPlayTime(position, lengthMs_);
         player_.Play(position);
         break;
     case 3:
         view_.MoveSlider(position, true);
         view_.SetLastPos(position);
+        view_.ShowPlayTime(position, lengthMs_);
         break;
     default:
         nextStart_ = position;
@@ -136,14 +196,23 @@ int CPlaybackController::CloseForResume() {
 
 int CPlaybackController::ResumePlayback() {
     // Closing and opening again lets settings changed during the pause be heard.
-    if (!CloseForResume() || !ApplyRewriteRule() || !OpenTempFile())
+    if (!CloseForResume() || !ApplyRewriteRule())
         return 0;
+    if (!OpenTempFile()) {
+        ReportSoundFailure();
+        return 0;
+    }
     const int from = view_.ReadSlider();
     view_.SetLastPos(from);
-    return player_.Play(from);
+    if (player_.Play(from))
+        return 1;
+    ReportSoundFailure();
+    return 0;
 }
 
 void CPlaybackController::OnStopCommand() {
+    if (DeferredDuringWait(&CPlaybackController::OnStopCommand))
+        return;
     if (player_.Send(std::string("stop ") + kSequencerAlias))
         player_.State = 1;
     if (player_.Send(std::string("close ") + kSequencerAlias))
@@ -152,16 +221,34 @@ void CPlaybackController::OnStopCommand() {
     view_.StopPlaybackTimer();
     view_.MoveSlider(0, true);
     view_.SetLastPos(0);
+    view_.ShowPlayTime(0, lengthMs_);
     nextStart_ = 0;
 }
 
 int CPlaybackController::OnSequencerNotify(int flags) {
     if (flags == kNotifySuccessful) {
+        // The last notes ring out before the device is closed; commands given meanwhile run after.
         player_.State = 1;
-        view_.Wait(kEndOfPlayWaitMs);
-        if (player_.Send(std::string("close ") + kSequencerAlias))
-            player_.State = 0;
+        endWait_ = true;
+        view_.AfterWait(kEndOfPlayWaitMs, [this] { FinishEndOfPlay(); });
+        return 1;
     }
+    TidyAfterNotify();
+    return 1;
+}
+
+void CPlaybackController::FinishEndOfPlay() {
+    endWait_ = false;
+    if (player_.Send(std::string("close ") + kSequencerAlias))
+        player_.State = 0;
+    TidyAfterNotify();
+    const auto commands = std::move(deferred_);
+    deferred_.clear();
+    for (auto command : commands)
+        (this->*command)();
+}
+
+void CPlaybackController::TidyAfterNotify() {
     const int mode = player_.GetMode();
     if (mode != SEQ_MODE_PLAYING && mode != SEQ_MODE_SEEKING) {
         view_.SetPlayButtonIcon(kPlayIcon);
@@ -170,11 +257,13 @@ int CPlaybackController::OnSequencerNotify(int flags) {
     if (player_.State == 0 || player_.State == 1) {
         view_.MoveSlider(0, true);
         view_.SetLastPos(0);
+        view_.ShowPlayTime(0, lengthMs_);
     }
-    return 1;
 }
 
 void CPlaybackController::OnPlaybackTimer() {
+    if (endWait_)
+        return; // the device is about to close
     const int mode = player_.GetMode();
     if (mode != SEQ_MODE_PLAYING && mode != SEQ_MODE_SEEKING) {
         view_.StopPlaybackTimer();
@@ -185,21 +274,26 @@ void CPlaybackController::OnPlaybackTimer() {
         // The user moved the slider: the sequencer continues from there.
         view_.SetLastPos(slider);
         player_.Play(slider);
+        view_.ShowPlayTime(slider, lengthMs_);
         return;
     }
     const int length = player_.GetLength();
     if (length < 0)
         return;
     view_.SetSliderMax(length);
+    lengthMs_ = length;
     const int position = player_.GetPosition();
     if (position < 0)
         return;
     if (player_.GetMode() != SEQ_MODE_SEEKING)
         view_.MoveSlider(position, false);
     view_.SetLastPos(position);
+    view_.ShowPlayTime(position, length);
 }
 
 void CPlaybackController::OnDestroy() {
+    endWait_ = false;
+    deferred_.clear();
     if (player_.Send("close all"))
         player_.State = 0;
     // The run's folder goes with the controller; the file goes now, as the sequencer let it go.

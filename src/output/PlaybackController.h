@@ -7,8 +7,11 @@
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The temporary MIDI file's name; it lies in a folder made for this run (CRunFolder).
 inline constexpr const char* kTempMidiFile = "DiduMIDI.tmp";
@@ -21,6 +24,9 @@ inline constexpr int kPauseIcon = 135;
 inline constexpr int kPlaybackTimerMs = 50;
 // How long the device stays open after a performance played to its end, so its last notes ring out.
 inline constexpr int kEndOfPlayWaitMs = 1000;
+
+// Elapsed and total time of the play, "0:42 / 3:15" (minutes and seconds, from milliseconds).
+std::string PlayTimeText(int positionMs, int lengthMs);
 
 // What playback changes in the window beyond the workspace's own controls. Positions are in the
 // sequencer's time unit (milliseconds).
@@ -40,8 +46,10 @@ public:
     virtual void SetLastPos(int pos) = 0;
     // The solo box (control 1018), set without running its handler.
     virtual void SetSoloBox(bool checked) = 0;
-    // Blocks the window's thread for the given time.
-    virtual void Wait(int milliseconds) = 0;
+    // Runs then once the given time has passed; the window goes on painting and taking input.
+    virtual void AfterWait(int milliseconds, std::function<void()> then) = 0;
+    // The elapsed and total time shown next to the slider.
+    virtual void ShowPlayTime(int positionMs, int lengthMs) = 0;
 };
 
 // The main window's playback handlers over the workspace, one player and the window's controls.
@@ -77,6 +85,12 @@ public:
     // The window is destroyed: the sequencer is closed and the temporary file deleted.
     void OnDestroy();
 
+    // The bytes a play would play now, converted and written as a play does it (with the same
+    // warnings report); nothing when there is nothing to play or the file could not be written.
+    std::optional<std::string> FileToExport();
+    // The sound font playback uses from now on (empty: the sequencer's default search).
+    void UseSoundFont(const std::string& path);
+
     CSequencerPlayer& Player() { return player_; }
     // The full path of the temporary MIDI file (its folder is made when first asked for); empty
     // when the folder cannot be made.
@@ -86,9 +100,19 @@ private:
     // Converts when a part needs it and writes the temporary file when anything changed; 1 when
     // the file is ready to play.
     int ApplyRewriteRule();
+    // The checks, conversion, writing and warnings report before a play; 1 when the file is ready.
+    int PrepareFile();
     int CloseForResume();
     // Opens the temporary file in the sequencer.
     int OpenTempFile();
+    // The end-of-play wait has passed: the device is closed and the controls tidied up.
+    void FinishEndOfPlay();
+    // Controls after a notification: icon and timer unless it plays, slider at 0 when stopped.
+    void TidyAfterNotify();
+    // Tells the user why sound could not start, when the sequencer can say it.
+    void ReportSoundFailure();
+    // Runs a command now, or after the end-of-play wait when that is under way.
+    bool DeferredDuringWait(void (CPlaybackController::*command)());
     // Opening a file at nextStart_: the slider shows the start before the first timer tick.
     void ShowStartOnSlider(int from);
 
@@ -97,5 +121,8 @@ private:
     IPlaybackView& view_;
     CSequencerPlayer player_;
     CRunFolder runFolder_;
+    bool endWait_ = false; // the end-of-play wait is under way
+    std::vector<void (CPlaybackController::*)()> deferred_;
+    int lengthMs_ = 0;  // the length the timer took last
     int nextStart_ = 0; // where the next start begins; back to 0 once used and on a stop
 };

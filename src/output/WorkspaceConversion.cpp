@@ -3,6 +3,7 @@
 
 #include "engine/Records.h"
 #include "output/ConverterInput.h"
+#include "output/MidiFileWriter.h"
 
 #include <memory>
 
@@ -71,6 +72,17 @@ int ConvertChangedParts(CPartWorkspace& workspace) {
     return converted;
 }
 
+std::string LeftOutPartsLine(const CPartWorkspace& workspace) {
+    std::string names;
+    const auto plans = PlanTracks(workspace);
+    for (int i = 0; i < CPartWorkspace::Count; ++i)
+        if (plans[i].status == TrackStatus::NoChannel)
+            names += (names.empty() ? "" : ", ") + workspace.Part(i).TabName;
+    if (names.empty())
+        return {};
+    return "旋律のパートは15までしか演奏できないため、次のタブは演奏されません: " + names;
+}
+
 std::string ConversionWarningsText(const CPartWorkspace& workspace) {
     std::string list;
     for (int i = 0; i < CPartWorkspace::Count; ++i) {
@@ -78,9 +90,13 @@ std::string ConversionWarningsText(const CPartWorkspace& workspace) {
         if (part.WarningCount > 0)
             list += "\n" + part.TabName;
     }
-    if (list.empty())
-        return {};
-    return "変換処理中に以下のタブで警告が検出されました。 " + list;
+    std::string text;
+    if (!list.empty())
+        text = "変換処理中に以下のタブで警告が検出されました。 " + list;
+    const std::string leftOut = LeftOutPartsLine(workspace);
+    if (!leftOut.empty())
+        text += (text.empty() ? "" : "\n\n") + leftOut;
+    return text;
 }
 
 void ReportConversionWarnings(const CPartWorkspace& workspace, IWindowOps& window) {

@@ -31,7 +31,11 @@ int ConvertWorkspace(CPartWorkspace& workspace, IWindowOps& window);
 // are. Returns the number of parts converted.
 int ConvertChangedParts(CPartWorkspace& workspace);
 
-// The warnings text naming every part with errors from the last conversion; empty when none.
+// The line naming the tabs that the channel rule leaves out of the file (melodic parts beyond the
+// fifteenth); empty when every part to be played has a channel.
+std::string LeftOutPartsLine(const CPartWorkspace& workspace);
+// The warnings text naming every part with errors from the last conversion, followed by the
+// left-out line; empty when there is neither.
 std::string ConversionWarningsText(const CPartWorkspace& workspace);
 // Shows that text in a warning box when it is not empty.
 void ReportConversionWarnings(const CPartWorkspace& workspace, IWindowOps& window);

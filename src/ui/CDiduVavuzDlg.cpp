@@ -124,6 +124,7 @@ void CDiduVavuzDlg::BuildMenu() {
 void CDiduVavuzDlg::BindControls() {
     instrumentList_ = Bound<QListWidget>(controls_, IDC_INSTRUMENT_LIST);
     slider_ = Bound<QSlider>(controls_, IDC_POSITION_SLIDER);
+    playTimeLabel_ = Bound<QLabel>(controls_, IDC_PLAY_TIME_LABEL);
     tabStrip_ = Bound<QTabWidget>(controls_, IDC_TAB_STRIP);
     includeBox_ = Bound<QCheckBox>(controls_, IDC_INCLUDE_BOX);
     soloBox_ = Bound<QCheckBox>(controls_, IDC_SOLO_BOX);
@@ -132,8 +133,9 @@ void CDiduVavuzDlg::BindControls() {
     toneNumberBox_ = Bound<QLineEdit>(controls_, IDC_TONE_NUMBER_BOX);
     scoreBox_ = Bound<CScoreBox>(controls_, IDC_SCORE_BOX);
     cursorPosition_ = Bound<QLabel>(controls_, IDC_CURSOR_POSITION);
-    const bool complete = instrumentList_ && slider_ && tabStrip_ && includeBox_ && soloBox_ && tabNameBox_ &&
-                          toneBox_ && toneNumberBox_ && scoreBox_ && cursorPosition_;
+    const bool complete = instrumentList_ && slider_ && playTimeLabel_ && tabStrip_ && includeBox_ &&
+                          soloBox_ && tabNameBox_ && toneBox_ && toneNumberBox_ && scoreBox_ &&
+                          cursorPosition_;
     if (!complete) {
         // The template and this list disagree: the program cannot run at all.
         std::fputs("zezi: a control of the main window is missing\n", stderr);

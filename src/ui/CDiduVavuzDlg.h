@@ -110,6 +110,7 @@ public:
     QCheckBox* IncludeBox() const { return includeBox_; }
     QCheckBox* SoloBox() const { return soloBox_; }
     QSlider* PositionSlider() const { return slider_; }
+    QLabel* PlayTimeLabel() const { return playTimeLabel_; }
     QAction* MenuAction(int command) const;
     // The caption of a tab as the user reads it.
     QString TabCaption(int index) const;
@@ -174,6 +175,7 @@ private:
 
     QListWidget* instrumentList_ = nullptr;
     QSlider* slider_ = nullptr;
+    QLabel* playTimeLabel_ = nullptr;
     QTabWidget* tabStrip_ = nullptr;
     QCheckBox* includeBox_ = nullptr;
     QCheckBox* soloBox_ = nullptr;

@@ -24,6 +24,10 @@ inline constexpr int ID_VIEW_PIANO_ROLL = 32840;
 inline constexpr int ID_EDIT_NEXT_ERROR = 32850;
 inline constexpr int ID_EDIT_PREVIOUS_ERROR = 32851;
 inline constexpr int ID_VIEW_ERROR_LIST = 32852;
+// Export of the play as a MIDI or WAV file, and the choice of sound font.
+inline constexpr int ID_EXPORT_MIDI = 32860;
+inline constexpr int ID_EXPORT_WAV = 32861;
+inline constexpr int ID_SOUND_FONT = 32862;
 // The error-check button has no menu item; its control id is its command.
 inline constexpr int ID_ERROR_CHECK = 1022;
 
@@ -46,6 +50,8 @@ inline constexpr int IDC_SOLO_BOX = 1018;
 inline constexpr int IDC_TONE_NUMBER_BOX = 1019;
 inline constexpr int IDC_ERROR_CHECK_BUTTON = 1022;
 inline constexpr int IDC_CURSOR_POSITION = 1023; // the caret's line and column
+// Elapsed and total time of the play, under the slider's left end.
+inline constexpr int IDC_PLAY_TIME_LABEL = 1040;
 
 // Icons.
 inline constexpr int IDI_APPLICATION_ICON = 128;

@@ -21,6 +21,7 @@ constexpr std::array kTemplate{
     ControlTemplate{IDC_TONE_NUMBER_BOX, K::ReadOnlyEdit, 15, 90, 137, 29, ""},
     ControlTemplate{IDC_INSTRUMENT_LIST, K::ListBox, 159, 6, 152, 114, ""},
     ControlTemplate{IDC_POSITION_SLIDER, K::Slider, 7, 131, 304, 15, ""},
+    ControlTemplate{IDC_PLAY_TIME_LABEL, K::Label, 9, 146, 80, 8, "0:00 / 0:00"},
     ControlTemplate{IDC_TAB_STRIP, K::TabStrip, 7, 155, 304, 188, ""},
     ControlTemplate{IDC_OPEN_SCORE_BUTTON, K::IconButton, 15, 177, 23, 23, ""},
     ControlTemplate{IDC_SAVE_SCORE_BUTTON, K::IconButton, 42, 177, 23, 23, ""},

@@ -17,6 +17,8 @@ constexpr std::array kFileItems{
     MenuItemTemplate{"", 0},
     MenuItemTemplate{"再生(&P)\tF11", ID_PLAY},
     MenuItemTemplate{"停止(&T)\tF12", ID_STOP},
+    MenuItemTemplate{"MIDIファイルに書き出す(&M)...", ID_EXPORT_MIDI},
+    MenuItemTemplate{"WAVファイルに書き出す(&W)...", ID_EXPORT_WAV},
     MenuItemTemplate{"", 0},
     MenuItemTemplate{"zeziの終了(&X)", ID_APP_EXIT},
 };
@@ -42,6 +44,7 @@ constexpr std::array kHelpItems{
 
 constexpr std::array kSettingsItems{
     MenuItemTemplate{"フォント設定(&F)...", ID_FONT},
+    MenuItemTemplate{"音源ファイルの設定(&S)...", ID_SOUND_FONT},
 };
 
 constexpr std::array kViewItems{
@@ -50,10 +53,8 @@ constexpr std::array kViewItems{
 };
 
 constexpr std::array kMenu{
-    MenuPopupTemplate{"ファイル(&F)", kFileItems},
-    MenuPopupTemplate{"編集(&E)", kEditItems},
-    MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},
-    MenuPopupTemplate{"設定(&O)", kSettingsItems},
+    MenuPopupTemplate{"ファイル(&F)", kFileItems}, MenuPopupTemplate{"編集(&E)", kEditItems},
+    MenuPopupTemplate{"ヘルプ(&H)", kHelpItems},   MenuPopupTemplate{"設定(&O)", kSettingsItems},
     MenuPopupTemplate{"表示(&V)", kViewItems},
 };
 

@@ -1,14 +1,21 @@
 // The main window and a sequencer in; play, stop, playback timer, notifications and clean-up connected out.
 #include "ui/PlaybackCommands.h"
 
+#include "files/SettingsLocation.h"
+#include "files/SoundSettings.h"
+#include "output/ExportCommands.h"
 #include "output/PlaybackController.h"
 #include "ui/CDiduVavuzDlg.h"
 #include "ui/ControlIds.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QProgressDialog>
 #include <QSlider>
-#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 static_assert(kPlayIcon == IDI_PLAY && kPauseIcon == IDI_PAUSE, "play button icons");
 
@@ -47,18 +54,80 @@ public:
     int LastPos() const override { return window_.LastPos; }
     void SetLastPos(int pos) override { window_.LastPos = pos; }
     void SetSoloBox(bool checked) override { window_.SoloBox()->setChecked(checked); }
-    void Wait(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+    void AfterWait(int milliseconds, std::function<void()> then) override {
+        afterWait_ = std::move(then);
+        EndWait.start(milliseconds);
+    }
+    void ShowPlayTime(int positionMs, int lengthMs) override {
+        lengthMs_ = lengthMs;
+        window_.PlayTimeLabel()->setText(QString::fromStdString(PlayTimeText(positionMs, lengthMs)));
+    }
+    // The slider held by the user shows where the play would continue.
+    void OnSliderDragged(int pos) { ShowPlayTime(pos, lengthMs_); }
+    void OnEndWait() {
+        if (auto then = std::move(afterWait_))
+            then();
+    }
 
-    QTimer Timer; // the playback timer: every 50 ms, only while playing
+    QTimer Timer;   // the playback timer: every 50 ms, only while playing
+    QTimer EndWait; // the wait after the end of play, single shot
 
 private:
+    CDiduVavuzDlg& window_;
+    std::function<void()> afterWait_;
+    int lengthMs_ = 0;
+};
+
+// A modal progress dialog with a cancel button over a job on a thread of its own.
+class CProgressDialogRunner : public IProgressRunner {
+public:
+    explicit CProgressDialogRunner(CDiduVavuzDlg& window) : window_(window) {}
+
+    RenderOutcome Run(const std::string& text,
+                      const std::function<RenderOutcome(const Report&)>& job) override {
+        constexpr int kSteps = 1000;
+        QProgressDialog dialog(QString::fromStdString(text), QStringLiteral("キャンセル"), 0, kSteps,
+                               &window_);
+        dialog.setWindowTitle(QStringLiteral("書き出し"));
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+        dialog.setMinimumDuration(0);
+        std::atomic<int> done{0};
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> finished{false};
+        RenderOutcome outcome = RenderOutcome::Failed;
+        QObject::connect(&dialog, &QProgressDialog::canceled, [&] { cancelled = true; });
+        std::thread worker([&] {
+            outcome = job([&](double fraction) {
+                done = static_cast<int>(fraction * kSteps);
+                return !cancelled.load();
+            });
+            finished = true;
+        });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            dialog.setValue(done.load());
+            if (finished.load())
+                dialog.accept();
+        });
+        poll.start(kProgressPollMs);
+        dialog.exec();
+        cancelled = true; // a dialog closed in any other way cancels too
+        worker.join();
+        return outcome;
+    }
+
+private:
+    static constexpr int kProgressPollMs = 50;
     CDiduVavuzDlg& window_;
 };
 
 // Everything playback keeps for as long as the window lives.
 struct Playback {
     Playback(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer)
-        : view(window), controller(window.Workspace(), window, view, std::move(sequencer)) {}
+        : view(window), controller(window.Workspace(), window, view, std::move(sequencer)), progress(window) {
+    }
 
     // After every command the sequencer may have started playing or have notifications waiting.
     void PollSoon() {
@@ -68,8 +137,27 @@ struct Playback {
 
     CPlaybackView view;
     CPlaybackController controller;
-    QTimer pump; // the sequencer's own poll, which delivers its notifications on this thread
+    CProgressDialogRunner progress;
+    std::string soundFont; // the chosen sound font as the settings file keeps it
+    QTimer pump;           // the sequencer's own poll, which delivers its notifications on this thread
 };
+
+// The export items of the File menu and the sound font item of the Settings menu.
+void ConnectExportCommands(CDiduVavuzDlg& window, Playback* p) {
+    IWindowOps& win = window;
+    window.ConnectCommand(ID_EXPORT_MIDI, [p, &win] { OnExportMidi(p->controller, win); });
+    window.ConnectCommand(ID_EXPORT_WAV,
+                          [p, &win] { OnExportWav(p->controller, win, p->progress, p->soundFont); });
+    window.ConnectCommand(ID_SOUND_FONT, [p, &window] {
+        const std::optional<std::string> chosen = ChooseSoundFont(window);
+        if (!chosen)
+            return;
+        CreateSettingsFolder(window.SettingsFile()); // the first setting saved may create it
+        WriteSoundFontSetting(window.SettingsFile(), *chosen);
+        p->soundFont = *chosen;
+        p->controller.UseSoundFont(*chosen);
+    });
+}
 
 } // namespace
 
@@ -82,11 +170,22 @@ CPlaybackController& ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_
         p->controller.OnPlaybackTimer();
         p->PollSoon();
     });
+    p->view.EndWait.setSingleShot(true);
+    QObject::connect(&p->view.EndWait, &QTimer::timeout, [p] {
+        p->view.OnEndWait();
+        p->PollSoon();
+    });
+    QObject::connect(window.PositionSlider(), &QSlider::sliderMoved,
+                     [p](int pos) { p->view.OnSliderDragged(pos); });
     QObject::connect(&p->pump, &QTimer::timeout, [p] {
         if (!p->controller.Player().Sequencer().Poll())
             p->pump.stop();
     });
     p->controller.OnInitDialog();
+    // The synthesizer and its sound font load now, in the background, not at the first play.
+    p->soundFont = ReadSoundFontSetting(window.SettingsFile());
+    p->controller.UseSoundFont(p->soundFont);
+    ConnectExportCommands(window, p);
 
     window.ConnectCommand(ID_PLAY, [p] {
         p->controller.OnPlayCommand();
@@ -98,6 +197,7 @@ CPlaybackController& ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_
     });
     window.AddShutdownStep([p] {
         p->view.Timer.stop();
+        p->view.EndWait.stop();
         p->pump.stop();
         p->controller.OnDestroy();
     });

@@ -5,11 +5,15 @@
 #include "engine/ConvResult.h"
 #include "files/Cp932.h"
 #include "files/FileService.h"
+#include "output/CFluidSequencer.h"
 #include "output/ErrorRows.h"
+#include "output/FluidRenderer.h"
 #include "output/MidiFileWriter.h"
+#include "output/MidiTiming.h"
 #include "output/WorkspaceConversion.h"
 #include "support/Slurp.h"
 #include "support/TempFolder.h"
+#include "support/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +99,30 @@ int TrackCount(const std::string& midi) {
 
 const std::string kFullWidth = kConvMessages[12].message;
 const std::string kNoteError = kConvMessages[2].message;
+
+// A run zezi-cli refuses: its arguments and what its one line on stderr says.
+struct RefusedRun {
+    std::vector<std::string> args;
+    std::string says;
+};
+
+// Every refused run writes one line naming the reason, exits 2, and leaves out (holding
+// "old bytes") and the folder as they were.
+void ExpectRefused(const TempFolder& folder, const std::vector<RefusedRun>& cases, const std::string& out) {
+    const std::vector<std::string> before = folder.Names();
+    for (const RefusedRun& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        CliRun run = RunCli(folder, c.args);
+        EXPECT_EQ(run.exitCode, kExitFailure) << shown;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << shown << "\n" << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << shown << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_EQ(Slurp(out), "old bytes") << shown;
+        EXPECT_EQ(folder.Names(), before) << shown;
+    }
+}
 
 TEST(CliCheck, PrintsOneLinePerSpanWithLineAndCharacterColumn) {
     TempFolder folder("zezi-cli");
@@ -287,11 +315,7 @@ TEST(CliMidi, UsageAndFileErrorsExitTwoAndLeaveOutputAlone) {
     for (int i = 0; i < 19; ++i)
         many.push_back(tune);
     many.insert(many.end(), {"-o", out});
-    struct Case {
-        std::vector<std::string> args;
-        std::string says;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<RefusedRun> cases = {
         {{}, "no command"},
         {{"play", tune}, "unknown command"},
         {{"check"}, "exactly one score file"},
@@ -310,19 +334,7 @@ TEST(CliMidi, UsageAndFileErrorsExitTwoAndLeaveOutputAlone) {
         {{"midi", tune, "-o", folder / "dir.mid"}, "dir.mid: cannot write: Is a directory"},
         {{"midi", tune, "-o", folder / "no/such/x.mid"}, "x.mid: cannot write: No such file"},
     };
-    const std::vector<std::string> before = folder.Names();
-    for (const Case& c : cases) {
-        std::string shown;
-        for (const std::string& a : c.args)
-            shown += a + " ";
-        CliRun run = RunCli(folder, c.args);
-        EXPECT_EQ(run.exitCode, kExitFailure) << shown;
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << shown << "\n" << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << shown << "\n" << run.err;
-        EXPECT_EQ(run.out, "") << shown;
-        EXPECT_EQ(Slurp(out), "old bytes") << shown;
-        EXPECT_EQ(folder.Names(), before) << shown;
-    }
+    ExpectRefused(folder, cases, out);
 }
 
 TEST(CliMidi, DashWritesTheFileToStandardOutput) {
@@ -396,6 +408,59 @@ TEST(CliMidi, NothingToPlayWritesNothing) {
     EXPECT_EQ(run.exitCode, kExitFindings);
     EXPECT_NE(run.err.find("nothing to play"), std::string::npos);
     EXPECT_TRUE(folder.Names().empty());
+}
+
+// More than fifteen melodic parts: the file keeps its channel rule and stderr names the tabs left out.
+TEST(CliMidi, TabsLeftOutAreNamedOnStderr) {
+    TempFolder folder("zezi-cli");
+    std::vector<std::string> args = {"midi"};
+    for (int i = 0; i < 17; ++i)
+        args.push_back(Fixture("tune.abc"));
+    args.insert(args.end(), {"-o", folder / "out.mid"});
+    CliRun run = RunCli(folder, args);
+    ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
+    EXPECT_EQ(TrackCount(Slurp(folder / "out.mid")), 16);
+    EXPECT_NE(run.err.find("次のタブは演奏されません: tune, tune\n"), std::string::npos) << run.err;
+}
+
+// The sound of what the midi command writes: a 44.1 kHz 16-bit stereo WAV as long as the file plus
+// the tail, with nothing else left in the folder and no progress line when stderr is no terminal.
+TEST(CliRender, WritesTheSoundOfTheMidiFile) {
+    if (FindSoundFont().empty())
+        GTEST_SKIP() << "no General MIDI sound font installed";
+    TempFolder folder("zezi-cli");
+    const std::string tune = Fixture("tune.abc");
+    ASSERT_EQ(RunCli(folder, {"midi", tune, "-o", folder / "tune.mid"}).exitCode, kExitSuccess);
+    const std::optional<MidiTiming> timing = ReadMidiTiming(Slurp(folder / "tune.mid"));
+    ASSERT_TRUE(timing);
+    DeleteFile(folder / "tune.mid");
+
+    CliRun run = RunCli(folder, {"render", tune, "-o", folder / "tune.wav", "--soundfont", FindSoundFont()});
+    ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"tune.wav"});
+    const std::optional<WavFile> wav = ParseWav(Slurp(folder / "tune.wav"));
+    ASSERT_TRUE(wav);
+    EXPECT_TRUE(wav->IsCdAudio());
+    EXPECT_NEAR(wav->Seconds(), RenderLengthMs(timing->LengthMs()) / 1000.0, 0.05);
+    EXPECT_GT(wav->Loudest(), 300);
+}
+
+TEST(CliRender, UsageAndFileErrorsExitTwoAndWriteNothing) {
+    TempFolder folder("zezi-cli");
+    const std::string out = folder / "old.wav";
+    WriteWholeFile(out, "old bytes");
+    const std::string tune = Fixture("tune.abc");
+    const std::vector<RefusedRun> cases = {
+        {{"render", tune}, "-o OUT.wav"},
+        {{"render", "-o", out}, "at least one input"},
+        {{"render", tune, "-o", out, "--soundfont"}, "needs a value"},
+        {{"render", tune, "-o", out, "--soundfont", folder / "missing.sf2"}, "missing.sf2: cannot read"},
+        {{"midi", tune, "-o", folder / "x.mid", "--soundfont", out}, "belongs to the render command"},
+        {{"render", Fixture("missing.abc"), "-o", out}, "missing.abc: cannot read"},
+        {{"render", tune, "-o", folder / "no/such/x.wav"}, "x.wav"},
+    };
+    ExpectRefused(folder, cases, out);
 }
 
 } // namespace

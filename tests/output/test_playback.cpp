@@ -3,6 +3,7 @@
 
 #include "files/FileService.h"
 #include "files/Paths.h"
+#include "support/FakePlaybackView.h"
 #include "support/FakeSequencer.h"
 #include "support/FakeWindowOps.h"
 #include "support/FileBytes.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,34 +31,6 @@ const std::string kClean = "CDEF";
 // A full-width character (hiragana "a" in CP932) outside a comment: one error position.
 const std::string kOneError = "CD\x82\xa0"
                               "EF";
-
-// The window's playback controls as the controller leaves them.
-class FakePlaybackView : public IPlaybackView {
-public:
-    int icon = kPlayIcon;
-    bool timerRunning = false;
-    int timerStarts = 0;
-    int slider = 0;    // the slider control's position
-    int sliderPos = 0; // the window's SliderPos
-    int sliderMax = 100;
-    int lastPos = 0;
-    bool soloBox = false;
-    std::vector<int> waits;
-
-    void SetPlayButtonIcon(int iconId) override { icon = iconId; }
-    void StartPlaybackTimer() override {
-        timerRunning = true;
-        ++timerStarts;
-    }
-    void StopPlaybackTimer() override { timerRunning = false; }
-    int ReadSlider() override { return sliderPos = slider; }
-    void MoveSlider(int pos, bool) override { slider = sliderPos = pos; }
-    void SetSliderMax(int max) override { sliderMax = max; }
-    int LastPos() const override { return lastPos; }
-    void SetLastPos(int pos) override { lastPos = pos; }
-    void SetSoloBox(bool checked) override { soloBox = checked; }
-    void Wait(int milliseconds) override { waits.push_back(milliseconds); }
-};
 
 // Each test runs in a fresh working directory, with a fresh runtime folder for the temporary file.
 class PlaybackTest : public ::testing::Test {
@@ -419,6 +393,110 @@ TEST_F(PlaybackTest, ShutdownClosesAndDeletesTheFile) {
     EXPECT_EQ(State(), 0);
     EXPECT_FALSE(TempFileExists());
     controller->OnDestroy(); // a missing file is no error
+}
+
+// A sequencer that cannot make sound says why, and the window shows it once per try; the
+// controls stay as they were and a later play tries again.
+TEST_F(PlaybackTest, SoundFailureIsShownAndALaterPlayTriesAgain) {
+    constexpr int kNoOutput = 5;
+    seq->errorTexts[kNoOutput] = "音声出力を開けません（試した出力: pulseaudio, alsa, oss）。";
+    seq->replies[OpenCommand()] = {kNoOutput, ""};
+    SetText(0, kClean);
+    controller->OnPlayCommand();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text,
+              "音を出せませんでした。\n音声出力を開けません（試した出力: pulseaudio, alsa, oss）。");
+    EXPECT_EQ(window.messages[0].caption, "ABC再生");
+    EXPECT_EQ(window.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(view.icon, kPlayIcon);
+    EXPECT_FALSE(view.timerRunning);
+
+    // A failure the sequencer has no words for shows nothing, as before.
+    seq->replies[OpenCommand()] = {1, ""};
+    controller->OnPlayCommand();
+    EXPECT_EQ(window.messages.size(), 1u);
+
+    seq->replies.erase(OpenCommand());
+    seq->TakeCommands();
+    controller->OnPlayCommand();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", OpenCommand(), "play MELODYMIDI from 0 notify"}));
+    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(window.messages.size(), 1u);
+}
+
+// The second after the end of play does not block: commands given during it run once it has
+// passed and the device is closed, in their order; the timer does nothing meanwhile.
+TEST_F(PlaybackTest, CommandsDuringTheEndOfPlayWaitRunAfterIt) {
+    StartPlaying();
+    view.holdWaits = true;
+    seq->Notify(kNotifySuccessful);
+    EXPECT_EQ(view.waits, std::vector<int>{kEndOfPlayWaitMs});
+    EXPECT_TRUE(seq->TakeCommands().empty());
+    EXPECT_EQ(State(), 1);
+
+    controller->OnPlaybackTimer();
+    controller->OnPlayCommand();
+    controller->OnStopCommand();
+    controller->OnPlayCommand();
+    EXPECT_TRUE(seq->TakeCommands().empty());
+
+    seq->SetMode("stopped");
+    ASSERT_TRUE(view.heldWait);
+    view.heldWait();
+    EXPECT_EQ(seq->TakeCommands(),
+              (Commands{"close MELODYMIDI", kMode, "close all", OpenCommand(),
+                        "play MELODYMIDI from 0 notify", "stop MELODYMIDI", "close MELODYMIDI", "close all",
+                        OpenCommand(), "play MELODYMIDI from 0 notify"}));
+    EXPECT_EQ(State(), 2);
+    EXPECT_TRUE(view.timerRunning);
+}
+
+// The time beside the slider follows the timer's position and length, the user's slider move,
+// and goes back to 0 with the slider.
+TEST_F(PlaybackTest, PlayTimeFollowsTheTimerAndTheSlider) {
+    struct Case {
+        int position, length;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, "0:00 / 0:00"},
+        {42000, 195000, "0:42 / 3:15"},
+        {59999, 60000, "0:59 / 1:00"},
+        {-5, 3600000, "0:00 / 60:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayTimeText(c.position, c.length), c.text);
+
+    EXPECT_EQ(view.playTime, "0:00 / 0:00");
+    StartPlaying();
+    seq->SetMode("playing");
+    seq->replies[kLength] = {0, "195000"};
+    seq->replies[kPosition] = {0, "42000"};
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(view.playTime, "0:42 / 3:15");
+    view.slider = 61000;
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(view.playTime, "1:01 / 3:15");
+    controller->OnStopCommand();
+    EXPECT_EQ(view.playTime, "0:00 / 3:15");
+}
+
+// Export takes the bytes a play would play, converting and writing as a play does; the sound
+// font choice goes to the sequencer.
+TEST_F(PlaybackTest, FileToExportIsTheFileAPlayPlays) {
+    EXPECT_FALSE(controller->FileToExport()); // nothing to play
+    SetText(0, kOneError);
+    const std::optional<std::string> bytes = controller->FileToExport();
+    ASSERT_TRUE(bytes);
+    std::string played;
+    ASSERT_TRUE(ReadWholeFile(controller->TempMidiFile(), played));
+    EXPECT_EQ(*bytes, played);
+    EXPECT_EQ(bytes->substr(0, 4), "MThd");
+    EXPECT_EQ(window.messages.size(), 1u); // the warnings report, as for a play
+    EXPECT_TRUE(seq->commands.empty());
+
+    controller->UseSoundFont("/somewhere/piano.sf2");
+    EXPECT_EQ(seq->soundFonts, std::vector<std::string>{"/somewhere/piano.sf2"});
 }
 
 // The player's own rules: State follows the commands that succeed, status answers become codes

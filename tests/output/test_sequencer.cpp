@@ -1,14 +1,18 @@
 // Command strings and MIDI files in; parsed commands, timing, answers, notifications and rendered sound out.
 #include "output/CCommandSequencer.h"
 #include "output/CFluidSequencer.h"
+#include "output/FluidRenderer.h"
 #include "output/MidiTiming.h"
 #include "output/SequencerCommand.h"
 
 #include "files/FileService.h"
+#include "support/Slurp.h"
 #include "support/TempFolder.h"
+#include "support/WavFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -48,9 +52,12 @@ std::string Midi(const std::vector<std::string>& tracks, int division = 480) {
 const std::string kConductor = std::string("\x00\xF0\x05\x7E\x7F\x09\x01\xF7", 8) +
                                "\x60\xFF\x51\x03\x07\xA1\x20" + std::string("\x00\xFF\x2F\x00", 4);
 
-// One note of the given length in ticks (below 0x4000), then the end of the track.
-std::string NoteTrack(std::uint32_t ticks) {
-    std::string t = std::string("\x00\xC0\x00", 3) + std::string("\x00\x90\x3C\x64", 4);
+// One note of the given length in ticks (below 0x4000), after a lead-in of 0 or 480 ticks, then
+// the end of the track.
+std::string NoteTrack(std::uint32_t ticks, bool leadIn = false) {
+    std::string t = std::string("\x00\xC0\x00", 3) +
+                    (leadIn ? std::string("\x83\x60") : std::string(1, '\0')) +
+                    std::string("\x90\x3C\x64", 3);
     t += static_cast<char>(0x80 | (ticks >> 7));
     t += static_cast<char>(ticks & 0x7F);
     t += std::string("\x80\x3C\x00", 3) + std::string("\x00\xFF\x2F\x00", 4);
@@ -484,14 +491,135 @@ TEST_F(FluidSequencerTest, PlaysPausesAndEndsIntoAFile) {
     EXPECT_GT(LoudestSample(wav), 100);
 }
 
+// No output can be opened: open fails, says which outputs it tried with FluidSynth's own words,
+// and FluidSynth printed nothing on the terminal.
 TEST_F(FluidSequencerTest, NoSoundOutputMeansOpenFails) {
-    CFluidSequencer seq({font, {"no-such-driver"}, ""});
+    CFluidSequencer seq({font, {"no-such-driver", "nor-this-one"}, ""});
     const std::string midi = WriteInto(folder, "note.mid", Midi({kConductor, NoteTrack(480)}));
     std::string answer;
-    EXPECT_EQ(seq.SendCommand("open \"" + midi + "\" type sequencer alias MELODYMIDI", answer),
-              SEQ_ERR_OUTPUT);
+    ::testing::internal::CaptureStderr();
+    const int opened = seq.SendCommand("open \"" + midi + "\" type sequencer alias MELODYMIDI", answer);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opened, SEQ_ERR_OUTPUT);
+    const std::string why = seq.ErrorText(SEQ_ERR_OUTPUT);
+    EXPECT_NE(why.find("音声出力を開けません（試した出力: no-such-driver, nor-this-one）"), std::string::npos)
+        << why;
+    EXPECT_NE(why.find("no-such-driver"), why.rfind("no-such-driver"))
+        << "FluidSynth's message is kept: " << why;
+    EXPECT_EQ(printed, "");
     EXPECT_EQ(seq.SendCommand("play MELODYMIDI from 0 notify", answer), SEQ_ERR_NO_DEVICE);
     EXPECT_FALSE(seq.Poll());
+}
+
+// Without a readable chosen font the installed one is taken; with none at all the message names
+// the folder searched and the package that brings a font.
+TEST_F(FluidSequencerTest, SoundFontChoiceFallsBackToTheInstalledOne) {
+    std::string failure = "old";
+    EXPECT_EQ(ChooseSoundFontFile(folder / "missing.sf2", failure), font);
+    EXPECT_EQ(failure, "");
+    const std::string mine = WriteInto(folder, "mine.sf2", "not checked here");
+    EXPECT_EQ(ChooseSoundFontFile(mine, failure), mine);
+
+    const std::string none = NoSoundFontText(folder / "missing.sf2");
+    for (const std::string& part : {std::string("missing.sf2"), std::string(kSoundFontFolder),
+                                    std::string(kSoundFontPackage), std::string("見つかりません")})
+        EXPECT_NE(none.find(part), std::string::npos) << part << " in " << none;
+}
+
+// A stop in the middle of a note leaves nothing for the next play: the first 0.4 s of a play
+// whose file starts with half a second of lead-in are silent (the file output starts anew with
+// each open).
+TEST_F(FluidSequencerTest, NothingOfAStoppedPlaySoundsInTheNext) {
+    const std::string wav = folder / "out.wav";
+    CFluidSequencer seq({font, {"file"}, wav});
+    std::string answer;
+    auto send = [&](const std::string& command) { return seq.SendCommand(command, answer); };
+    auto playUntil = [&](const std::string& midi, int ms) {
+        ASSERT_EQ(send("open \"" + midi + "\" type sequencer alias MELODYMIDI"), 0);
+        ASSERT_EQ(send("play MELODYMIDI from 0"), 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            seq.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            send("status MELODYMIDI position");
+        } while (std::atoi(answer.c_str()) < ms && std::chrono::steady_clock::now() < deadline);
+        ASSERT_EQ(send("stop MELODYMIDI"), 0);
+        ASSERT_EQ(send("close MELODYMIDI"), 0);
+    };
+
+    playUntil(WriteInto(folder, "long.mid", Midi({kConductor, NoteTrack(3840)})), 300);
+    const std::optional<WavFile> first = ParseWav(Slurp(wav));
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->Loudest(), 300) << "the first play sounded";
+
+    playUntil(WriteInto(folder, "lead-in.mid", Midi({kConductor, NoteTrack(480, true)})), 450);
+    const std::optional<WavFile> second = ParseWav(Slurp(wav));
+    ASSERT_TRUE(second);
+    ASSERT_GE(second->Seconds(), 0.4);
+    EXPECT_LE(second->Loudest(0, kFluidSampleRate * 4 / 10), 4);
+}
+
+// ---- Offline rendering into a WAV file ----
+
+// The file plus the tail, 44.1 kHz 16-bit stereo, with sound in it; a note never switched off
+// makes it no longer. Progress runs up to 1 and nothing but the result is left in the folder.
+TEST_F(FluidSequencerTest, RendersAFileOfflineToItsEndPlusTheTail) {
+    const std::string hanging = std::string("\x00\xC0\x00", 3) + std::string("\x00\x90\x3C\x64", 4) +
+                                "\x87\x40" + std::string("\xB0\x07\x64", 3) +
+                                std::string("\x00\xFF\x2F\x00", 4);
+    struct Case {
+        const char* name;
+        std::string midi;
+    };
+    const Case cases[] = {
+        {"one note of a second", Midi({kConductor, NoteTrack(960)})},
+        {"a note never switched off", Midi({kConductor, hanging})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder out("zezi-render");
+        std::vector<double> reports;
+        std::string failure;
+        const RenderOutcome outcome = RenderMidiToWav(
+            c.midi, out / "out.wav", font,
+            [&](double fraction) {
+                reports.push_back(fraction);
+                return true;
+            },
+            failure);
+        ASSERT_EQ(outcome, RenderOutcome::Done) << failure;
+        EXPECT_EQ(out.Names(), std::vector<std::string>{"out.wav"});
+        const std::optional<WavFile> wav = ParseWav(Slurp(out / "out.wav"));
+        ASSERT_TRUE(wav);
+        EXPECT_TRUE(wav->IsCdAudio());
+        EXPECT_NEAR(wav->Seconds(), (1000 + kRenderTailMs) / 1000.0, 0.05);
+        EXPECT_GT(wav->Loudest(), 300);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+        EXPECT_EQ(reports.back(), 1.0);
+    }
+    EXPECT_EQ(RenderLengthMs(10 * 60 * 60 * 1000), kRenderCapMs);
+}
+
+// A cancelled or failed render leaves nothing new behind, and a file already under the name as it was.
+TEST_F(FluidSequencerTest, CancelledOrFailedRenderLeavesNoFile) {
+    const std::string midi = Midi({kConductor, NoteTrack(960)});
+    const std::string old = WriteInto(folder, "old.wav", "old bytes");
+    std::string failure;
+    int reports = 0;
+    EXPECT_EQ(RenderMidiToWav(
+                  midi, old, font, [&](double) { return ++reports < 2; }, failure),
+              RenderOutcome::Cancelled);
+    EXPECT_EQ(Slurp(old), "old bytes");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.wav"});
+
+    EXPECT_EQ(RenderMidiToWav("not a MIDI file", folder / "new.wav", font, nullptr, failure),
+              RenderOutcome::Failed);
+    EXPECT_NE(failure, "");
+    const std::string nowhere = folder / "no/such/folder.wav";
+    EXPECT_EQ(RenderMidiToWav(midi, nowhere, font, nullptr, failure), RenderOutcome::Failed);
+    EXPECT_NE(failure.find(nowhere), std::string::npos) << failure;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.wav"});
 }
 
 } // namespace

@@ -131,6 +131,36 @@ TEST_F(ConversionTest, LongTabNamesAreReportedInFull) {
     EXPECT_EQ(window.messages[0].text, expected);
 }
 
+// Melodic parts beyond the fifteenth are left out of the file; the report names them on a line of
+// its own after the warnings (drum parts have a channel of their own and are never left out).
+TEST_F(ConversionTest, ReportNamesTheTabsLeftOutOfTheFile) {
+    for (int i = 0; i < 17; ++i)
+        SetText(i, kClean, 1);
+    ws->Part(3).Program = 200; // drums
+    ws->Part(16).TabName = "Bass";
+    ConvertWorkspace(*ws, window);
+    const std::string leftOut = "旋律のパートは15までしか演奏できないため、次のタブは演奏されません: Bass";
+    EXPECT_EQ(LeftOutPartsLine(*ws), leftOut);
+    EXPECT_EQ(ConversionWarningsText(*ws), leftOut);
+
+    SetText(2, kOneError, 1);
+    SetText(17, kClean, 1);
+    ConvertWorkspace(*ws, window);
+    ReportConversionWarnings(*ws, window);
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text, "変換処理中に以下のタブで警告が検出されました。 \nパート #3\n\n"
+                                       "旋律のパートは15までしか演奏できないため、次のタブは演奏されません: "
+                                       "Bass, パート #18");
+    EXPECT_EQ(window.messages[0].caption, "処理結果");
+
+    // Leaving an included part out makes room again; a solo part alone never lacks a channel.
+    ws->Part(0).Session = 0;
+    ws->Part(1).Session = 0;
+    EXPECT_EQ(LeftOutPartsLine(*ws), "");
+    ws->Solo = 17;
+    EXPECT_EQ(LeftOutPartsLine(*ws), "");
+}
+
 TEST_F(ConversionTest, EmptyIncludedPartLosesItsIncludeFlag) {
     SetText(3, kClean, 1);
     ws->Part(8).Session = 1; // blank but included

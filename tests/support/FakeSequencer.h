@@ -26,6 +26,8 @@ public:
     std::map<std::string, Reply> replies;
     std::function<void(int)> target;
     int polls = 0;
+    std::map<int, std::string> errorTexts; // ErrorText's answer by code
+    std::vector<std::string> soundFonts;   // every UseSoundFont, in order
 
     int SendCommand(const std::string& command, std::string& answer) override {
         commands.push_back(command);
@@ -46,6 +48,12 @@ public:
         ++polls;
         return false;
     }
+
+    std::string ErrorText(int code) const override {
+        auto it = errorTexts.find(code);
+        return it == errorTexts.end() ? std::string() : it->second;
+    }
+    void UseSoundFont(const std::string& path) override { soundFonts.push_back(path); }
 
     // The notification as the window's thread would receive it.
     void Notify(int flags) {

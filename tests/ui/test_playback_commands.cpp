@@ -7,8 +7,17 @@
 #include "ui/ControlIds.h"
 #include "ui/FeatureCommands.h"
 
+#include <QDir>
+#include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
+
+#include "files/FileService.h"
+#include "output/CFluidSequencer.h"
+#include "support/Slurp.h"
+#include "support/WavFile.h"
 
 #include <filesystem>
 
@@ -33,6 +42,7 @@ TEST_F(PlaybackUiTest, F11PlaysAndTheTimerMovesTheSlider) {
     QSlider* slider = window->PositionSlider();
     QTRY_COMPARE(slider->value(), 300);
     EXPECT_EQ(slider->maximum(), 2000);
+    EXPECT_EQ(window->PlayTimeLabel()->text(), QStringLiteral("0:00 / 0:02"));
     EXPECT_EQ(window->LastPos, 300);
     EXPECT_GT(seq->polls, 0); // notifications are fetched on the window's thread
 
@@ -48,6 +58,89 @@ TEST_F(PlaybackUiTest, F11PlaysAndTheTimerMovesTheSlider) {
     window.reset();
     EXPECT_EQ(journal->back(), "close all");
     EXPECT_TRUE(TempFile().empty()); // the run's folder is gone
+}
+
+void SetPart(CPartWorkspace& ws, const std::string& text) {
+    CPartRecord& part = ws.Part(0);
+    part.History.ResetTo(text);
+    part.Session = 1;
+    part.NeedsConversion = 1;
+}
+
+// The three new items, by their texts; the time label starts at zero and the sound font of the
+// settings file (none yet) goes to the sequencer at start-up, to be loaded in the background.
+TEST_F(PlaybackUiTest, ExportAndSoundFontItemsAndTheTimeLabel) {
+    EXPECT_EQ(window->MenuAction(ID_EXPORT_MIDI)->text(), QStringLiteral("MIDIファイルに書き出す(&M)..."));
+    EXPECT_EQ(window->MenuAction(ID_EXPORT_WAV)->text(), QStringLiteral("WAVファイルに書き出す(&W)..."));
+    EXPECT_EQ(window->MenuAction(ID_SOUND_FONT)->text(), QStringLiteral("音源ファイルの設定(&S)..."));
+    for (int command : {ID_EXPORT_MIDI, ID_EXPORT_WAV, ID_SOUND_FONT})
+        EXPECT_TRUE(window->MenuAction(command)->isEnabled()) << command;
+    EXPECT_EQ(window->PlayTimeLabel()->text(), QStringLiteral("0:00 / 0:00"));
+    EXPECT_EQ(seq->soundFonts, std::vector<std::string>{""});
+}
+
+TEST_F(PlaybackUiTest, MidiExportWritesThePlayedFile) {
+    SetPart(ws(), "CDEF GABc");
+    const std::string path = folder.filePath("song.mid").toStdString();
+    window->fileAnswers.push_back(FileChoice{path, "song.mid"});
+    EXPECT_EQ(window->RunCommand(ID_EXPORT_MIDI), 1);
+    EXPECT_EQ(Slurp(path), Slurp(TempFile()));
+    EXPECT_TRUE(window->messages.empty());
+}
+
+// The WAV export runs under a progress dialog: let through it writes the sound, cancelled at once
+// it leaves no file.
+TEST_F(PlaybackUiTest, WavExportUnderTheProgressDialog) {
+    if (FindSoundFont().empty())
+        GTEST_SKIP() << "no General MIDI sound font installed";
+    SetPart(ws(), "CDEF GABc");
+    const std::string done = folder.filePath("song.wav").toStdString();
+    window->fileAnswers.push_back(FileChoice{done, "song.wav"});
+    EXPECT_EQ(window->RunCommand(ID_EXPORT_WAV), 1);
+    const std::optional<WavFile> wav = ParseWav(Slurp(done));
+    ASSERT_TRUE(wav);
+    EXPECT_GT(wav->Loudest(), 300);
+
+    // Minutes of sound, so that the render is still under way when the dialog is cancelled.
+    std::string longTune;
+    for (int i = 0; i < 100; ++i)
+        longTune += "C16 ";
+    SetPart(ws(), longTune);
+    const std::string cancelled = folder.filePath("cancelled.wav").toStdString();
+    window->fileAnswers.push_back(FileChoice{cancelled, "cancelled.wav"});
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        sawDialog = dialog != nullptr;
+        if (dialog)
+            dialog->cancel();
+    });
+    EXPECT_EQ(window->RunCommand(ID_EXPORT_WAV), 1);
+    EXPECT_TRUE(sawDialog);
+    EXPECT_FALSE(FileExists(cancelled));
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.contains(QStringLiteral("cancelled"))) << name.toStdString();
+    EXPECT_TRUE(window->messages.empty());
+}
+
+// The chosen sound font is kept in the settings file's Sound section, next to the untouched Font
+// section, handed to the sequencer, and handed to it again by the next window.
+TEST_F(PlaybackUiTest, SoundFontChoiceIsKeptInTheSettingsFile) {
+    ASSERT_TRUE(WriteWholeFile(settingsFile, "[Font]\r\nHeight=-16\r\n"));
+    window->fileAnswers.push_back(FileChoice{"/fonts/piano.sf2", "piano.sf2"});
+    EXPECT_EQ(window->RunCommand(ID_SOUND_FONT), 1);
+    EXPECT_EQ(Slurp(settingsFile), "[Font]\r\nHeight=-16\r\n[Sound]\r\nSoundFont=/fonts/piano.sf2\r\n");
+    EXPECT_EQ(seq->soundFonts.back(), "/fonts/piano.sf2");
+
+    window->RunCommand(ID_SOUND_FONT); // cancelled: nothing changes
+    EXPECT_EQ(seq->soundFonts.size(), 2u);
+
+    auto next = std::make_unique<TestWindow>(settingsFile);
+    next->OnInitDialog();
+    auto fake = std::make_unique<FakeSequencer>();
+    FakeSequencer* nextSeq = fake.get();
+    ConnectFeatureCommands(*next, std::move(fake));
+    EXPECT_EQ(nextSeq->soundFonts, std::vector<std::string>{"/fonts/piano.sf2"});
 }
 
 } // namespace
