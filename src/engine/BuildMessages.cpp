@@ -30,6 +30,7 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
     for (const auto& [blockId, track] : records.tracks)
         if (track != nullptr && blockId < 2)
             blockStart[blockId] = track->startOffset;
+    records.notes.Reserve(merged.size()); // at most one note an item
     // One control message at a time; a full message pool fails the conversion.
     const auto addMessage = [&](std::uint32_t time, const MidiMessage& message) {
         MidiMessage* m = records.messagePool.Acquire();
@@ -64,8 +65,9 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
             const double duration = static_cast<double>(item->lengthTicks) * 125000.0 /
                                     static_cast<double>(tempi.Of(item->blockId));
             messages.emplace(time + static_cast<std::uint32_t>(duration), off);
-            records.noteMessages.push_back(
-                {on, off, blockStart[item->blockId == 1 ? 1 : 0] + item->sourceOffset, item->sourceLength});
+            records.notes.AddBuilt(blockStart[item->blockId == 1 ? 1 : 0] + item->sourceOffset,
+                                   item->sourceLength, records.messagePool.IndexOf(on),
+                                   records.messagePool.IndexOf(off));
             break;
         }
         case ITEM_TEMPO:

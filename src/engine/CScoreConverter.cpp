@@ -31,7 +31,6 @@ CScoreConverter::CScoreConverter() {
 void CScoreConverter::Reset() {
     input_.Clear();
     events_.Clear();
-    notes_.Clear();
     records_.Clear();
 }
 
@@ -73,7 +72,7 @@ ConvResult CScoreConverter::Convert() {
     result |= BuildMessages(records_.merged, records_.messages, records_);
     result |= WriteEvents(records_.messages, events_);
     result |= OrderNoteOffs(&events_);
-    IndexNoteSources(records_, events_, notes_);
+    IndexNoteSources(records_, events_, records_.notes);
     return result;
 }
 

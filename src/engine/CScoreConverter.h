@@ -22,7 +22,7 @@ public:
     const EventList& GetEventList() const { return events_; }
     EventList& GetEventList() { return events_; }
     // Each sounding note of the last conversion with its source bytes and event records.
-    const NoteSourceTable& GetNoteSources() const { return notes_; }
+    const NoteSourceTable& GetNoteSources() const { return records_.notes; }
     const ErrorList& Errors() const { return records_.errors; }
     const PartInput& Input() const { return input_; }
     // For tests and the stages' own checks.
@@ -31,6 +31,5 @@ public:
 private:
     PartInput input_;
     EventList events_;
-    NoteSourceTable notes_;
     ConversionRecords records_;
 };

@@ -59,7 +59,7 @@ void ConversionRecords::Clear() {
         timeline.clear();
     merged.clear();
     messages.clear();
-    noteMessages.clear();
+    notes.Clear();
     itemPool.ReleaseAll();
     trackPool.ReleaseAll();
     tokenPool.ReleaseAll();

@@ -12,7 +12,7 @@ struct ConversionRecords {
     ItemTimeline items[2]; // per block id
     ItemTimeline merged;
     MessageTimeline messages;
-    std::vector<NoteMessages> noteMessages; // one per note, in the order the messages were built
+    NoteSourceTable notes; // one per note, in the order the messages were built
 
     CRecordPool<MusicItem, kItemCapacity> itemPool;
     CRecordPool<TrackText, kTrackCapacity> trackPool;

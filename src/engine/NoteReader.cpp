@@ -190,7 +190,7 @@ void SetSourceBytes(MusicItem& item, const ScoreToken& token, std::size_t length
                                    token.text[blanks] == '\r' || token.text[blanks] == '\n'))
         ++blanks;
     item.sourceOffset = token.offset + static_cast<std::uint32_t>(blanks);
-    item.sourceLength = static_cast<std::uint32_t>(length - blanks);
+    item.sourceLength = static_cast<std::uint16_t>(length - blanks);
 }
 
 } // namespace

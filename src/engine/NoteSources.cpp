@@ -23,6 +23,9 @@ struct ListIndex {
     std::vector<std::uint32_t> timeMs;
 
     explicit ListIndex(const EventList& events) {
+        timeMs.reserve(events.count);
+        ons.reserve(events.count / 2);
+        offs.reserve(events.count / 2);
         std::uint32_t time = 0;
         for (std::uint32_t i = 0; i < events.count && !IsEndRecord(events[i]); ++i) {
             time += events[i].delta;
@@ -58,9 +61,19 @@ const NoteSource* NoteSourceTable::AtOrAfter(std::uint32_t pos) const {
     return under != nullptr ? under : after;
 }
 
+void NoteSourceTable::AddBuilt(std::uint32_t start, std::uint32_t length, std::size_t onRecord,
+                               std::size_t offRecord) {
+    NoteSource note;
+    note.start = start;
+    note.length = length;
+    note.onEvent = static_cast<std::uint32_t>(onRecord);
+    note.offEvent = static_cast<std::uint32_t>(offRecord);
+    notes_.push_back(note);
+}
+
 void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteSourceTable& table) {
-    table.Clear();
-    if (records.noteMessages.empty())
+    std::vector<NoteSource>& notes = table.notes_;
+    if (notes.empty())
         return;
     // Each note message's place among the messages of its class, by its record in the pool.
     std::vector<std::uint32_t> ordinal(records.messagePool.Used(), kNoEvent);
@@ -76,18 +89,16 @@ void IndexNoteSources(const ConversionRecords& records, const EventList& events,
     }
 
     const ListIndex list(events);
-    for (const NoteMessages& note : records.noteMessages) {
-        const std::uint32_t on = ordinal[records.messagePool.IndexOf(note.on)];
-        if (on >= list.ons.size())
-            continue; // dropped by the full list
-        NoteSource source;
-        source.start = note.start;
-        source.length = note.length;
-        source.onEvent = list.ons[on];
-        source.onMs = list.timeMs[source.onEvent];
-        const std::uint32_t off = ordinal[records.messagePool.IndexOf(note.off)];
-        source.offEvent = off < list.offs.size() ? list.offs[off] : kNoEvent;
-        source.offMs = source.offEvent != kNoEvent ? list.timeMs[source.offEvent] : source.onMs;
-        table.Add(source);
+    for (NoteSource& note : notes) {
+        const std::uint32_t on = ordinal[note.onEvent];
+        const std::uint32_t off = ordinal[note.offEvent];
+        note.onEvent = on < list.ons.size() ? list.ons[on] : kNoEvent;
+        note.offEvent = off < list.offs.size() ? list.offs[off] : kNoEvent;
+        if (note.onEvent == kNoEvent)
+            continue;
+        note.onMs = list.timeMs[note.onEvent];
+        note.offMs = note.offEvent != kNoEvent ? list.timeMs[note.offEvent] : note.onMs;
     }
+    // Dropped by the full list.
+    std::erase_if(notes, [](const NoteSource& note) { return note.onEvent == kNoEvent; });
 }

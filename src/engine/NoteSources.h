@@ -25,15 +25,6 @@ struct NoteSource {
     std::uint32_t End() const { return start + length; }
 };
 
-// The two messages made for one note and its bytes in the part's text; filled while the messages
-// are built, read once the event list is finished.
-struct NoteMessages {
-    const MidiMessage* on = nullptr;
-    const MidiMessage* off = nullptr;
-    std::uint32_t start = 0;
-    std::uint32_t length = 0;
-};
-
 // A part's notes in the order of their note-on records. Kept beside the event list, which it
 // never changes, so the written MIDI bytes stay what they are.
 class NoteSourceTable {
@@ -51,13 +42,20 @@ public:
     // text starts first behind it; nullptr when there is neither.
     const NoteSource* AtOrAfter(std::uint32_t pos) const;
 
-    void Add(const NoteSource& note) { notes_.push_back(note); }
+    // While the messages are built: a note whose note-on and note-off are the message pool's
+    // records onRecord and offRecord; IndexNoteSources turns them into event records.
+    void AddBuilt(std::uint32_t start, std::uint32_t length, std::size_t onRecord, std::size_t offRecord);
+    // Room for that many notes, so that the table does not grow by doubling past its need.
+    void Reserve(std::size_t count) { notes_.reserve(count); }
 
 private:
+    friend void IndexNoteSources(const ConversionRecords& records, const EventList& events,
+                                 NoteSourceTable& table);
     std::vector<NoteSource> notes_;
 };
 
-// Last stage of a conversion: pairs every note's messages with the records they became. Within a
-// moment OrderNoteOffs moves note-offs only past note-ons, so the k-th note-on (note-off) of the
-// timeline is the k-th note-on (note-off) record of the list.
+// Last stage of a conversion: the table's notes, as BuildMessages entered them, get the records
+// their messages became, and their times; notes whose note-on the full list dropped are removed.
+// Within a moment OrderNoteOffs moves note-offs only past note-ons, so the k-th note-on (note-off)
+// of the timeline is the k-th note-on (note-off) record of the list.
 void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteSourceTable& table);

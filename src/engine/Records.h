@@ -58,12 +58,13 @@ struct MusicItem {
     std::int32_t octave = 0;
     float lengthTicks = 480.0f;
     std::uint16_t velocity = 100;
+    // The note's own bytes in its block's text (offset and length), leading blanks left out; a tied
+    // chain spans from its first note to its last. Read only to tell the player where a sounding
+    // note is written. The length fills the gap behind velocity; a text has at most 20,000 bytes.
+    std::uint16_t sourceLength = 0;
     std::uint32_t tiedToNext = 0;
     std::uint32_t noteSeq = 0;
-    // The note's own bytes in its block's text, leading blanks left out; a tied chain spans from
-    // its first note to its last. Read only to tell the player where a sounding note is written.
     std::uint32_t sourceOffset = 0;
-    std::uint32_t sourceLength = 0;
 };
 
 // Token kinds of the body tokenizer.

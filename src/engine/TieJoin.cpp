@@ -23,7 +23,7 @@ void CoverSource(MusicItem& head, const MusicItem& member) {
     const std::uint32_t end =
         std::max(head.sourceOffset + head.sourceLength, member.sourceOffset + member.sourceLength);
     head.sourceOffset = start;
-    head.sourceLength = end - start;
+    head.sourceLength = static_cast<std::uint16_t>(end - start);
 }
 
 } // namespace

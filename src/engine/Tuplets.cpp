@@ -17,28 +17,39 @@ bool ValidTupletNumber(std::uint32_t n) {
 // The single-precision value of one third; «(3» fits three in the time of two.
 constexpr float kOneThird = 0.33333334f;
 
-// Offset in the block of a place in the tuplet's text. The text is the block's bytes behind «(»
-// and the digits with the full-width characters left out, so the place is counted over them.
-std::uint32_t BlockOffsetOf(const ScoreToken& tuplet, std::size_t place, const ConversionRecords& records) {
-    const auto track = records.tracks.find(static_cast<std::uint16_t>(tuplet.blockId));
-    if (track == records.tracks.end() || track->second == nullptr)
-        return tuplet.offset;
-    SourceReader block(track->second->text, track->second->length);
-    block.pos = tuplet.offset;
-    block.Advance();
-    while (!block.AtEnd() && block.PeekAt() >= '0' && block.PeekAt() <= '9')
-        block.Advance();
-    for (std::size_t counted = 0;; ++counted) {
-        while (block.IsFullWidthAt()) {
-            block.Advance();
-            block.Advance();
-        }
-        if (counted == place || block.AtEnd())
-            break;
-        block.Advance();
+// Offsets in the block of places in the tuplet's text, asked for in increasing order. The text is
+// the block's bytes behind «(» and the digits with the full-width characters left out, so places
+// are counted over those bytes, from where the last one was found.
+class TupletPlaces {
+public:
+    TupletPlaces(const ScoreToken& tuplet, const ConversionRecords& records) {
+        const auto track = records.tracks.find(static_cast<std::uint16_t>(tuplet.blockId));
+        if (track == records.tracks.end() || track->second == nullptr)
+            return;
+        block_ = SourceReader(track->second->text, track->second->length);
+        block_.pos = tuplet.offset;
+        block_.Advance();
+        while (!block_.AtEnd() && block_.PeekAt() >= '0' && block_.PeekAt() <= '9')
+            block_.Advance();
     }
-    return static_cast<std::uint32_t>(block.pos);
-}
+
+    std::uint32_t OffsetOf(std::size_t place) {
+        for (;; ++place_) {
+            while (block_.IsFullWidthAt()) {
+                block_.Advance();
+                block_.Advance();
+            }
+            if (place_ >= place || block_.AtEnd())
+                break;
+            block_.Advance();
+        }
+        return static_cast<std::uint32_t>(block_.pos);
+    }
+
+private:
+    SourceReader block_;
+    std::size_t place_ = 0;
+};
 
 } // namespace
 
@@ -65,6 +76,7 @@ ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletS
     bool stop = false;
     bool comment = false;
     slotCount = 0;
+    TupletPlaces places(tuplet, records);
 
     while (!reader.AtEnd() && !stop && elements < kMaxTupletElements) {
         if (elements > n) {
@@ -92,7 +104,7 @@ ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletS
             reader.Advance();
             ScoreToken chord = kEmptyToken;
             chord.kind = TOKEN_CHORD;
-            chord.offset = BlockOffsetOf(tuplet, reader.pos, records);
+            chord.offset = places.OffsetOf(reader.pos);
             chord.blockId = tuplet.blockId;
             flags |= ReadBracketGroup(chord, reader);
             ScoreToken notes[kMaxChordNotes];
@@ -113,7 +125,7 @@ ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletS
             slot.group = 0;
             slot.token = kEmptyToken;
             slot.token.kind = TOKEN_NOTE;
-            slot.token.offset = BlockOffsetOf(tuplet, reader.pos, records);
+            slot.token.offset = places.OffsetOf(reader.pos);
             slot.token.blockId = tuplet.blockId;
             ReadNoteToken(slot.token, reader);
             ++slotCount;

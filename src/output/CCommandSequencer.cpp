@@ -38,7 +38,11 @@ int CCommandSequencer::SendCommand(const std::string& command, std::string& answ
         return SEQ_ERR_NO_DEVICE;
     switch (cmd->verb) {
     case SeqVerb::Play:
-        return Play(cmd->from, cmd->notify);
+        return Play(cmd->from, cmd->to, cmd->notify);
+    case SeqVerb::Set:
+        speed_ = cmd->speed;
+        engine_->SetTempoFactor(static_cast<double>(speed_) / 1000.0);
+        return 0;
     case SeqVerb::Pause:
         if (mode_ == Mode::Playing) {
             EndPendingPlay(kNotifyAborted);
@@ -75,6 +79,10 @@ int CCommandSequencer::Open(const std::string& path, const std::string& alias) {
         return SEQ_ERR_FILE;
     if (!engine_->Load(native))
         return SEQ_ERR_OUTPUT;
+    speed_ = 1000;
+    endTick_.reset();
+    engine_->SetTempoFactor(1.0);
+    engine_->SetEndTick(-1);
     open_ = true;
     alias_ = alias;
     path_ = native;
@@ -86,7 +94,7 @@ int CCommandSequencer::Open(const std::string& path, const std::string& alias) {
     return 0;
 }
 
-int CCommandSequencer::Play(std::optional<long> from, bool notify) {
+int CCommandSequencer::Play(std::optional<long> from, std::optional<long> to, bool notify) {
     if (from && *from > timing_.LengthMs())
         return SEQ_ERR_OUT_OF_RANGE;
     EndPendingPlay(kNotifySuperseded);
@@ -98,6 +106,7 @@ int CCommandSequencer::Play(std::optional<long> from, bool notify) {
             mode_ = Mode::Stopped;
             return SEQ_ERR_OUTPUT;
         }
+        engine_->SetTempoFactor(static_cast<double>(speed_) / 1000.0);
         ended_ = false;
         if (!from)
             from = timing_.LengthMs(); // it continues where it ended, which is the end
@@ -112,6 +121,15 @@ int CCommandSequencer::Play(std::optional<long> from, bool notify) {
             static_cast<int>(std::min(timing_.MsToTicks(static_cast<double>(*from)), timing_.totalTicks));
         pendingSeek_ = tick;
     }
+    // Every play command says where it stops: without "to" it plays to the end of the file.
+    endTick_.reset();
+    if (to)
+        endTick_ =
+            static_cast<int>(std::min(timing_.MsToTicks(static_cast<double>(*to)), timing_.totalTicks));
+    // A window that starts at or behind its end is over at once.
+    const int startTick = pendingSeek_ ? *pendingSeek_ : std::max(0, engine_->CurrentTick());
+    insideWindow_ = endTick_ && startTick >= *endTick_;
+    engine_->SetEndTick(endTick_ ? *endTick_ : -1);
     seekRetries_ = 0;
     if (pendingSeek_ && engine_->Seek(*pendingSeek_))
         pendingSeek_.reset();
@@ -134,6 +152,15 @@ void CCommandSequencer::Close() {
     mode_ = Mode::Stopped;
     ended_ = false;
     pendingSeek_.reset();
+    endTick_.reset();
+}
+
+bool CCommandSequencer::PastWindowEnd(int tick) {
+    if (!endTick_)
+        return false;
+    if (tick < *endTick_)
+        insideWindow_ = true;
+    return tick >= *endTick_ && insideWindow_;
 }
 
 void CCommandSequencer::EndPendingPlay(int flags) {
@@ -182,6 +209,14 @@ bool CCommandSequencer::Poll() {
             engine_->Halt();
             mode_ = Mode::Stopped;
             ended_ = true;
+            EndPendingPlay(kNotifySuccessful);
+        } else if (PastWindowEnd(engine_->CurrentTick())) {
+            // The end of a play window counts as the end of the performance; the file stays
+            // loaded, so the next play only moves.
+            engine_->Halt();
+            mode_ = Mode::Stopped;
+            endTick_.reset();
+            engine_->SetEndTick(-1);
             EndPendingPlay(kNotifySuccessful);
         }
     }

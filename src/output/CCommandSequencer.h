@@ -40,6 +40,11 @@ public:
     // True when the engine is no longer playing: after the end of the file or after Halt. After
     // an end the file must be loaded again to play again.
     virtual bool Finished() = 0;
+    // Plays at factor times the file's tempo; ticks, and so positions, keep their meaning.
+    virtual void SetTempoFactor(double factor) = 0;
+    // Notes due at or after the tick are not sounded (-1: none), so that nothing of what follows
+    // a play window is heard before the window's end is noticed.
+    virtual void SetEndTick(int tick) = 0;
     // Why the last Load failed, for the window's message.
     virtual std::string FailureText() const { return {}; }
     // The sound font for the next Load; see ISequencer::UseSoundFont.
@@ -66,7 +71,10 @@ private:
     enum class Mode { Stopped, Playing, Paused };
 
     int Open(const std::string& path, const std::string& alias);
-    int Play(std::optional<long> from, bool notify);
+    int Play(std::optional<long> from, std::optional<long> to, bool notify);
+    // The play window's end has been passed (only once the position was seen inside the window,
+    // since a move lands a little after it was asked for).
+    bool PastWindowEnd(int tick);
     void Close();
     // A play command with "notify" is pending: it ends now with these flags.
     void EndPendingPlay(int flags);
@@ -86,4 +94,7 @@ private:
     std::optional<int> pendingSeek_; // a move the engine could not take yet
     int seekRetries_ = 0;
     bool notifyPending_ = false;
+    std::optional<int> endTick_; // play ... to: where this play stops
+    bool insideWindow_ = false;
+    long speed_ = 1000; // thousandths of the file's tempo
 };

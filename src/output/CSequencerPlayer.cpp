@@ -66,6 +66,14 @@ int CSequencerPlayer::Play(int from) {
     return 1;
 }
 
+int CSequencerPlayer::Play(int from, int to) {
+    if (!Send(
+            DeviceCommand("play", " from " + std::to_string(from) + " to " + std::to_string(to) + " notify")))
+        return 0;
+    State = 2;
+    return 1;
+}
+
 int CSequencerPlayer::Pause() {
     if (!Send(DeviceCommand("pause")))
         return 0;

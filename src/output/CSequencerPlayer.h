@@ -37,6 +37,8 @@ public:
     // Each returns 1 on success and 0 when the sequencer refused the command.
     int Open(const std::string& path);
     int Play(int from);
+    // Plays from `from` and stops at `to`, which ends the play as the end of the file does.
+    int Play(int from, int to);
     int Pause();
     // One command whose answer is not used.
     int Send(const std::string& command);

@@ -265,13 +265,41 @@ MidiBytes BuildMidiFile(CPartWorkspace& workspace) {
     return file;
 }
 
+namespace {
+
+bool WriteBytes(const MidiBytes& file, const std::string& path) {
+    return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+}
+
+void ShowWriteFailure(IWindowOps& window) {
+    window.MessageBox("テンポラリファイルを書き込めません。", "ABC再生", MsgIcon::Error, MsgButtons::Ok);
+}
+
+} // namespace
+
 int WriteMidiFile(CPartWorkspace& workspace, IWindowOps& window, const std::string& path) {
-    const MidiBytes file = BuildMidiFile(workspace);
-    const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
-    if (WriteWholeFile(path, bytes))
+    if (WriteBytes(BuildMidiFile(workspace), path))
         return 1;
     for (int i = 0; i < CPartWorkspace::Count; ++i)
         workspace.Part(i).NeedsRewrite = 1;
-    window.MessageBox("テンポラリファイルを書き込めません。", "ABC再生", MsgIcon::Error, MsgButtons::Ok);
+    ShowWriteFailure(window);
+    return 0;
+}
+
+MidiBytes BuildPartMidiFile(CPartRecord& part) {
+    part.Channel = IsDrumProgram(part.Program) ? kDrumChannel : 0;
+    part.VolumeFactor = 1.0f;
+    part.ExpressionFactor = 1.0f;
+    part.PendingDelta = 0;
+    part.ExpressionSeen = 0;
+    MidiBytes track;
+    WriteTrack(track, part);
+    return AssembleMidiFile({track});
+}
+
+int WritePartMidiFile(CPartRecord& part, IWindowOps& window, const std::string& path) {
+    if (WriteBytes(BuildPartMidiFile(part), path))
+        return 1;
+    ShowWriteFailure(window);
     return 0;
 }

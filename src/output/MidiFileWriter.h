@@ -69,6 +69,12 @@ MidiBytes AssembleMidiFile(const std::vector<MidiBytes>& tracks);
 // on every part. The current part is not changed.
 MidiBytes BuildMidiFile(CPartWorkspace& workspace);
 
+// A file with the one part's track (channel 0, or the drum channel), for playing that part alone.
+// Sets the part's writer state; the other parts and every NeedsRewrite flag are left alone.
+MidiBytes BuildPartMidiFile(CPartRecord& part);
+// BuildPartMidiFile written to path: 1, or 0 after the failure message has been shown.
+int WritePartMidiFile(CPartRecord& part, IWindowOps& window, const std::string& path);
+
 // BuildMidiFile written to path. Returns 1 when the file is complete, 0 after a failure whose
 // message has been shown; then every part is marked NeedsRewrite so that the next playback writes
 // the file again instead of playing a partial one.

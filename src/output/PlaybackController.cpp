@@ -41,12 +41,12 @@ int CPlaybackController::ApplyRewriteRule() {
     if (workspace_.AnyNeedsConversion() && ConvertWorkspace(workspace_, window_) == 0)
         return 0;
     // When the folder cannot be made the path is empty and the writer shows its own message.
-    return WriteMidiFile(workspace_, window_, TempMidiFile()) == 1 ? 1 : 0;
+    return WriteMidiFile(workspace_, window_, RunFile(kTempMidiFile)) == 1 ? 1 : 0;
 }
 
-int CPlaybackController::OpenTempFile() {
+int CPlaybackController::OpenInSequencer(const char* name) {
     // The sequencer's command splits words at blanks: a path with blanks stands in quotes.
-    const std::string path = TempMidiFile();
+    const std::string path = RunFile(name);
     return player_.Open(path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"");
 }
 
@@ -115,10 +115,13 @@ int CPlaybackController::PrepareFile() {
 int CPlaybackController::StartPlayback() {
     if (!PrepareFile())
         return 0;
-    if (!OpenTempFile()) {
+    file_ = kTempMidiFile;
+    playWindow_.reset();
+    if (!OpenInSequencer(kTempMidiFile)) {
         ReportSoundFailure();
         return 0;
     }
+    SendTempo();
     const int from = nextStart_;
     nextStart_ = 0;
     if (from > 0)
@@ -131,7 +134,7 @@ int CPlaybackController::StartPlayback() {
 
 std::optional<std::string> CPlaybackController::FileToExport() {
     std::string bytes;
-    if (!PrepareFile() || !ReadWholeFile(TempMidiFile(), bytes))
+    if (!PrepareFile() || !ReadWholeFile(RunFile(kTempMidiFile), bytes))
         return std::nullopt;
     return bytes;
 }
@@ -167,7 +170,7 @@ void CPlaybackController::SeekTo(int position) {
         view_.MoveSlider(position, false);
         view_.SetLastPos(position);
         view_.ShowPlayTime(position, lengthMs_);
-        player_.Play(position);
+        PlayAt(position);
         break;
     case 3:
         view_.MoveSlider(position, true);
@@ -196,15 +199,19 @@ int CPlaybackController::CloseForResume() {
 
 int CPlaybackController::ResumePlayback() {
     // Closing and opening again lets settings changed during the pause be heard.
-    if (!CloseForResume() || !ApplyRewriteRule())
+    if (!CloseForResume())
         return 0;
-    if (!OpenTempFile()) {
+    const bool partAlone = file_ == kPartMidiFile;
+    if (!(partAlone ? PreparePartFile() : ApplyRewriteRule()))
+        return 0;
+    if (!OpenInSequencer(file_)) {
         ReportSoundFailure();
         return 0;
     }
+    SendTempo();
     const int from = view_.ReadSlider();
     view_.SetLastPos(from);
-    if (player_.Play(from))
+    if (PlayAt(from))
         return 1;
     ReportSoundFailure();
     return 0;
@@ -217,6 +224,11 @@ void CPlaybackController::OnStopCommand() {
         player_.State = 1;
     if (player_.Send(std::string("close ") + kSequencerAlias))
         player_.State = 0;
+    playWindow_.reset();
+    ShowStopped();
+}
+
+void CPlaybackController::ShowStopped() {
     view_.SetPlayButtonIcon(kPlayIcon);
     view_.StopPlaybackTimer();
     view_.MoveSlider(0, true);
@@ -226,7 +238,16 @@ void CPlaybackController::OnStopCommand() {
 }
 
 int CPlaybackController::OnSequencerNotify(int flags) {
+    if (flags == kNotifySuccessful && playWindow_ && LoopWindow) {
+        // The window played to its end: once more from its start, without the pause of an end.
+        view_.SetLastPos(playWindow_->from);
+        view_.MoveSlider(playWindow_->from, false);
+        view_.ShowPlayTime(playWindow_->from, lengthMs_);
+        if (PlayAt(playWindow_->from))
+            return 1;
+    }
     if (flags == kNotifySuccessful) {
+        playWindow_.reset();
         // The last notes ring out before the device is closed; commands given meanwhile run after.
         player_.State = 1;
         endWait_ = true;
@@ -238,6 +259,8 @@ int CPlaybackController::OnSequencerNotify(int flags) {
 }
 
 void CPlaybackController::FinishEndOfPlay() {
+    if (!endWait_)
+        return; // cut short already, or the window is going
     endWait_ = false;
     if (player_.Send(std::string("close ") + kSequencerAlias))
         player_.State = 0;
@@ -273,7 +296,7 @@ void CPlaybackController::OnPlaybackTimer() {
     if (slider != view_.LastPos()) {
         // The user moved the slider: the sequencer continues from there.
         view_.SetLastPos(slider);
-        player_.Play(slider);
+        PlayAt(slider);
         view_.ShowPlayTime(slider, lengthMs_);
         return;
     }
@@ -296,7 +319,96 @@ void CPlaybackController::OnDestroy() {
     deferred_.clear();
     if (player_.Send("close all"))
         player_.State = 0;
-    // The run's folder goes with the controller; the file goes now, as the sequencer let it go.
-    if (!runFolder_.Folder().empty())
-        DeleteFile(TempMidiFile());
+    // The run's folder goes with the controller; the files go now, as the sequencer let them go.
+    if (!runFolder_.Folder().empty()) {
+        DeleteFile(RunFile(kTempMidiFile));
+        DeleteFile(RunFile(kPartMidiFile));
+    }
+}
+
+int CPlaybackController::PlayAt(int from) {
+    return playWindow_ ? player_.Play(from, playWindow_->to) : player_.Play(from);
+}
+
+void CPlaybackController::SendTempo(bool evenAtFullSpeed) {
+    // A freshly opened device plays at the file's own tempo: 100 % needs no command then.
+    if (tempoPercent_ != 100 || evenAtFullSpeed)
+        player_.Send(std::string("set ") + kSequencerAlias + " speed " + std::to_string(tempoPercent_ * 10));
+}
+
+void CPlaybackController::SetTempoPercent(int percent) {
+    const int clamped = std::clamp(percent, kMinTempoPercent, kMaxTempoPercent);
+    if (clamped == tempoPercent_)
+        return;
+    tempoPercent_ = clamped;
+    if (player_.State != 0)
+        SendTempo(true);
+}
+
+void CPlaybackController::ConvertCurrentIfChanged() {
+    CPartRecord& part = workspace_.Current();
+    if (!part.NeedsConversion || part.Text().empty())
+        return;
+    auto input = std::make_unique<PartInput>(); // 20 KB: kept off the stack
+    ConvertCandidatePart(part, part.Converter(), *input);
+    part.NeedsRewrite = 1;
+}
+
+int CPlaybackController::PreparePartFile() {
+    CPartRecord& part = workspace_.Current();
+    if (part.Text().empty())
+        return 0;
+    ConvertCurrentIfChanged();
+    return WritePartMidiFile(part, window_, RunFile(kPartMidiFile));
+}
+
+int CPlaybackController::OpenAndPlay(const char* file, int from, std::optional<PlayWindow> window) {
+    file_ = file;
+    playWindow_ = window;
+    if (!OpenInSequencer(file)) {
+        ReportSoundFailure();
+        return 0;
+    }
+    SendTempo();
+    ShowStartOnSlider(from);
+    if (PlayAt(from))
+        return 1;
+    ReportSoundFailure();
+    return 0;
+}
+
+int CPlaybackController::FailPractice() {
+    if (player_.State != 0 && player_.Send(std::string("close ") + kSequencerAlias))
+        player_.State = 0;
+    playWindow_.reset();
+    ShowStopped();
+    return 0;
+}
+
+int CPlaybackController::PlayFromCursor(std::uint32_t pos) {
+    FinishEndOfPlay(); // a new play needs no ring-out of the last one
+    if (player_.State != 0 && !CloseForResume())
+        return 0;
+    if (!PrepareFile())
+        return FailPractice();
+    ConvertCurrentIfChanged();
+    const std::optional<int> from = NoteStartTime(workspace_.Current(), pos);
+    if (!from || !OpenAndPlay(kTempMidiFile, *from, std::nullopt))
+        return FailPractice();
+    return 1;
+}
+
+int CPlaybackController::PlaySelection(std::uint32_t start, std::uint32_t end) {
+    if (start >= end)
+        return 0;
+    FinishEndOfPlay(); // a new play needs no ring-out of the last one
+    if (player_.State != 0 && !CloseForResume())
+        return 0;
+    if (!(OnlyCurrentPart ? PreparePartFile() : PrepareFile()))
+        return FailPractice();
+    ConvertCurrentIfChanged();
+    const std::optional<PlayWindow> window = SelectionWindow(workspace_.Current(), start, end);
+    if (!window || !OpenAndPlay(OnlyCurrentPart ? kPartMidiFile : kTempMidiFile, window->from, window))
+        return FailPractice();
+    return 1;
 }

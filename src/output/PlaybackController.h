@@ -4,17 +4,25 @@
 #include "files/RunFolder.h"
 #include "output/CSequencerPlayer.h"
 #include "output/ISequencer.h"
+#include "output/PracticeWindow.h"
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The temporary MIDI file's name; it lies in a folder made for this run (CRunFolder).
+// The temporary MIDI files, in a folder made for this run (CRunFolder): the ensemble, and the
+// current part alone for practising it, written beside the ensemble's file, never over it.
 inline constexpr const char* kTempMidiFile = "DiduMIDI.tmp";
+inline constexpr const char* kPartMidiFile = "DiduPart.tmp";
+
+// Playback speed for practice, in percent of the score's tempo.
+inline constexpr int kMinTempoPercent = 50;
+inline constexpr int kMaxTempoPercent = 150;
 
 // Play button icons: a play triangle while nothing plays, pause bars while playing.
 inline constexpr int kPlayIcon = 134;
@@ -82,7 +90,7 @@ public:
     // begins.
     int CursorPosition() const;
 
-    // The window is destroyed: the sequencer is closed and the temporary file deleted.
+    // The window is destroyed: the sequencer is closed and the temporary files deleted.
     void OnDestroy();
 
     // The bytes a play would play now, converted and written as a play does it (with the same
@@ -91,10 +99,27 @@ public:
     // The sound font playback uses from now on (empty: the sequencer's default search).
     void UseSoundFont(const std::string& path);
 
+    // ---- Practice ----
+    // Shift+F11: every part F11 plays, from the start of the note under or after byte `pos` of the
+    // current part's text. Ctrl+F11: from the first to the end of the last note whose text
+    // overlaps [start, end), then the end of play (or the window again while LoopWindow is set);
+    // with OnlyCurrentPart the current part alone. Each returns 1 when the sequencer plays; a
+    // failure leaves playback stopped.
+    int PlayFromCursor(std::uint32_t pos);
+    int PlaySelection(std::uint32_t start, std::uint32_t end);
+    bool LoopWindow = false;
+    bool OnlyCurrentPart = false;
+    // The speed of every playback, 50 to 150 percent of the score's tempo; positions, the slider
+    // and the files keep the score's time.
+    void SetTempoPercent(int percent);
+    int TempoPercent() const { return tempoPercent_; }
+    // The window of time the selection playback plays, while it plays or is paused.
+    const std::optional<PlayWindow>& Window() const { return playWindow_; }
+
     CSequencerPlayer& Player() { return player_; }
-    // The full path of the temporary MIDI file (its folder is made when first asked for); empty
-    // when the folder cannot be made.
-    std::string TempMidiFile() { return runFolder_.FilePath(kTempMidiFile); }
+    // The full path of a temporary file (kTempMidiFile, kPartMidiFile); the run's folder is made
+    // when first asked for. Empty when it cannot be made.
+    std::string RunFile(const char* name) { return runFolder_.FilePath(name); }
 
 private:
     // Converts when a part needs it and writes the temporary file when anything changed; 1 when
@@ -103,8 +128,8 @@ private:
     // The checks, conversion, writing and warnings report before a play; 1 when the file is ready.
     int PrepareFile();
     int CloseForResume();
-    // Opens the temporary file in the sequencer.
-    int OpenTempFile();
+    // Opens a temporary file in the sequencer.
+    int OpenInSequencer(const char* name);
     // The end-of-play wait has passed: the device is closed and the controls tidied up.
     void FinishEndOfPlay();
     // Controls after a notification: icon and timer unless it plays, slider at 0 when stopped.
@@ -115,12 +140,26 @@ private:
     bool DeferredDuringWait(void (CPlaybackController::*command)());
     // Opening a file at nextStart_: the slider shows the start before the first timer tick.
     void ShowStartOnSlider(int from);
+    // The current part converted if its text changed, and written alone to its own file.
+    int PreparePartFile();
+    void ConvertCurrentIfChanged();
+    // Opens the file and plays from `from` (to the window's end, if any), the slider set there.
+    int OpenAndPlay(const char* file, int from, std::optional<PlayWindow> window);
+    // Play from `from`, to the window's end when there is one.
+    int PlayAt(int from);
+    // The tempo factor to the open device.
+    void SendTempo(bool evenAtFullSpeed = false);
+    void ShowStopped();
+    int FailPractice();
 
     CPartWorkspace& workspace_;
     IWindowOps& window_;
     IPlaybackView& view_;
     CSequencerPlayer player_;
     CRunFolder runFolder_;
+    const char* file_ = kTempMidiFile; // the file open in the sequencer
+    std::optional<PlayWindow> playWindow_;
+    int tempoPercent_ = 100;
     bool endWait_ = false; // the end-of-play wait is under way
     std::vector<void (CPlaybackController::*)()> deferred_;
     int lengthMs_ = 0;  // the length the timer took last

@@ -84,6 +84,10 @@ std::optional<SequencerCommand> ParsePlay(const std::vector<std::string>& w) {
             cmd.from = WholeNumber(w[++i]);
             if (!cmd.from)
                 return std::nullopt;
+        } else if (SameWord(w[i], "to") && !cmd.to && i + 1 < w.size()) {
+            cmd.to = WholeNumber(w[++i]);
+            if (!cmd.to)
+                return std::nullopt;
         } else if (SameWord(w[i], "notify") && !cmd.notify) {
             cmd.notify = true;
         } else {
@@ -128,6 +132,14 @@ std::optional<SequencerCommand> ParseSequencerCommand(std::string_view text) {
     }
     if (SameWord(verb, "stop") && w.size() == 2) {
         cmd.verb = SeqVerb::Stop;
+        return cmd;
+    }
+    if (SameWord(verb, "set") && w.size() == 4 && SameWord(w[2], "speed")) {
+        const std::optional<long> speed = WholeNumber(w[3]);
+        if (!speed || *speed < 1 || *speed > 10000)
+            return std::nullopt;
+        cmd.verb = SeqVerb::Set;
+        cmd.speed = *speed;
         return cmd;
     }
     if (SameWord(verb, "status") && w.size() == 3) {

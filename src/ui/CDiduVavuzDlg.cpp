@@ -12,6 +12,7 @@
 #include "ui/MenuTemplate.h"
 #include "ui/ScoreText.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -107,7 +108,10 @@ int CDiduVavuzDlg::OnInitDialog() {
 void CDiduVavuzDlg::BuildMenu() {
     for (const MenuPopupTemplate& popup : MainMenuTemplate()) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(popup.title));
+        QActionGroup* radios = nullptr; // the run of radio items being filled
         for (const MenuItemTemplate& item : popup.items) {
+            if (item.check != MenuCheck::Radio)
+                radios = nullptr;
             if (item.command == 0) {
                 menu->addSeparator();
                 continue;
@@ -115,6 +119,12 @@ void CDiduVavuzDlg::BuildMenu() {
             // The text after the tab character is shown as the item's shortcut label; the keys
             // themselves are the accelerator table's, so the menu holds no shortcut of its own.
             QAction* action = menu->addAction(QString::fromUtf8(item.text));
+            action->setCheckable(item.check != MenuCheck::None);
+            if (item.check == MenuCheck::Radio) {
+                if (radios == nullptr)
+                    radios = new QActionGroup(menu);
+                radios->addAction(action);
+            }
             actions_[item.command] = action;
             commands_.AddAction(item.command, action);
         }

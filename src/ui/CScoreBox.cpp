@@ -14,6 +14,13 @@
 #include <algorithm>
 #include <numeric>
 
+namespace {
+
+// Background of the notes that sound.
+const QColor kSoundingNoteColor{0xFF, 0xD8, 0x80};
+
+} // namespace
+
 CScoreBox::CScoreBox(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -25,6 +32,7 @@ CScoreBox::CScoreBox(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void CScoreBox::SetScoreText(std::string_view cp932) {
+    lit_.clear();
     SetMarks({});
     BoxText box = DecodeForBox(cp932);
     settingText_ = true;
@@ -84,7 +92,35 @@ void CScoreBox::SetMarks(const std::vector<Mark>& marks) {
         marks_.push_back(selection);
         markTips_.push_back(mark.tip);
     }
-    setExtraSelections(marks_);
+    ShowExtraSelections();
+}
+
+void CScoreBox::SetLitRanges(const std::vector<std::pair<int, int>>& ranges) {
+    QTextCharFormat lit;
+    lit.setBackground(kSoundingNoteColor);
+    lit.setFontUnderline(true);
+    const int last = qMax(0, document()->characterCount() - 1);
+    lit_.clear();
+    for (const auto& [start, end] : ranges) {
+        QTextEdit::ExtraSelection selection;
+        selection.format = lit;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(qBound(0, start, last));
+        selection.cursor.setPosition(qBound(0, end, last), QTextCursor::KeepAnchor);
+        lit_.push_back(selection);
+    }
+    ShowExtraSelections();
+}
+
+std::vector<std::pair<int, int>> CScoreBox::LitRanges() const {
+    std::vector<std::pair<int, int>> ranges;
+    for (const QTextEdit::ExtraSelection& lit : lit_)
+        ranges.emplace_back(lit.cursor.selectionStart(), lit.cursor.selectionEnd());
+    return ranges;
+}
+
+void CScoreBox::ShowExtraSelections() {
+    setExtraSelections(marks_ + lit_);
 }
 
 TextSelection CScoreBox::MarkRange(int index) const {

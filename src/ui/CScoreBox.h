@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A multi-line edit that keeps Enter and wraps words. It reports a change only when the user
@@ -56,6 +57,12 @@ public:
     // the last starting before it. -1 without marks.
     int NeighbourMark(bool forward) const;
 
+    // Sounding notes: a background (and an underline, which still shows inside a selection) over
+    // ranges [start, end) of box positions, drawn beside the marks; the cursor and the selection
+    // stay as they are. New text from the program clears them.
+    void SetLitRanges(const std::vector<std::pair<int, int>>& ranges);
+    std::vector<std::pair<int, int>> LitRanges() const;
+
     // Who takes files dragged over the box: asked with drop false while dragging (true to accept)
     // and with drop true when they are dropped. Without one the box refuses files.
     using FileDrop = std::function<bool(const QMimeData* data, bool drop)>;
@@ -88,7 +95,11 @@ private:
     // The tooltip of the marks under a point of the viewport, empty when there is none.
     QString MarkTipAt(const QPoint& point) const;
 
+    // The marks and the lit notes, as the box draws them.
+    void ShowExtraSelections();
+
     QList<QTextEdit::ExtraSelection> marks_; // in order of their start
+    QList<QTextEdit::ExtraSelection> lit_;
     std::vector<QString> markTips_;
     bool settingText_ = false;
     FileDrop fileDrop_;

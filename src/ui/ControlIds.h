@@ -11,6 +11,16 @@ inline constexpr int ID_FILE_OPEN_PROJECT = 32829;
 inline constexpr int ID_FILE_SAVE_PROJECT = 32828;
 inline constexpr int ID_PLAY = 32802;
 inline constexpr int ID_STOP = 32817;
+// Practice playback; the tempo items are ID_TEMPO_50 + 0 to 4 for 50 % to 150 % in steps of 25.
+inline constexpr int ID_PLAY_FROM_CURSOR = 32870;
+inline constexpr int ID_PLAY_SELECTION = 32871;
+inline constexpr int ID_LOOP_PLAY = 32872;
+inline constexpr int ID_PLAY_PART_ONLY = 32873;
+inline constexpr int ID_TEMPO_50 = 32874;
+inline constexpr int ID_TEMPO_75 = 32875;
+inline constexpr int ID_TEMPO_100 = 32876;
+inline constexpr int ID_TEMPO_125 = 32877;
+inline constexpr int ID_TEMPO_150 = 32878;
 inline constexpr int ID_APP_EXIT = 32803;
 inline constexpr int ID_EDIT_CUT = 57635;
 inline constexpr int ID_EDIT_COPY = 57634;

@@ -16,9 +16,19 @@ constexpr std::array kFileItems{
     MenuItemTemplate{"ABCプロジェクトを保存(&S)...\tCtrl+Shift+S", ID_FILE_SAVE_PROJECT},
     MenuItemTemplate{"", 0},
     MenuItemTemplate{"再生(&P)\tF11", ID_PLAY},
+    MenuItemTemplate{"カーソル位置から再生(&C)\tShift+F11", ID_PLAY_FROM_CURSOR},
+    MenuItemTemplate{"選択範囲を再生(&E)\tCtrl+F11", ID_PLAY_SELECTION},
     MenuItemTemplate{"停止(&T)\tF12", ID_STOP},
     MenuItemTemplate{"MIDIファイルに書き出す(&M)...", ID_EXPORT_MIDI},
     MenuItemTemplate{"WAVファイルに書き出す(&W)...", ID_EXPORT_WAV},
+    MenuItemTemplate{"", 0},
+    MenuItemTemplate{"ループ再生(&L)", ID_LOOP_PLAY, MenuCheck::Toggle},
+    MenuItemTemplate{"このパートだけ", ID_PLAY_PART_ONLY, MenuCheck::Toggle},
+    MenuItemTemplate{"テンポ 50%", ID_TEMPO_50, MenuCheck::Radio},
+    MenuItemTemplate{"テンポ 75%", ID_TEMPO_75, MenuCheck::Radio},
+    MenuItemTemplate{"テンポ 100%", ID_TEMPO_100, MenuCheck::Radio},
+    MenuItemTemplate{"テンポ 125%", ID_TEMPO_125, MenuCheck::Radio},
+    MenuItemTemplate{"テンポ 150%", ID_TEMPO_150, MenuCheck::Radio},
     MenuItemTemplate{"", 0},
     MenuItemTemplate{"zeziの終了(&X)", ID_APP_EXIT},
 };
@@ -59,6 +69,7 @@ constexpr std::array kMenu{
 };
 
 constexpr auto kCtrl = Qt::ControlModifier;
+constexpr auto kShift = Qt::ShiftModifier;
 constexpr auto kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
 const std::array kAccelerators{
@@ -67,6 +78,8 @@ const std::array kAccelerators{
     AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_Z), ID_EDIT_UNDO},
     AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_O), ID_FILE_OPEN_SCORE},
     AcceleratorTemplate{QKeyCombination(Qt::Key_F11), ID_PLAY},
+    AcceleratorTemplate{QKeyCombination(kShift, Qt::Key_F11), ID_PLAY_FROM_CURSOR},
+    AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_F11), ID_PLAY_SELECTION},
     AcceleratorTemplate{QKeyCombination(kCtrl, Qt::Key_S), ID_FILE_SAVE_SCORE},
     AcceleratorTemplate{QKeyCombination(Qt::Key_F12), ID_STOP},
     AcceleratorTemplate{QKeyCombination(kCtrlShift, Qt::Key_S), ID_FILE_SAVE_PROJECT},

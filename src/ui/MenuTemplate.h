@@ -5,11 +5,16 @@
 
 #include <span>
 
+// How an item shows a setting: not at all, as a check mark of its own, or as one choice of the
+// run of radio items it stands in.
+enum class MenuCheck { None, Toggle, Radio };
+
 // One item of a pop-up; command 0 is a separator. The text holds the label, a tab character and
 // the shortcut shown at the item's right, as the menu displays it.
 struct MenuItemTemplate {
     const char* text;
     int command;
+    MenuCheck check = MenuCheck::None;
 };
 
 struct MenuPopupTemplate {

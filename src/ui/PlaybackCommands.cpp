@@ -6,12 +6,17 @@
 #include "output/ExportCommands.h"
 #include "output/PlaybackController.h"
 #include "ui/CDiduVavuzDlg.h"
+#include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
+#include "ui/NoteFollow.h"
+#include "ui/ScoreText.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <atomic>
@@ -123,24 +128,83 @@ private:
     CDiduVavuzDlg& window_;
 };
 
+// The tempo menu items, in order, and the percent each stands for.
+constexpr std::pair<int, int> kTempoItems[] = {
+    {ID_TEMPO_50, 50}, {ID_TEMPO_75, 75}, {ID_TEMPO_100, 100}, {ID_TEMPO_125, 125}, {ID_TEMPO_150, 150},
+};
+
 // Everything playback keeps for as long as the window lives.
 struct Playback {
     Playback(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer)
-        : view(window), controller(window.Workspace(), window, view, std::move(sequencer)), progress(window) {
-    }
+        : window(window), view(window), controller(window.Workspace(), window, view, std::move(sequencer)),
+          follower(*window.ScoreBox()), progress(window) {}
 
     // After every command the sequencer may have started playing or have notifications waiting.
     void PollSoon() {
         if (!pump.isActive())
             pump.start(kNotifyPollMs);
+        FollowNotes();
     }
 
+    // The current tab's sounding notes lit while something plays or is paused.
+    void FollowNotes() {
+        const int state = controller.Player().State;
+        if (state == 2 || state == 3)
+            follower.Show(window.Workspace().Current(), window.LastPos);
+        else
+            follower.Clear();
+    }
+
+    // A practice start: the play button and the timer as after F11.
+    void ShowStarted(int started) {
+        if (started) {
+            view.SetPlayButtonIcon(kPauseIcon);
+            view.StartPlaybackTimer();
+        }
+        PollSoon();
+    }
+
+    // The score box's cursor or selection as bytes of the current part's text.
+    std::uint32_t ByteOf(int boxPosition) {
+        return static_cast<std::uint32_t>(ByteOfBoxPosition(window.Workspace().CurrentText(), boxPosition));
+    }
+
+    CDiduVavuzDlg& window;
     CPlaybackView view;
     CPlaybackController controller;
+    CNoteFollower follower;
     CProgressDialogRunner progress;
     std::string soundFont; // the chosen sound font as the settings file keeps it
     QTimer pump;           // the sequencer's own poll, which delivers its notifications on this thread
+    QObject guard;         // last, so that it goes first: connections to the window's controls end with it
 };
+
+// Shift+F11, Ctrl+F11 and the practice options of the File menu.
+void ConnectPracticeCommands(CDiduVavuzDlg& window, Playback* p) {
+    window.ConnectCommand(ID_PLAY_FROM_CURSOR, [p] {
+        const TextSelection cursor = p->window.ScoreBox()->Selection();
+        p->ShowStarted(p->controller.PlayFromCursor(p->ByteOf(cursor.start)));
+    });
+    window.ConnectCommand(ID_PLAY_SELECTION, [p] {
+        const TextSelection selection = p->window.ScoreBox()->Selection();
+        if (selection.start == selection.end)
+            return;
+        p->ShowStarted(p->controller.PlaySelection(p->ByteOf(selection.start), p->ByteOf(selection.end)));
+    });
+    window.ConnectCommand(
+        ID_LOOP_PLAY, [p] { p->controller.LoopWindow = p->window.MenuAction(ID_LOOP_PLAY)->isChecked(); });
+    window.ConnectCommand(ID_PLAY_PART_ONLY, [p] {
+        p->controller.OnlyCurrentPart = p->window.MenuAction(ID_PLAY_PART_ONLY)->isChecked();
+    });
+    for (const auto& [command, percent] : kTempoItems)
+        window.ConnectCommand(command, [p, percent = percent] { p->controller.SetTempoPercent(percent); });
+    window.MenuAction(ID_TEMPO_100)->setChecked(true);
+    // Another tab's text: its own notes, from the next tick on.
+    QObject::connect(window.TabStrip(), &QTabWidget::currentChanged, &p->guard, [p] {
+        p->follower.Clear();
+        p->FollowNotes();
+    });
+}
 
 // The export items of the File menu and the sound font item of the Settings menu.
 void ConnectExportCommands(CDiduVavuzDlg& window, Playback* p) {
@@ -180,6 +244,7 @@ CPlaybackController& ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_
     QObject::connect(&p->pump, &QTimer::timeout, [p] {
         if (!p->controller.Player().Sequencer().Poll())
             p->pump.stop();
+        p->FollowNotes();
     });
     p->controller.OnInitDialog();
     // The synthesizer and its sound font load now, in the background, not at the first play.
@@ -195,6 +260,7 @@ CPlaybackController& ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_
         p->controller.OnStopCommand();
         p->PollSoon();
     });
+    ConnectPracticeCommands(window, p);
     window.AddShutdownStep([p] {
         p->view.Timer.stop();
         p->view.EndWait.stop();

@@ -1,5 +1,5 @@
-// Score text as CP932 bytes in; the text the score box shows, with the bytes behind each character, out, and
-// back.
+// Score text as CP932 bytes in; the text the score box shows with the bytes behind each character, and
+// box positions of byte offsets and back, out.
 #include "ui/ScoreText.h"
 
 #include "engine/SourceReader.h"
@@ -149,4 +149,21 @@ std::string ScoreTextFromBox(const QString& rawText) {
 
 int BoxPositionOfByte(std::string_view cp932, std::size_t offset) {
     return TextPlaceWalker(cp932).PlaceOf(offset).position;
+}
+
+std::vector<int> BoxPositionsOfBytes(std::string_view cp932) {
+    std::vector<int> positions(cp932.size() + 1, 0);
+    TextPlaceWalker walker(cp932);
+    for (std::size_t offset = 0; offset <= cp932.size(); ++offset)
+        positions[offset] = walker.PlaceOf(offset).position;
+    return positions;
+}
+
+std::size_t ByteOfBoxPosition(std::string_view cp932, int position) {
+    // The first byte placed at the position is where its character starts.
+    TextPlaceWalker walker(cp932);
+    for (std::size_t offset = 0; offset < cp932.size(); ++offset)
+        if (walker.PlaceOf(offset).position >= position)
+            return offset;
+    return cp932.size();
 }

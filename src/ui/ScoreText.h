@@ -1,5 +1,5 @@
-// Score text as CP932 bytes in; the text the score box shows, with the bytes behind each character, out, and
-// back.
+// Score text as CP932 bytes in; the text the score box shows with the bytes behind each character, and
+// box positions of byte offsets and back, out.
 #pragma once
 
 #include <QString>
@@ -41,3 +41,8 @@ std::string ScoreTextFromBox(const QString& rawText);
 // An offset inside a double-byte character or a CR LF pair maps to the character's start; an
 // offset past the end maps to the end.
 int BoxPositionOfByte(std::string_view cp932, std::size_t offset);
+// BoxPositionOfByte for every offset from 0 to the text's size, for many look-ups in one text.
+std::vector<int> BoxPositionsOfBytes(std::string_view cp932);
+// The byte offset where the character at a box position starts; a position inside a character
+// gives its start, a position past the end the text's size.
+std::size_t ByteOfBoxPosition(std::string_view cp932, int position);

@@ -74,7 +74,7 @@ TEST_F(ExportTest, MidiExportWritesTheFilePlaybackPlays) {
     ASSERT_EQ(window.dialogs.size(), 1u);
     EXPECT_TRUE(window.dialogs[0].save);
     EXPECT_EQ(window.dialogs[0].defaultExtension, "mid");
-    EXPECT_EQ(Slurp(out / "song.mid"), Slurp(controller->TempMidiFile()));
+    EXPECT_EQ(Slurp(out / "song.mid"), Slurp(controller->RunFile(kTempMidiFile)));
     EXPECT_TRUE(window.messages.empty());
 
     OnExportMidi(*controller, window); // cancelled

@@ -8,6 +8,7 @@
 #include "support/FakeWindowOps.h"
 #include "support/FileBytes.h"
 #include "support/ScopedEnv.h"
+#include "support/Slurp.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -57,9 +58,9 @@ protected:
         part.Session = session;
         part.NeedsConversion = 1;
     }
-    bool TempFileExists() const { return fs::exists(controller->TempMidiFile()); }
+    bool TempFileExists() const { return fs::exists(controller->RunFile(kTempMidiFile)); }
     std::string OpenCommand() const {
-        return "open " + controller->TempMidiFile() + " type sequencer alias MELODYMIDI";
+        return "open " + controller->RunFile(kTempMidiFile) + " type sequencer alias MELODYMIDI";
     }
     int State() { return controller->Player().State; }
     // Starts playing part 0 and forgets the commands it took.
@@ -239,7 +240,7 @@ TEST_F(PlaybackTest, ConvertsAndWritesOnlyWhatChanged) {
     ASSERT_EQ(window.messages.size(), 1u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(controller->TempMidiFile());
+        fs::remove(controller->RunFile(kTempMidiFile));
         window.messages.clear();
         ws->Part(0).NeedsConversion = c.needsConversion;
         ws->Part(1).NeedsRewrite = c.needsRewrite;
@@ -260,14 +261,14 @@ TEST_F(PlaybackTest, ConvertsAndWritesOnlyWhatChanged) {
 TEST_F(PlaybackTest, FailuresLeaveButtonAndTimerAlone) {
     // The writer cannot create the file: its message shows and the sequencer is not touched.
     SetText(0, kClean);
-    fs::create_directory(controller->TempMidiFile());
+    fs::create_directory(controller->RunFile(kTempMidiFile));
     controller->OnPlayCommand();
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].text, "テンポラリファイルを書き込めません。");
     EXPECT_TRUE(seq->commands.empty());
     EXPECT_EQ(view.icon, kPlayIcon);
     EXPECT_FALSE(view.timerRunning);
-    fs::remove(controller->TempMidiFile());
+    fs::remove(controller->RunFile(kTempMidiFile));
 
     // The sequencer refuses to play: the file stays open and nothing else changes.
     seq->Fail("play MELODYMIDI from 0 notify");
@@ -294,7 +295,7 @@ TEST_F(PlaybackTest, TemporaryFileLiesInAPrivateFolderOfThisRun) {
     controller->OnPlayCommand();
     ASSERT_EQ(State(), 2);
 
-    const fs::path file = controller->TempMidiFile();
+    const fs::path file = controller->RunFile(kTempMidiFile);
     EXPECT_EQ(file.parent_path().parent_path(), runtime.Path());
     EXPECT_EQ(fs::symlink_status(file.parent_path()).permissions(), fs::perms::owner_all);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
@@ -304,7 +305,7 @@ TEST_F(PlaybackTest, TemporaryFileLiesInAPrivateFolderOfThisRun) {
 
     FakePlaybackView otherView;
     CPlaybackController other(*ws, window, otherView, std::make_unique<FakeSequencer>());
-    EXPECT_NE(other.TempMidiFile(), file.string());
+    EXPECT_NE(other.RunFile(kTempMidiFile), file.string());
 
     controller->OnDestroy();
     controller.reset();
@@ -319,7 +320,7 @@ TEST_F(PlaybackTest, TemporaryFolderElsewhereOrNone) {
         ScopedEnv noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
         ScopedEnv tmp{"TMPDIR", temp.Path().string()};
         CPlaybackController other(*ws, window, view, std::make_unique<FakeSequencer>());
-        EXPECT_EQ(fs::path(other.TempMidiFile()).parent_path().parent_path(), temp.Path());
+        EXPECT_EQ(fs::path(other.RunFile(kTempMidiFile)).parent_path().parent_path(), temp.Path());
     }
     ScopedEnv missing{"XDG_RUNTIME_DIR", runtime / "missing"};
     auto fake = std::make_unique<FakeSequencer>();
@@ -393,6 +394,183 @@ TEST_F(PlaybackTest, ShutdownClosesAndDeletesTheFile) {
     EXPECT_EQ(State(), 0);
     EXPECT_FALSE(TempFileExists());
     controller->OnDestroy(); // a missing file is no error
+}
+
+// ---- Practice: from the cursor, a selection, loops, the current part alone, the tempo ----
+
+// Part 0 «C D E F»: each note a quarter (500 ms), the part starting 500 ms into the performance.
+const std::string kScale = "C D E F";
+
+class PracticeTest : public PlaybackTest {
+protected:
+    PracticeTest() { seq->replies[kLength] = {0, "3000"}; }
+};
+
+// Shift+F11 plays every included part, seeking to the start of the note under or after the
+// cursor; a cursor behind the last note plays nothing and leaves playback stopped.
+TEST_F(PracticeTest, PlayFromCursorStartsAtTheNote) {
+    SetText(0, kScale);
+    SetText(1, "CDEF");
+    struct Case {
+        std::uint32_t pos;
+        const char* play;
+    };
+    const Case cases[] = {
+        {0, "play MELODYMIDI from 500 notify"},  // on C
+        {4, "play MELODYMIDI from 1500 notify"}, // on E
+        {3, "play MELODYMIDI from 1500 notify"}, // the blank before E
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pos);
+        ASSERT_EQ(controller->PlayFromCursor(c.pos), 1);
+        const Commands commands = seq->TakeCommands();
+        ASSERT_GE(commands.size(), 3u);
+        EXPECT_EQ(commands.back(), c.play);
+        EXPECT_EQ(State(), 2);
+        EXPECT_EQ(view.sliderMax, 3000);
+        EXPECT_EQ(view.slider, view.lastPos); // the next timer tick takes it for no move
+        EXPECT_FALSE(controller->Window());
+    }
+    EXPECT_EQ(ws->Part(1).NeedsConversion, 0); // the ensemble was converted as F11 does
+
+    view.icon = kPauseIcon;
+    EXPECT_EQ(controller->PlayFromCursor(7), 0);
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(view.icon, kPlayIcon);
+    EXPECT_EQ(view.slider, 0);
+}
+
+// Ctrl+F11 plays from the first selected note's start to the last one's end; the window's end is
+// the end of play, with its usual one-second close. A selection without notes plays nothing.
+TEST_F(PracticeTest, SelectionPlaysItsWindowThenEnds) {
+    SetText(0, kScale);
+    EXPECT_EQ(controller->PlaySelection(2, 2), 0); // no selection
+    EXPECT_TRUE(seq->TakeCommands().empty());
+
+    ASSERT_EQ(controller->PlaySelection(2, 5), 1); // «D E»
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 1000 to 2000 notify");
+    ASSERT_TRUE(controller->Window());
+    EXPECT_EQ(controller->Window()->from, 1000);
+    EXPECT_EQ(controller->Window()->to, 2000);
+
+    // A move of the slider stays inside the window's end.
+    seq->SetMode("playing");
+    view.slider = 1200;
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 1200 to 2000 notify");
+
+    seq->SetMode("stopped");
+    seq->Notify(kNotifySuccessful);
+    EXPECT_EQ(view.waits, std::vector<int>{kEndOfPlayWaitMs});
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(view.slider, 0);
+    EXPECT_FALSE(controller->Window());
+
+    EXPECT_EQ(controller->PlaySelection(1, 2), 0); // only a blank
+    EXPECT_EQ(State(), 0);
+}
+
+// Shift+F11 during the ring-out after an end of play cuts it short: the device closes, the new
+// play starts, and the wait's end later leaves it playing.
+TEST_F(PracticeTest, PracticeStartCutsTheEndOfPlayWaitShort) {
+    SetText(0, kScale);
+    controller->OnPlayCommand();
+    view.holdWaits = true;
+    seq->Notify(kNotifySuccessful);
+    ASSERT_TRUE(view.heldWait);
+    seq->TakeCommands();
+    ASSERT_EQ(controller->PlayFromCursor(2), 1);
+    const Commands commands = seq->TakeCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), "close MELODYMIDI");
+    EXPECT_EQ(commands.back(), "play MELODYMIDI from 1000 notify");
+    view.heldWait();
+    EXPECT_TRUE(seq->TakeCommands().empty());
+    EXPECT_EQ(State(), 2);
+}
+
+// With the loop on, the end of the window starts it again at once, until F12.
+TEST_F(PracticeTest, LoopRepeatsTheWindowUntilStopped) {
+    SetText(0, kScale);
+    controller->LoopWindow = true;
+    ASSERT_EQ(controller->PlaySelection(4, 7), 1); // «E F»
+    seq->TakeCommands();
+    for (int round = 0; round < 3; ++round) {
+        seq->SetMode("playing");
+        view.slider = view.lastPos = 2400;
+        seq->Notify(kNotifySuccessful);
+        EXPECT_EQ(seq->TakeCommands(), Commands{"play MELODYMIDI from 1500 to 2500 notify"});
+        EXPECT_EQ(State(), 2);
+        EXPECT_EQ(view.lastPos, 1500);
+        EXPECT_TRUE(view.waits.empty());
+    }
+    controller->OnStopCommand();
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"stop MELODYMIDI", "close MELODYMIDI"}));
+    EXPECT_FALSE(controller->Window());
+    // A plain F11 afterwards plays the whole file to its end.
+    controller->OnPlayCommand();
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 0 notify");
+}
+
+// "This part only" plays a file of its own; neither it nor the tempo changes the file F11 writes,
+// nor what F11 rewrites later.
+TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
+    SetText(0, kScale);
+    SetText(1, "GABc");
+    controller->OnPlayCommand();
+    controller->OnStopCommand();
+    const std::string ensemble = Slurp(controller->RunFile(kTempMidiFile));
+    seq->TakeCommands();
+
+    controller->OnlyCurrentPart = true;
+    controller->SetTempoPercent(75);
+    EXPECT_TRUE(seq->TakeCommands().empty()); // nothing open: nothing to tell
+    ASSERT_EQ(controller->PlaySelection(0, 7), 1);
+    EXPECT_EQ(seq->TakeCommands(),
+              (Commands{"close all",
+                        "open " + controller->RunFile(kPartMidiFile) + " type sequencer alias MELODYMIDI",
+                        "set MELODYMIDI speed 750", kLength, "play MELODYMIDI from 500 to 2500 notify"}));
+    const std::string alone = Slurp(controller->RunFile(kPartMidiFile));
+    ASSERT_GT(alone.size(), 14u);
+    EXPECT_EQ(alone[11], 2); // the conductor and one part
+    EXPECT_FALSE(ws->AnyNeedsRewrite());
+
+    // Paused and continued, it is still the part alone, to the window's end.
+    controller->OnPlayCommand();
+    view.slider = 900;
+    controller->OnPlayCommand();
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 900 to 2500 notify");
+
+    controller->OnStopCommand();
+    controller->OnPlayCommand();
+    EXPECT_EQ(Slurp(controller->RunFile(kTempMidiFile)), ensemble);
+    controller->OnDestroy();
+    EXPECT_FALSE(fs::exists(controller->RunFile(kPartMidiFile)));
+}
+
+// The tempo goes to the sequencer when it changes during play and after every open; positions,
+// the slider and seeks stay in the score's time, whatever the speed.
+TEST_F(PracticeTest, TempoFactorKeepsScoreTime) {
+    controller->SetTempoPercent(40);
+    EXPECT_EQ(controller->TempoPercent(), kMinTempoPercent);
+    controller->SetTempoPercent(200);
+    EXPECT_EQ(controller->TempoPercent(), kMaxTempoPercent);
+
+    StartPlaying();
+    controller->SetTempoPercent(100);
+    EXPECT_EQ(seq->TakeCommands(), Commands{"set MELODYMIDI speed 1000"});
+    controller->SetTempoPercent(100);
+    EXPECT_TRUE(seq->TakeCommands().empty());
+    controller->SetTempoPercent(50);
+    EXPECT_EQ(seq->TakeCommands(), Commands{"set MELODYMIDI speed 500"});
+
+    seq->SetMode("playing");
+    seq->replies[kPosition] = {0, "1250"};
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(view.slider, 1250);
+    view.slider = 2000;
+    controller->OnPlaybackTimer();
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 2000 notify");
 }
 
 // A sequencer that cannot make sound says why, and the window shows it once per try; the
@@ -489,7 +667,7 @@ TEST_F(PlaybackTest, FileToExportIsTheFileAPlayPlays) {
     const std::optional<std::string> bytes = controller->FileToExport();
     ASSERT_TRUE(bytes);
     std::string played;
-    ASSERT_TRUE(ReadWholeFile(controller->TempMidiFile(), played));
+    ASSERT_TRUE(ReadWholeFile(controller->RunFile(kTempMidiFile), played));
     EXPECT_EQ(*bytes, played);
     EXPECT_EQ(bytes->substr(0, 4), "MThd");
     EXPECT_EQ(window.messages.size(), 1u); // the warnings report, as for a play

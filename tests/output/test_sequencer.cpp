@@ -117,6 +117,21 @@ TEST(SequencerCommand, ParsesTheCommandsThePlayerSends) {
     }
 }
 
+// The practice player's additions: a play that stops at a point, and the playback speed.
+TEST(SequencerCommand, ParsesPlayWindowsAndSpeed) {
+    const auto window = ParseSequencerCommand("play MELODYMIDI from 1500 to 3000 notify");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->from.value_or(-1), 1500);
+    EXPECT_EQ(window->to.value_or(-1), 3000);
+    EXPECT_TRUE(window->notify);
+    EXPECT_FALSE(ParseSequencerCommand("play MELODYMIDI from 0")->to);
+    const auto speed = ParseSequencerCommand("SET MELODYMIDI Speed 750");
+    ASSERT_TRUE(speed);
+    EXPECT_EQ(speed->verb, SeqVerb::Set);
+    EXPECT_EQ(speed->alias, "MELODYMIDI");
+    EXPECT_EQ(speed->speed, 750);
+}
+
 // Anything else is refused: other verbs, missing or repeated words, starts that are not whole
 // numbers from 0 to the largest int, other device types, and a device called "all".
 TEST(SequencerCommand, RefusesEverythingElse) {
@@ -136,8 +151,13 @@ TEST(SequencerCommand, RefusesEverythingElse) {
         "play MELODYMIDI from 12ms",
         "play MELODYMIDI from 2147483648",
         "play MELODYMIDI from 1 from 2",
+        "play MELODYMIDI to",
+        "play MELODYMIDI to 1 to 2",
+        "set MELODYMIDI speed",
+        "set MELODYMIDI speed 1.5",
+        "set MELODYMIDI volume 500",
         "play MELODYMIDI notify notify",
-        "play MELODYMIDI to 100",
+        "play MELODYMIDI to -100",
         "pause MELODYMIDI now",
         "stop",
         "close",
@@ -216,6 +236,8 @@ struct EngineLog {
     bool finished = true;
     bool loadOk = true;
     int seekRefusals = 0; // seeks refused before one is taken
+    double tempoFactor = 1.0;
+    int endTick = -1;
 };
 
 class FakeEngine : public ISequencerEngine {
@@ -248,6 +270,8 @@ public:
     }
     int CurrentTick() override { return log_->tick; }
     bool Finished() override { return log_->finished; }
+    void SetTempoFactor(double factor) override { log_->tempoFactor = factor; }
+    void SetEndTick(int tick) override { log_->endTick = tick; }
 
 private:
     std::shared_ptr<EngineLog> log_;
@@ -417,6 +441,73 @@ TEST_F(CommandSequencerTest, SeekWhileAnotherIsPending) {
     EXPECT_EQ(Ask("mode"), "stopped");
 }
 
+// "play ... to": the window's end counts as the end of play, once the position has been seen
+// inside the window (a move lands a little after it was asked for); the file stays loaded, so
+// playing the window again only moves. Notes behind the end are kept silent by the engine.
+TEST_F(CommandSequencerTest, PlayWindowEndsLikeTheFile) {
+    OpenFile();
+    log->tick = 900; // where the last play stopped, not yet moved away from
+    ASSERT_EQ(Send("play M from 250 to 500 notify"), 0);
+    EXPECT_EQ(log->endTick, 480);
+    log->tick = 900;
+    EXPECT_TRUE(seq.Poll());
+    EXPECT_TRUE(notified.empty());
+    log->tick = 300;
+    EXPECT_TRUE(seq.Poll());
+    log->tick = 480;
+    log->calls.clear();
+    EXPECT_FALSE(seq.Poll());
+    EXPECT_EQ(notified, std::vector<int>{kNotifySuccessful});
+    EXPECT_EQ(log->calls, std::vector<std::string>{"Halt"});
+    EXPECT_EQ(Ask("mode"), "stopped");
+    EXPECT_EQ(log->endTick, -1);
+
+    log->calls.clear();
+    ASSERT_EQ(Send("play M from 250 to 500 notify"), 0);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Seek 240", "Start"}));
+    // A play without "to" plays to the end again.
+    ASSERT_EQ(Send("play M from 250"), 0);
+    EXPECT_EQ(log->endTick, -1);
+    log->tick = 600;
+    EXPECT_TRUE(seq.Poll());
+    EXPECT_EQ(Ask("mode"), "playing");
+
+    // A window that starts at its end is over at once.
+    notified.clear();
+    ASSERT_EQ(Send("play M from 500 to 500 notify"), 0);
+    EXPECT_FALSE(seq.Poll());
+    EXPECT_EQ(notified, (std::vector<int>{kNotifySuccessful}));
+}
+
+// "set ... speed" scales the engine's tempo and lasts through reloads, until the next open; the
+// positions stay in the file's own time, so a move to 500 ms is still tick 480.
+TEST_F(CommandSequencerTest, SpeedScalesTheTempoNotThePositions) {
+    OpenFile();
+    EXPECT_EQ(Send("set M speed 500"), 0);
+    EXPECT_DOUBLE_EQ(log->tempoFactor, 0.5);
+    EXPECT_EQ(Send("set M speed 0"), SEQ_ERR_UNKNOWN_COMMAND);
+    EXPECT_EQ(Send("set M speed 10001"), SEQ_ERR_UNKNOWN_COMMAND);
+    EXPECT_EQ(Send("set M tempo 500"), SEQ_ERR_UNKNOWN_COMMAND);
+    EXPECT_EQ(Send("set other speed 500"), SEQ_ERR_NO_DEVICE);
+    log->calls.clear();
+    ASSERT_EQ(Send("play M from 500"), 0);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Seek 480", "Start"}));
+    log->tick = 720;
+    EXPECT_EQ(Ask("position"), "750");
+    EXPECT_EQ(Ask("length"), "1000");
+
+    // Played to the end, the file is loaded afresh and keeps the speed.
+    log->tick = 960;
+    seq.Poll();
+    log->tempoFactor = 1.0;
+    ASSERT_EQ(Send("play M from 0"), 0);
+    EXPECT_DOUBLE_EQ(log->tempoFactor, 0.5);
+    // A new open starts at the file's own tempo.
+    Send("close all");
+    OpenFile();
+    EXPECT_DOUBLE_EQ(log->tempoFactor, 1.0);
+}
+
 // ---- FluidSynth, rendering into a WAV file instead of a sound device ----
 
 class FluidSequencerTest : public ::testing::Test {
@@ -430,13 +521,14 @@ protected:
     TempFolder folder{"zezi-seq"};
 };
 
-// Mono or stereo 16-bit samples after the 44-byte header: the loudest magnitude.
-int LoudestSample(const std::string& wav) {
+// Mono or stereo 16-bit samples after the 44-byte header (and `skip` bytes more): the loudest
+// magnitude.
+int LoudestSample(const std::string& wav, std::size_t skip = 0) {
     std::string bytes;
     if (!ReadWholeFile(wav, bytes) || bytes.size() <= 44)
         return 0;
     int loudest = 0;
-    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    for (std::size_t i = 44 + skip; i + 1 < bytes.size(); i += 2) {
         const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
                                                       (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
         loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
@@ -489,6 +581,43 @@ TEST_F(FluidSequencerTest, PlaysPausesAndEndsIntoAFile) {
     EXPECT_EQ(position(), 500);
     ASSERT_EQ(send("close MELODYMIDI"), 0);
     EXPECT_GT(LoudestSample(wav), 100);
+}
+
+// A play window that ends where the next note begins: that note is never heard, though the end
+// is only noticed at the next poll. Played to the end of the file, it is.
+TEST_F(FluidSequencerTest, NothingBehindAPlayWindowSounds) {
+    // A quarter-second note at 0, silence, and a second note at 1 s (tick 960).
+    const std::string track = std::string("\x00\xC0\x00", 3) + std::string("\x00\x90\x3C\x64", 4) +
+                              "\x81\x70" + std::string("\x80\x3C\x00", 3) + "\x85\x50\x90\x40\x64" +
+                              "\x83\x60" + std::string("\x80\x40\x00", 3) +
+                              std::string("\x00\xFF\x2F\x00", 4);
+    const std::string midi = WriteInto(folder, "two.mid", Midi({kConductor, track}));
+    const auto loudnessBehindOneSecond = [&](const std::string& play) {
+        const std::string wav = folder / "out.wav";
+        {
+            CFluidSequencer seq({font, {"file"}, wav});
+            bool ended = false;
+            seq.SetNotifyTarget([&](int flags) { ended = flags == kNotifySuccessful; });
+            std::string answer;
+            EXPECT_EQ(seq.SendCommand("open \"" + midi + "\" type sequencer alias M", answer), 0);
+            EXPECT_EQ(seq.SendCommand(play, answer), 0);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!ended && std::chrono::steady_clock::now() < deadline) {
+                seq.Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            EXPECT_TRUE(ended) << play;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200)); // what would ring, rings
+            seq.SendCommand("close all", answer);
+        }
+        return LoudestSample(wav, 105 * 441 * 4); // from 1.05 s on: 44.1 kHz, stereo
+    };
+    const int windowed = loudnessBehindOneSecond("play M from 0 to 1000 notify");
+    const int whole = loudnessBehindOneSecond("play M from 0 notify");
+    EXPECT_GT(whole, 1000);
+    // Not even the onset before the halt: a note-on let through and halted at the next poll
+    // leaves a click of a few percent of the note's level.
+    EXPECT_LT(windowed * 100, whole);
 }
 
 // No output can be opened: open fails, says which outputs it tried with FluidSynth's own words,

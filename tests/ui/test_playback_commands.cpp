@@ -2,16 +2,23 @@
 #include "PlaybackUiTest.h"
 
 #include "files/Paths.h"
+#include "output/ConverterInput.h"
+#include "output/WorkspaceConversion.h"
 #include "support/FakeSequencer.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
 #include "ui/FeatureCommands.h"
+#include "ui/NoteFollow.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "files/FileService.h"
@@ -58,6 +65,126 @@ TEST_F(PlaybackUiTest, F11PlaysAndTheTimerMovesTheSlider) {
     window.reset();
     EXPECT_EQ(journal->back(), "close all");
     EXPECT_TRUE(TempFile().empty()); // the run's folder is gone
+}
+
+// ---- Practice: Shift+F11, Ctrl+F11, the loop, the tempo items and the lit notes ----
+
+// A performance position the fake sequencer reports while "playing".
+void PlayingAt(FakeSequencer& seq, int ms) {
+    seq.SetMode("playing");
+    seq.replies["status MELODYMIDI length"] = {0, "5000"};
+    seq.replies["status MELODYMIDI position"] = {0, std::to_string(ms)};
+}
+
+std::vector<std::pair<int, int>> LitRanges(const CScoreBox& box) {
+    return box.LitRanges();
+}
+
+using Ranges = std::vector<std::pair<int, int>>;
+
+// Shift+F11 seeks to the note under the cursor; while it plays, the sounding note is lit in the
+// box (a full-width character and a line break before it count one position each), and the
+// user's cursor stays where it was. F12 puts the light out.
+TEST_F(PlaybackUiTest, PlayFromCursorLightsTheSoundingNote) {
+    EXPECT_EQ(window->MenuAction(ID_PLAY_FROM_CURSOR)->text(), "カーソル位置から再生(&C)\tShift+F11");
+    EXPECT_EQ(window->MenuAction(ID_PLAY_SELECTION)->text(), "選択範囲を再生(&E)\tCtrl+F11");
+    CScoreBox* box = window->ScoreBox();
+    box->setFocus();
+    box->insertPlainText(QString::fromUtf8("% \u3042\nC D E")); // as typed
+    box->SetSelection(6, 6);                                    // on D
+    PlayingAt(*seq, 1200);
+    QTest::keyClick(box, Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 1000 notify");
+    QTRY_COMPARE(LitRanges(*box), (Ranges{{6, 7}}));
+    EXPECT_EQ(box->Selection().start, 6);
+    EXPECT_EQ(box->Selection().end, 6);
+
+    PlayingAt(*seq, 1700);
+    QTRY_COMPARE(LitRanges(*box), (Ranges{{8, 9}}));
+    QTest::keyClick(box, Qt::Key_F12);
+    EXPECT_TRUE(LitRanges(*box).empty());
+}
+
+// Ctrl+F11 plays the selection's window; with the loop item checked its end starts it again; the
+// tempo items set the speed of what plays.
+TEST_F(PlaybackUiTest, SelectionLoopsAtTheChosenTempo) {
+    CScoreBox* box = window->ScoreBox();
+    Type(box, "C D E F");
+    box->SetSelection(2, 5); // «D E»
+    QAction* loop = window->MenuAction(ID_LOOP_PLAY);
+    ASSERT_TRUE(loop->isCheckable());
+    loop->trigger();
+    EXPECT_TRUE(window->MenuAction(ID_TEMPO_100)->isChecked());
+    QTest::keyClick(box, Qt::Key_F11, Qt::ControlModifier);
+    EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 1000 to 2000 notify");
+
+    window->MenuAction(ID_TEMPO_75)->trigger();
+    EXPECT_FALSE(window->MenuAction(ID_TEMPO_100)->isChecked());
+    EXPECT_EQ(seq->TakeCommands(), Commands{"set MELODYMIDI speed 750"});
+
+    seq->SetMode("playing");
+    seq->Notify(kNotifySuccessful);
+    EXPECT_EQ(seq->TakeCommands(), Commands{"play MELODYMIDI from 1000 to 2000 notify"});
+    QTest::keyClick(box, Qt::Key_F12);
+}
+
+// Lit notes and error marks are drawn together: either changes without losing the other.
+TEST_F(PlaybackUiTest, LitNotesKeepTheErrorMarks) {
+    CScoreBox* box = window->ScoreBox();
+    Type(box, "C D E");
+    box->SetMarks({{2, 3, "x"}});
+    box->SetLitRanges({{0, 1}});
+    EXPECT_EQ(box->extraSelections().size(), 2);
+    box->SetMarks({{4, 5, "y"}});
+    EXPECT_EQ(box->LitRanges(), (Ranges{{0, 1}}));
+    EXPECT_EQ(box->extraSelections().size(), 2);
+    box->SetLitRanges({});
+    EXPECT_EQ(box->MarkCount(), 1);
+    EXPECT_EQ(box->extraSelections().size(), 1);
+}
+
+// Switching tabs while playing lights the new tab's notes.
+TEST_F(PlaybackUiTest, SwitchingTabsFollowsThatTabsNotes) {
+    CScoreBox* box = window->ScoreBox();
+    Type(box, "C D");
+    SwitchToTab(1);
+    Type(box, "z C2");
+    window->IncludeBox()->click();
+    SwitchToTab(0);
+    PlayingAt(*seq, 700);
+    QTest::keyClick(box, Qt::Key_F11);
+    QTRY_COMPARE(LitRanges(*box), (Ranges{{0, 1}}));
+    SwitchToTab(1);
+    PlayingAt(*seq, 1200);
+    QTRY_COMPARE(LitRanges(*box), (Ranges{{2, 4}}));
+    QTest::keyClick(box, Qt::Key_F12);
+}
+
+// The box follows the notes down a long text, unless the user has just scrolled it himself.
+TEST_F(PlaybackUiTest, FollowingScrollsUnlessTheUserScrolled) {
+    CScoreBox* box = window->ScoreBox();
+    QString text;
+    for (int line = 0; line < 60; ++line)
+        text += "C D E F\n";
+    box->setPlainText(text);
+    CPartRecord& part = ws().Current();
+    part.History.ResetTo(box->ScoreText());
+    auto input = std::make_unique<PartInput>();
+    ConvertCandidatePart(part, part.Converter(), *input);
+
+    CNoteFollower follower(*box);
+    QScrollBar* bar = box->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    follower.Show(part, 500 + 50 * 2000 + 100); // a note on line 50
+    EXPECT_GT(bar->value(), 30);
+    EXPECT_EQ(box->Selection().start, 0); // the cursor stays
+
+    bar->triggerAction(QAbstractSlider::SliderToMinimum); // the user scrolls back up
+    EXPECT_EQ(bar->value(), 0);
+    follower.Show(part, 500 + 55 * 2000 + 100);
+    EXPECT_EQ(bar->value(), 0);
+    ASSERT_EQ(box->LitRanges().size(), 1u);
+    EXPECT_EQ(box->LitRanges()[0].first, 55 * 8);
 }
 
 void SetPart(CPartWorkspace& ws, const std::string& text) {

@@ -36,8 +36,34 @@ TEST(ScoreText, ByteOffsetsMapOntoBoxPositions) {
         {"ABC", 99, 3},
         {"", 0, 0},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(BoxPositionOfByte(c.text, c.offset), c.position) << c.text << " @" << c.offset;
+        const std::vector<int> all = BoxPositionsOfBytes(c.text);
+        if (c.offset < all.size()) {
+            EXPECT_EQ(all[c.offset], c.position) << c.text << " @" << c.offset;
+        }
+    }
+}
+
+// Back from a box position to the byte where its character starts.
+TEST(ScoreText, BoxPositionsMapBackOntoBytes) {
+    struct Case {
+        const char* text;
+        int position;
+        std::size_t offset;
+    };
+    const Case cases[] = {
+        {"ABC", 2, 2},
+        {"\x82\xa0"
+         "B",
+         1, 2},
+        {"A\r\nB", 2, 3}, // B behind the CR LF
+        {"A\r\nB", 1, 1}, // the line break itself
+        {"ABC", 99, 3},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ByteOfBoxPosition(c.text, c.position), c.offset) << c.text << " @" << c.position;
 }
 
 TEST(ScoreText, BoxTextDecodesAndComesBackWithCrLf) {
