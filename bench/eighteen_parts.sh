@@ -1,4 +1,5 @@
-# The zezi-cli path (or none) in; $cli, a fresh $work folder and $files, 18 generated dense score files in it, out.
+# The zezi-cli path (or none) in; $cli, a fresh $work folder and $files, 18 generated dense score files in it,
+# with the same music as standard ABC tunes beside them ($work/stdN.abc, for other converters), out.
 # Sourced by the cli benchmarks; $work goes when the script exits.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cli="${1:-$here/../build/bin/zezi-cli}"
@@ -23,6 +24,9 @@ for part in $(seq 1 18); do
     done
     while (( ${#text} < 20000 )); do text+=" "; done
     printf '%s' "$text" > "$work/part$part.abc"
+    # The body after the dialect's field line is valid standard ABC as it stands.
+    printf 'X:%d\r\nT:part %d\r\nM:4/4\r\nL:1/8\r\nQ:1/4=150\r\nK:C\r\n%s\r\n' "$part" "$part" \
+        "${text#*$'\r\n'}" > "$work/std$part.abc"
 done
 
 files=("$work"/part{1..18}.abc)

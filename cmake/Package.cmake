@@ -15,10 +15,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window needs Qt's platform plugins (libqt6gui6 only recommends them), a General MIDI sound
-# font the player finds in /usr/share/sounds/sf2, and a Japanese font for the score text.
+# The window needs Qt's platform plugins (libqt6gui6 only recommends them), FluidSynth (loaded when
+# sound is first needed, so no binary names it for dpkg-shlibdeps), a General MIDI sound font the
+# player finds in /usr/share/sounds/sf2, and a Japanese font for the score text.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, timgm6mb-soundfont | fluid-soundfont-gm, fonts-noto-cjk | fonts-ipafont-gothic | fonts-vlgothic")
+    "qt6-qpa-plugins, libfluidsynth3, timgm6mb-soundfont | fluid-soundfont-gm, fonts-noto-cjk | fonts-ipafont-gothic | fonts-vlgothic")
 # Qt's Japanese button texts, and the native platform plugin of Wayland desktops.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 include(CPack)

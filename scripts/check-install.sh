@@ -106,6 +106,9 @@ fi
 
 # ---- the programs ----
 check "zezi-cli --version prints $version" bash -c "[[ \$('$usr/bin/zezi-cli' --version) == 'zezi-cli $version' ]]"
+# FluidSynth is loaded only when sound is needed: neither program names it as a library.
+check "zezi and zezi-cli start without loading FluidSynth" \
+    bash -c "! readelf -d '$usr/bin/zezi-cli' '$usr/bin/zezi' | grep -q 'NEEDED.*fluidsynth'"
 check "zezi --version prints $version without a display" \
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash -c "[[ \$('$usr/bin/zezi' --version) == 'zezi $version' ]]"
 # The commands are the indented words after "Commands:" in --help.

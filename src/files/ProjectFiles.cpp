@@ -216,6 +216,7 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
     }
     if (!unnamed.empty())
         win.MessageBox(UnnamedFilesMessage(unnamed), "ABCファイルの保存", MsgIcon::Warning, MsgButtons::Ok);
+    ws.MarkProjectState();
     return 1;
 }
 
@@ -237,5 +238,6 @@ int OpenProject(CPartWorkspace& ws, IWindowOps& win, const FileChoice& choice) {
         return 0;
     ws.ProjectPath = choice.path;
     ws.ProjectFileName = ChosenFileName(choice);
+    ws.MarkProjectState();
     return 1;
 }

@@ -2,8 +2,7 @@
 #include "output/CFluidSequencer.h"
 
 #include "files/FileService.h"
-
-#include <fluidsynth.h>
+#include "output/FluidLibrary.h"
 
 #include <atomic>
 #include <chrono>
@@ -57,9 +56,9 @@ void OnFluidMessage(int level, const char* message, void*) {
 
 void DeleteSynth(fluid_settings_t* settings, fluid_synth_t* synth) {
     if (synth)
-        delete_fluid_synth(synth);
+        Fluid().delete_fluid_synth(synth);
     if (settings)
-        delete_fluid_settings(settings);
+        Fluid().delete_fluid_settings(settings);
 }
 
 // A synthesizer with its sound font, or the reason there is none.
@@ -79,27 +78,32 @@ std::string CannotLoadText(const std::string& font) {
 }
 
 LoadedSynth LoadSynth(const FluidSequencerOptions& options, const std::string& chosenFont) {
-    RouteFluidSynthMessages();
     LoadedSynth loaded;
     loaded.chosenFont = chosenFont;
+    std::string missing;
+    if (!LoadFluidSynth(&missing)) {
+        loaded.failure = NoFluidSynthText(missing);
+        return loaded;
+    }
+    RouteFluidSynthMessages();
     const std::string font = ChooseSoundFontFile(chosenFont, loaded.failure);
     if (font.empty())
         return loaded;
-    loaded.settings = new_fluid_settings();
+    loaded.settings = Fluid().new_fluid_settings();
     if (!loaded.settings) {
         loaded.failure = CannotLoadText(font);
         return loaded;
     }
     if (!options.audioFile.empty()) {
-        fluid_settings_setstr(loaded.settings, "audio.file.name", options.audioFile.c_str());
-        fluid_settings_setstr(loaded.settings, "audio.file.type", "wav");
+        Fluid().fluid_settings_setstr(loaded.settings, "audio.file.name", options.audioFile.c_str());
+        Fluid().fluid_settings_setstr(loaded.settings, "audio.file.type", "wav");
     }
-    fluid_settings_setnum(loaded.settings, "synth.sample-rate", kFluidSampleRate);
+    Fluid().fluid_settings_setnum(loaded.settings, "synth.sample-rate", kFluidSampleRate);
     // FluidSynth's own level (0.2) leaves a single part at about -33 dBFS; this is still far
     // from clipping with every channel sounding.
-    fluid_settings_setnum(loaded.settings, "synth.gain", kFluidSynthGain);
-    loaded.synth = new_fluid_synth(loaded.settings);
-    if (loaded.synth && fluid_synth_sfload(loaded.synth, font.c_str(), 1) != FLUID_FAILED)
+    Fluid().fluid_settings_setnum(loaded.settings, "synth.gain", kFluidSynthGain);
+    loaded.synth = Fluid().new_fluid_synth(loaded.settings);
+    if (loaded.synth && Fluid().fluid_synth_sfload(loaded.synth, font.c_str(), 1) != FLUID_FAILED)
         return loaded;
     DeleteSynth(loaded.settings, loaded.synth);
     loaded.settings = nullptr;
@@ -150,22 +154,22 @@ public:
         failure_.clear();
         if (!EnsureSynth())
             return false;
-        fluid_synth_system_reset(synth_);
-        player_ = new_fluid_player(synth_);
-        if (!player_ || fluid_player_add(player_, path.c_str()) != FLUID_OK) {
+        Fluid().fluid_synth_system_reset(synth_);
+        player_ = Fluid().new_fluid_player(synth_);
+        if (!player_ || Fluid().fluid_player_add(player_, path.c_str()) != FLUID_OK) {
             failure_ = "演奏ファイルを読み込めません。";
             Unload();
             return false;
         }
-        fluid_player_set_playback_callback(player_, &FluidEngine::Dispatch, this);
+        Fluid().fluid_player_set_playback_callback(player_, &FluidEngine::Dispatch, this);
         TakeFluidSynthMessages();
         for (const std::string& name : options_.audioDrivers) {
-            fluid_settings_setstr(settings_, "audio.driver", name.c_str());
+            Fluid().fluid_settings_setstr(settings_, "audio.driver", name.c_str());
             fading_.store(false);
             faded_.store(false);
             ownCallback_ = name != kFileDriver;
-            driver_ = ownCallback_ ? new_fluid_audio_driver2(settings_, &FluidEngine::Render, this)
-                                   : new_fluid_audio_driver(settings_, synth_);
+            driver_ = ownCallback_ ? Fluid().new_fluid_audio_driver2(settings_, &FluidEngine::Render, this)
+                                   : Fluid().new_fluid_audio_driver(settings_, synth_);
             if (driver_)
                 return true;
         }
@@ -181,30 +185,32 @@ public:
         if (driver_) {
             FadeOut();
             Silence();
-            delete_fluid_audio_driver(driver_);
+            Fluid().delete_fluid_audio_driver(driver_);
             driver_ = nullptr;
         }
         if (player_)
-            delete_fluid_player(player_);
+            Fluid().delete_fluid_player(player_);
         player_ = nullptr;
     }
 
-    bool Start() override { return player_ && fluid_player_play(player_) == FLUID_OK; }
+    bool Start() override { return player_ && Fluid().fluid_player_play(player_) == FLUID_OK; }
 
     void Halt() override {
         if (!player_)
             return;
-        fluid_player_stop(player_);
-        fluid_synth_all_notes_off(synth_, -1);
+        Fluid().fluid_player_stop(player_);
+        Fluid().fluid_synth_all_notes_off(synth_, -1);
     }
 
-    bool Seek(int tick) override { return player_ && fluid_player_seek(player_, tick) == FLUID_OK; }
-    int CurrentTick() override { return player_ ? fluid_player_get_current_tick(player_) : 0; }
-    bool Finished() override { return !player_ || fluid_player_get_status(player_) == FLUID_PLAYER_DONE; }
+    bool Seek(int tick) override { return player_ && Fluid().fluid_player_seek(player_, tick) == FLUID_OK; }
+    int CurrentTick() override { return player_ ? Fluid().fluid_player_get_current_tick(player_) : 0; }
+    bool Finished() override {
+        return !player_ || Fluid().fluid_player_get_status(player_) == FLUID_PLAYER_DONE;
+    }
 
     void SetTempoFactor(double factor) override {
         if (player_)
-            fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, factor);
+            Fluid().fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, factor);
     }
     void SetEndTick(int tick) override { endTick_ = tick; }
 
@@ -214,10 +220,11 @@ private:
     static int Dispatch(void* data, fluid_midi_event_t* event) {
         auto* self = static_cast<FluidEngine*>(data);
         const int end = self->endTick_;
-        if (end >= 0 && fluid_midi_event_get_type(event) == 0x90 &&
-            fluid_midi_event_get_velocity(event) > 0 && fluid_player_get_current_tick(self->player_) >= end)
+        if (end >= 0 && Fluid().fluid_midi_event_get_type(event) == 0x90 &&
+            Fluid().fluid_midi_event_get_velocity(event) > 0 &&
+            Fluid().fluid_player_get_current_tick(self->player_) >= end)
             return FLUID_OK;
-        return fluid_synth_handle_midi_event(self->synth_, event);
+        return Fluid().fluid_synth_handle_midi_event(self->synth_, event);
     }
 
     // The synthesizer for the chosen sound font: the one in the background load when there is
@@ -261,8 +268,8 @@ private:
     // synthesizer carries a reset out only in the blocks it renders, and it must be done before
     // the next output starts.
     void Silence() {
-        fluid_synth_all_sounds_off(synth_, -1);
-        fluid_synth_system_reset(synth_);
+        Fluid().fluid_synth_all_sounds_off(synth_, -1);
+        Fluid().fluid_synth_system_reset(synth_);
         if (ownCallback_) {
             const int from = renders_.load();
             WaitFor([this, from] { return renders_.load() - from >= kFlushBlocks; });
@@ -286,9 +293,9 @@ private:
         int result = FLUID_OK;
         if (nfx == 0) {
             float* mixed[4] = {out[0], out[1], out[0], out[1]};
-            result = fluid_synth_process(self->synth_, len, 4, mixed, nout, out);
+            result = Fluid().fluid_synth_process(self->synth_, len, 4, mixed, nout, out);
         } else {
-            result = fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
+            result = Fluid().fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
         }
         if (self->fading_.load(std::memory_order_acquire))
             self->ApplyFade(len, nout, out);
@@ -329,11 +336,13 @@ private:
 } // namespace
 
 void RouteFluidSynthMessages() {
+    if (!LoadFluidSynth())
+        return;
     static std::once_flag once;
     std::call_once(once, [] {
         Log().echo = std::getenv("ZEZI_FLUIDSYNTH_LOG") != nullptr;
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, OnFluidMessage, nullptr);
+            Fluid().fluid_set_log_function(level, OnFluidMessage, nullptr);
     });
 }
 
@@ -354,17 +363,19 @@ std::string FindSoundFont() {
         if (FileExists(path))
             return path;
     }
-    fluid_settings_t* settings = new_fluid_settings();
+    if (!LoadFluidSynth())
+        return {};
+    fluid_settings_t* settings = Fluid().new_fluid_settings();
     if (!settings)
         return {};
     std::string found;
     char* value = nullptr;
-    if (fluid_settings_dupstr(settings, "synth.default-soundfont", &value) == FLUID_OK && value) {
+    if (Fluid().fluid_settings_dupstr(settings, "synth.default-soundfont", &value) == FLUID_OK && value) {
         if (FileExists(value))
             found = value;
-        fluid_free(value);
+        Fluid().fluid_free(value);
     }
-    delete_fluid_settings(settings);
+    Fluid().delete_fluid_settings(settings);
     return found;
 }
 
@@ -377,6 +388,11 @@ std::string ChooseSoundFontFile(const std::string& chosen, std::string& failure)
         return found;
     failure = NoSoundFontText(chosen);
     return {};
+}
+
+std::string NoFluidSynthText(const std::string& reason) {
+    return "FluidSynth ライブラリを読み込めません（" + reason +
+           "）。\nDebianでは libfluidsynth3 パッケージで入ります。";
 }
 
 std::string NoSoundFontText(const std::string& chosen) {

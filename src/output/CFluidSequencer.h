@@ -30,6 +30,9 @@ std::string ChooseSoundFontFile(const std::string& chosen, std::string& failure)
 // the folder searched and the Debian package that brings a font.
 std::string NoSoundFontText(const std::string& chosen);
 
+// The message when the FluidSynth library itself cannot be loaded, with the loader's reason.
+std::string NoFluidSynthText(const std::string& reason);
+
 // FluidSynth's own messages stay off the terminal (unless ZEZI_FLUIDSYNTH_LOG is set in the
 // environment); its errors and warnings are kept for the message that says why sound failed.
 void RouteFluidSynthMessages();

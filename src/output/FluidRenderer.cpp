@@ -3,9 +3,8 @@
 
 #include "files/FileService.h"
 #include "output/CFluidSequencer.h"
+#include "output/FluidLibrary.h"
 #include "output/MidiTiming.h"
-
-#include <fluidsynth.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -37,35 +36,35 @@ struct RenderParts {
 
     ~RenderParts() {
         if (renderer)
-            delete_fluid_file_renderer(renderer); // closes the file, completing its header
+            Fluid().delete_fluid_file_renderer(renderer); // closes the file, completing its header
         if (player)
-            delete_fluid_player(player);
+            Fluid().delete_fluid_player(player);
         if (synth)
-            delete_fluid_synth(synth);
+            Fluid().delete_fluid_synth(synth);
         if (settings)
-            delete_fluid_settings(settings);
+            Fluid().delete_fluid_settings(settings);
     }
 
     bool Create(const std::string& midi, const std::string& file, const std::string& font) {
-        settings = new_fluid_settings();
+        settings = Fluid().new_fluid_settings();
         if (!settings)
             return false;
-        fluid_settings_setstr(settings, "player.timing-source", "sample");
-        fluid_settings_setstr(settings, "audio.file.name", file.c_str());
-        fluid_settings_setstr(settings, "audio.file.type", "wav");
-        fluid_settings_setstr(settings, "audio.file.format", "s16");
-        fluid_settings_setint(settings, "audio.period-size", kBlockFrames);
-        fluid_settings_setnum(settings, "synth.sample-rate", kFluidSampleRate);
-        fluid_settings_setnum(settings, "synth.gain", kFluidSynthGain);
-        fluid_settings_setint(settings, "synth.cpu-cores", RenderThreads());
-        synth = new_fluid_synth(settings);
-        if (!synth || fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED)
+        Fluid().fluid_settings_setstr(settings, "player.timing-source", "sample");
+        Fluid().fluid_settings_setstr(settings, "audio.file.name", file.c_str());
+        Fluid().fluid_settings_setstr(settings, "audio.file.type", "wav");
+        Fluid().fluid_settings_setstr(settings, "audio.file.format", "s16");
+        Fluid().fluid_settings_setint(settings, "audio.period-size", kBlockFrames);
+        Fluid().fluid_settings_setnum(settings, "synth.sample-rate", kFluidSampleRate);
+        Fluid().fluid_settings_setnum(settings, "synth.gain", kFluidSynthGain);
+        Fluid().fluid_settings_setint(settings, "synth.cpu-cores", RenderThreads());
+        synth = Fluid().new_fluid_synth(settings);
+        if (!synth || Fluid().fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED)
             return false;
-        player = new_fluid_player(synth);
-        if (!player || fluid_player_add_mem(player, midi.data(), midi.size()) != FLUID_OK)
+        player = Fluid().new_fluid_player(synth);
+        if (!player || Fluid().fluid_player_add_mem(player, midi.data(), midi.size()) != FLUID_OK)
             return false;
-        renderer = new_fluid_file_renderer(synth);
-        return renderer && fluid_player_play(player) == FLUID_OK;
+        renderer = Fluid().new_fluid_file_renderer(synth);
+        return renderer && Fluid().fluid_player_play(player) == FLUID_OK;
     }
 };
 
@@ -77,13 +76,14 @@ RenderOutcome RenderBlocks(RenderParts& parts, const MidiTiming& timing,
     const std::int64_t totalFrames = FramesOf(RenderLengthMs(timing.LengthMs()));
     bool ended = false;
     for (std::int64_t done = 0, block = 0; done < totalFrames; done += kBlockFrames, ++block) {
-        if (!ended && (done >= fileFrames || fluid_player_get_status(parts.player) == FLUID_PLAYER_DONE ||
-                       fluid_player_get_current_tick(parts.player) >= static_cast<int>(timing.totalTicks))) {
-            fluid_player_stop(parts.player);
-            fluid_synth_all_notes_off(parts.synth, -1);
+        if (!ended &&
+            (done >= fileFrames || Fluid().fluid_player_get_status(parts.player) == FLUID_PLAYER_DONE ||
+             Fluid().fluid_player_get_current_tick(parts.player) >= static_cast<int>(timing.totalTicks))) {
+            Fluid().fluid_player_stop(parts.player);
+            Fluid().fluid_synth_all_notes_off(parts.synth, -1);
             ended = true;
         }
-        if (fluid_file_renderer_process_block(parts.renderer) != FLUID_OK)
+        if (Fluid().fluid_file_renderer_process_block(parts.renderer) != FLUID_OK)
             return RenderOutcome::Failed;
         if (block % kBlocksPerReport == 0 && progress &&
             !progress(static_cast<double>(done) / static_cast<double>(totalFrames)))
@@ -103,6 +103,11 @@ int RenderLengthMs(int fileLengthMs) {
 RenderOutcome RenderMidiToWav(const std::string& midi, const std::string& wavPath,
                               const std::string& chosenFont, const std::function<bool(double)>& progress,
                               std::string& failure) {
+    std::string missing;
+    if (!LoadFluidSynth(&missing)) {
+        failure = NoFluidSynthText(missing);
+        return RenderOutcome::Failed;
+    }
     RouteFluidSynthMessages();
     const std::optional<MidiTiming> timing = ReadMidiTiming(midi);
     if (!timing) {

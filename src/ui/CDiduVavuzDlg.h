@@ -47,7 +47,8 @@ public:
 
     // ---- Window operations that the logic layers call ----
     void RefreshCaption() override;
-    // The window's title from the open project's file name.
+    // The window's title from the open project's file name and whether the project state differs
+    // from that file; after every command and every change of a part's project entry.
     void RefreshTitle();
     void SetSelectedTab(int index) override;
     int SelectedTab() const override;
@@ -171,7 +172,7 @@ private:
     void OnIncludeBox(bool checked);
     void OnSoloBox(bool checked);
     void OnTabNameChanged();
-    void OnScoreChanged();
+    void OnScoreChanged(const TextEdit& edit);
     void OnUndo();
     void OnRedo();
     void OnSelectAll();

@@ -51,6 +51,15 @@ int CDiduVavuzDlg::MessageBox(const std::string& text, const std::string& captio
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? ANSWER_YES : ANSWER_NO;
     }
+    if (buttons == MsgButtons::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int chosen = box.exec();
+        return chosen == QMessageBox::Yes  ? ANSWER_YES
+               : chosen == QMessageBox::No ? ANSWER_NO
+                                           : ANSWER_CANCEL;
+    }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return ANSWER_OK;
@@ -109,8 +118,10 @@ bool CDiduVavuzDlg::TakeFileDrop(const QMimeData* data, bool drop) {
             paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     if (paths.empty())
         return false;
-    if (drop)
+    if (drop) {
         dropHandler_(paths);
+        RefreshTitle();
+    }
     return true;
 }
 

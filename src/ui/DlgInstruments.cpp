@@ -32,6 +32,7 @@ void CDiduVavuzDlg::OnInstrumentSelChange() {
     workspace_->SetPartProgram(workspace_->CurrentIndex(), InstrumentValue(index));
     ShowInstrument(index);
     ScheduleErrorMarks(0); // the tone rule depends on the instrument
+    RefreshTitle();
 }
 
 void CDiduVavuzDlg::OnInstrumentSelectionCleared() {

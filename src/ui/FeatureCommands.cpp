@@ -24,15 +24,8 @@ void ConnectFeatureCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> s
     window.SetDropHandler(
         [&ws, &win](const std::vector<std::string>& paths) { OnDropFiles(ws, win, paths); });
 
-    // The title names the project opened or saved last.
-    window.ConnectCommand(ID_FILE_OPEN_PROJECT, [&ws, &win, &window] {
-        OnOpenProject(ws, win);
-        window.RefreshTitle();
-    });
-    window.ConnectCommand(ID_FILE_SAVE_PROJECT, [&ws, &win, &window] {
-        OnSaveProject(ws, win);
-        window.RefreshTitle();
-    });
+    window.ConnectCommand(ID_FILE_OPEN_PROJECT, [&ws, &win] { OnOpenProject(ws, win); });
+    window.ConnectCommand(ID_FILE_SAVE_PROJECT, [&ws, &win] { OnSaveProject(ws, win); });
 
     auto check = std::make_shared<CErrorCheck>();
     CErrorCheck* checker = check.get();

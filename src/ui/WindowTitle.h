@@ -5,5 +5,6 @@
 
 #include <string>
 
-// "zezi" without a project; "NAME.abcp - zezi" with one.
-QString MainWindowTitle(const std::string& projectFileName);
+// "zezi" without a project; "NAME.abcp - zezi" with one, "*NAME.abcp - zezi" while the names,
+// instruments, include, solo or score files differ from what the project file holds.
+QString MainWindowTitle(const std::string& projectFileName, bool projectDiffers);

@@ -48,7 +48,7 @@ public:
                    MsgButtons buttons) override {
         messages.push_back({text, caption, icon, buttons});
         if (answers.empty())
-            return buttons == MsgButtons::YesNo ? ANSWER_YES : ANSWER_OK;
+            return buttons == MsgButtons::Ok ? ANSWER_OK : ANSWER_YES;
         const int answer = answers.front();
         answers.pop_front();
         return answer;
