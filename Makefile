@@ -2,6 +2,7 @@
 # missing (apt-get, once), configure and build; then run starts zezi and test runs every test.
 # Also: `make install PREFIX=...` (default /usr/local), `make deb` (the Debian package, in build/)
 # and `make check-install` (a staging install checked with the desktop's validators).
+# `make sanitize` runs the tests under the sanitizers and the fuzz targets (CI does both).
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev \
@@ -10,14 +11,18 @@ PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchm
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+# The sanitizer build: clang with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer.
+SANITIZE_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 20
 
-.PHONY: all deps configure build test run install deb check-install clean
+.PHONY: all deps configure build test sanitize run install deb check-install clean
 
 all: build
 
-deps:
+# install_missing(packages): apt-get installs those that are not installed yet.
+define install_missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -25,6 +30,10 @@ deps:
 	  $(SUDO) apt-get update && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
 
 configure: deps
 	cmake --preset default
@@ -35,13 +44,24 @@ build: configure
 test: build
 	ctest --preset default -j $(JOBS)
 
-run: build
+# Every test again in the sanitizer build, then each fuzz target for FUZZ_SECONDS over its seeds.
+sanitize: deps
+	$(call install_missing,$(SANITIZE_PACKAGES))
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+	scripts/fuzz.sh build-sanitize $(FUZZ_SECONDS) $(JOBS)
+
+# The display is checked before anything is installed or built, and only the program is built.
+run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "zezi is a desktop program and needs a graphical session (no DISPLAY is set)."; \
 	  echo "Start it from a desktop, or under a virtual display:"; \
 	  echo "  Xvfb :99 & DISPLAY=:99 make run"; \
 	  exit 1; \
 	fi
+	@$(MAKE) --no-print-directory configure
+	cmake --build --preset default -j $(JOBS) --target zezi
 	./build/bin/zezi
 
 install: build
@@ -54,4 +74,4 @@ check-install: build
 	scripts/check-install.sh build
 
 clean:
-	rm -rf build
+	rm -rf build build-sanitize

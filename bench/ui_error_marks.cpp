@@ -1,5 +1,6 @@
 // Error marks on a 20,000-byte part: the part in; the time of one check and from a keystroke to its marks
 // out.
+#include "BenchApp.h"
 #include "files/Cp932.h"
 #include "ui/CDiduVavuzDlg.h"
 #include "ui/CErrorListPanel.h"
@@ -50,16 +51,6 @@ std::string TwentyKilobytePart(int faultEvery) {
     }
 }
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_ui_error_marks";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // Runs the event loop until done() holds, waking for each event (no polling interval).
 template <class Done> void WaitUntil(Done done) {
     QElapsedTimer clock;
@@ -86,7 +77,7 @@ BENCHMARK(BM_ComputeMarksOfTwentyKilobytes)->Arg(20)->Arg(1)->Arg(0)->Unit(bench
 // until its marks are in the box and the list, through the 150 ms wait. key_ms is how long the
 // keystroke itself keeps the window busy; after_wait_ms is what the marks take beyond the wait.
 void BM_KeystrokeToMarks(benchmark::State& state) {
-    App();
+    BenchApp();
     QTemporaryDir folder;
     CDiduVavuzDlg window(folder.filePath("Didu_Vavuz.ini").toStdString());
     window.OnInitDialog();

@@ -22,5 +22,5 @@ void CConsoleWindowOps::SetTabNameBox(const std::string& name) {
 int CConsoleWindowOps::MessageBox(const std::string& text, const std::string& caption, MsgIcon,
                                   MsgButtons buttons) {
     messages_ << caption << ": " << text << '\n';
-    return buttons == MsgButtons::YesNo ? ANSWER_NO : ANSWER_OK;
+    return buttons == MsgButtons::Ok ? ANSWER_OK : ANSWER_NO;
 }

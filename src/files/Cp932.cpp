@@ -84,6 +84,10 @@ std::string Utf8ToCp932(std::string_view utf8) {
     return Convert("CP932", "UTF-8", utf8, "?", Utf8SkipLength);
 }
 
+bool Cp932Holds(std::string_view utf8) {
+    return Cp932ToUtf8(Utf8ToCp932(utf8)) == utf8;
+}
+
 namespace {
 
 // Every lead and trail byte pair the decoder takes as one character, tried once with one

@@ -11,6 +11,9 @@
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
+// True when the UTF-8 text comes back from CP932 as it was (no "?" for a character CP932 lacks).
+bool Cp932Holds(std::string_view utf8);
+
 // True when lead and trail decode as one CP932 double-byte character; a pair that does not
 // becomes a replacement character for its lead byte, and decoding goes on at the trail byte.
 bool Cp932PairDecodes(unsigned char lead, unsigned char trail);

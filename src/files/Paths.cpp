@@ -56,6 +56,11 @@ PathParts SplitPath(std::string_view path) {
     return parts;
 }
 
+std::string FolderOf(std::string_view path) {
+    const PathParts parts = SplitPath(path);
+    return parts.drive + parts.folder;
+}
+
 std::string ToNativeSeparators(std::string_view path) {
     std::string out(path);
     for (char& c : out)
@@ -73,11 +78,17 @@ bool IsFullPath(std::string_view path) {
 std::string CanonicalPath(std::string_view path) {
     if (path.empty())
         return {};
+    // Here "C:" would be a folder name that ".." can climb out of; the drive is the root instead.
+    std::string drive;
+    if (HasDrive(path) && IsFullPath(path)) {
+        drive = std::string(path.substr(0, 2));
+        path.remove_prefix(2);
+    }
     std::string normal = fs::path(ToNativeSeparators(path)).lexically_normal().string();
     // lexically_normal keeps a trailing separator ("a/b/"); a canonical path has none.
-    while (normal.size() > 1 && normal.back() == '/' && !(normal.size() == 3 && normal[1] == ':'))
+    while (normal.size() > 1 && normal.back() == '/')
         normal.pop_back();
-    return normal;
+    return drive + normal;
 }
 
 std::string CombinePath(std::string_view folder, std::string_view path) {

@@ -16,6 +16,9 @@ struct PathParts {
 
 PathParts SplitPath(std::string_view path);
 
+// The drive and folder of a path, up to and including its last separator; empty for a bare name.
+std::string FolderOf(std::string_view path);
+
 // "\" separators become "/".
 std::string ToNativeSeparators(std::string_view path);
 

@@ -13,25 +13,14 @@ const char* const kSection = "PianoRoll";
 
 PianoRollSettings ReadPianoRollSettings(const ProfileDocument& doc) {
     PianoRollSettings settings;
-    const bool complete = doc.Find(kSection, "X") && doc.Find(kSection, "Y") && doc.Find(kSection, "Width") &&
-                          doc.Find(kSection, "Height");
-    if (complete) {
-        PianoRollSettings::Frame frame{doc.GetInt(kSection, "X", 0), doc.GetInt(kSection, "Y", 0),
-                                       doc.GetInt(kSection, "Width", 0), doc.GetInt(kSection, "Height", 0)};
-        if (frame.width > 0 && frame.height > 0)
-            settings.frame = frame;
-    }
+    settings.frame = ReadWindowFrame(doc, kSection);
     settings.pixelsPerSecond = std::max(0, doc.GetInt(kSection, "Zoom", 0));
     return settings;
 }
 
 void WritePianoRollSettings(ProfileDocument& doc, const PianoRollSettings& settings) {
-    if (settings.frame) {
-        doc.SetString(kSection, "X", std::to_string(settings.frame->x));
-        doc.SetString(kSection, "Y", std::to_string(settings.frame->y));
-        doc.SetString(kSection, "Width", std::to_string(settings.frame->width));
-        doc.SetString(kSection, "Height", std::to_string(settings.frame->height));
-    }
+    if (settings.frame)
+        WriteWindowFrame(doc, kSection, *settings.frame);
     doc.SetString(kSection, "Zoom", std::to_string(settings.pixelsPerSecond));
 }
 

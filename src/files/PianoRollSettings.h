@@ -1,6 +1,8 @@
 // The settings file's "PianoRoll" section in; the piano roll window's place, size and zoom out, and back.
 #pragma once
 
+#include "files/WindowFrame.h"
+
 #include <optional>
 #include <string>
 
@@ -8,13 +10,7 @@ class ProfileDocument;
 
 struct PianoRollSettings {
     // The window's frame on the desktop; nothing until the window was once closed.
-    struct Frame {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-        friend bool operator==(const Frame&, const Frame&) = default;
-    };
+    using Frame = WindowFrame;
     std::optional<Frame> frame;
     int pixelsPerSecond = 0; // 0: the roll's own default
 

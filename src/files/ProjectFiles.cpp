@@ -20,15 +20,10 @@ std::string TabSection(int index) {
     return "Tab" + std::to_string(index + 1);
 }
 
-std::string FolderOf(const std::string& path) {
-    const PathParts parts = SplitPath(path);
-    return parts.drive + parts.folder;
-}
-
 // A file name holding "\" reads back as a folder, and one with characters CP932 lacks reads back
 // with "?" in their place: either names another file when the project is opened again.
 bool CanBeNamedInAProject(const std::string& filePath, const std::string& stored) {
-    return filePath.find('\\') == std::string::npos && Cp932ToUtf8(Utf8ToCp932(stored)) == stored;
+    return filePath.find('\\') == std::string::npos && Cp932Holds(stored);
 }
 
 std::string UnnamedFilesMessage(const std::vector<int>& tabs) {
@@ -182,21 +177,15 @@ int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectP
 }
 
 int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
-    // The dialog opens in the working directory: let it be the last project's folder meanwhile.
-    std::string savedDirectory;
-    if (!ws.ProjectPath.empty()) {
-        const std::string cwd = GetWorkingDirectory();
-        if (!cwd.empty() && SetWorkingDirectory(FolderOf(ws.ProjectPath)))
-            savedDirectory = cwd;
-    }
+    // The open project is proposed: its name in its own folder.
     FileDialogRequest request;
     request.save = true;
     request.initialName = ws.ProjectFileName;
+    if (!ws.ProjectPath.empty())
+        request.startFolder = FolderOf(ws.ProjectPath);
     request.defaultExtension = "abcp";
     request.filters = {{"ABCプロジェクトファイル(*.abcp)", "*.abcp"}};
     const auto choice = win.FileDialog(request);
-    if (!savedDirectory.empty())
-        SetWorkingDirectory(savedDirectory);
     if (!choice)
         return 0;
 
@@ -227,6 +216,7 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
     }
     if (!unnamed.empty())
         win.MessageBox(UnnamedFilesMessage(unnamed), "ABCファイルの保存", MsgIcon::Warning, MsgButtons::Ok);
+    ws.MarkProjectState();
     return 1;
 }
 
@@ -248,5 +238,6 @@ int OpenProject(CPartWorkspace& ws, IWindowOps& win, const FileChoice& choice) {
         return 0;
     ws.ProjectPath = choice.path;
     ws.ProjectFileName = ChosenFileName(choice);
+    ws.MarkProjectState();
     return 1;
 }

@@ -100,7 +100,7 @@ std::string RollSceneStamp(const CPartWorkspace& workspace) {
     std::string stamp = std::to_string(workspace.Solo) + "/" + std::to_string(workspace.CurrentIndex());
     for (int i = 0; i < kPartCount; ++i) {
         const CPartRecord& part = workspace.Part(i);
-        const long long fields[] = {static_cast<long long>(part.History.Entries().size()),
+        const long long fields[] = {static_cast<long long>(part.History.EntryCount()),
                                     static_cast<long long>(part.History.CurrentIndex()),
                                     static_cast<long long>(part.Text().size()),
                                     part.Program,

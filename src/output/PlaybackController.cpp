@@ -2,7 +2,6 @@
 #include "output/PlaybackController.h"
 
 #include "files/FileService.h"
-#include "files/Paths.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
 
@@ -41,7 +40,14 @@ int CPlaybackController::ApplyRewriteRule() {
         return 1; // the file written last is played again
     if (workspace_.AnyNeedsConversion() && ConvertWorkspace(workspace_, window_) == 0)
         return 0;
-    return WriteMidiFile(workspace_, window_, ToNativeSeparators(kTempMidiFile)) == 1 ? 1 : 0;
+    // When the folder cannot be made the path is empty and the writer shows its own message.
+    return WriteMidiFile(workspace_, window_, RunFile(kTempMidiFile)) == 1 ? 1 : 0;
+}
+
+int CPlaybackController::OpenInSequencer(const char* name) {
+    // The sequencer's command splits words at blanks: a path with blanks stands in quotes.
+    const std::string path = RunFile(name);
+    return player_.Open(path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"");
 }
 
 bool CPlaybackController::DeferredDuringWait(void (CPlaybackController::*command)()) {
@@ -111,7 +117,7 @@ int CPlaybackController::StartPlayback() {
         return 0;
     file_ = kTempMidiFile;
     playWindow_.reset();
-    if (!player_.Open(kTempMidiFile)) {
+    if (!OpenInSequencer(kTempMidiFile)) {
         ReportSoundFailure();
         return 0;
     }
@@ -128,7 +134,7 @@ int CPlaybackController::StartPlayback() {
 
 std::optional<std::string> CPlaybackController::FileToExport() {
     std::string bytes;
-    if (!PrepareFile() || !ReadWholeFile(ToNativeSeparators(kTempMidiFile), bytes))
+    if (!PrepareFile() || !ReadWholeFile(RunFile(kTempMidiFile), bytes))
         return std::nullopt;
     return bytes;
 }
@@ -198,7 +204,7 @@ int CPlaybackController::ResumePlayback() {
     const bool partAlone = file_ == kPartMidiFile;
     if (!(partAlone ? PreparePartFile() : ApplyRewriteRule()))
         return 0;
-    if (!player_.Open(file_)) {
+    if (!OpenInSequencer(file_)) {
         ReportSoundFailure();
         return 0;
     }
@@ -313,8 +319,11 @@ void CPlaybackController::OnDestroy() {
     deferred_.clear();
     if (player_.Send("close all"))
         player_.State = 0;
-    DeleteFile(ToNativeSeparators(kTempMidiFile));
-    DeleteFile(ToNativeSeparators(kPartMidiFile));
+    // The run's folder goes with the controller; the files go now, as the sequencer let them go.
+    if (!runFolder_.Folder().empty()) {
+        DeleteFile(RunFile(kTempMidiFile));
+        DeleteFile(RunFile(kPartMidiFile));
+    }
 }
 
 int CPlaybackController::PlayAt(int from) {
@@ -350,13 +359,13 @@ int CPlaybackController::PreparePartFile() {
     if (part.Text().empty())
         return 0;
     ConvertCurrentIfChanged();
-    return WritePartMidiFile(part, window_, ToNativeSeparators(kPartMidiFile));
+    return WritePartMidiFile(part, window_, RunFile(kPartMidiFile));
 }
 
 int CPlaybackController::OpenAndPlay(const char* file, int from, std::optional<PlayWindow> window) {
     file_ = file;
     playWindow_ = window;
-    if (!player_.Open(file)) {
+    if (!OpenInSequencer(file)) {
         ReportSoundFailure();
         return 0;
     }

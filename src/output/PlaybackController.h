@@ -1,6 +1,7 @@
 // Play, stop, timer and notification events in; sequencer commands, file rewrites and control changes out.
 #pragma once
 
+#include "files/RunFolder.h"
 #include "output/CSequencerPlayer.h"
 #include "output/ISequencer.h"
 #include "output/PracticeWindow.h"
@@ -14,10 +15,10 @@
 #include <string>
 #include <vector>
 
-// The temporary MIDI file, relative to the working directory, as the sequencer is told to open it.
-inline constexpr const char* kTempMidiFile = ".\\DiduMIDI.tmp";
-// The current part alone, for practising it; written beside the ensemble's file, never over it.
-inline constexpr const char* kPartMidiFile = ".\\DiduPart.tmp";
+// The temporary MIDI files, in a folder made for this run (CRunFolder): the ensemble, and the
+// current part alone for practising it, written beside the ensemble's file, never over it.
+inline constexpr const char* kTempMidiFile = "DiduMIDI.tmp";
+inline constexpr const char* kPartMidiFile = "DiduPart.tmp";
 
 // Playback speed for practice, in percent of the score's tempo.
 inline constexpr int kMinTempoPercent = 50;
@@ -116,6 +117,9 @@ public:
     const std::optional<PlayWindow>& Window() const { return playWindow_; }
 
     CSequencerPlayer& Player() { return player_; }
+    // The full path of a temporary file (kTempMidiFile, kPartMidiFile); the run's folder is made
+    // when first asked for. Empty when it cannot be made.
+    std::string RunFile(const char* name) { return runFolder_.FilePath(name); }
 
 private:
     // Converts when a part needs it and writes the temporary file when anything changed; 1 when
@@ -124,6 +128,8 @@ private:
     // The checks, conversion, writing and warnings report before a play; 1 when the file is ready.
     int PrepareFile();
     int CloseForResume();
+    // Opens a temporary file in the sequencer.
+    int OpenInSequencer(const char* name);
     // The end-of-play wait has passed: the device is closed and the controls tidied up.
     void FinishEndOfPlay();
     // Controls after a notification: icon and timer unless it plays, slider at 0 when stopped.
@@ -150,6 +156,7 @@ private:
     IWindowOps& window_;
     IPlaybackView& view_;
     CSequencerPlayer player_;
+    CRunFolder runFolder_;
     const char* file_ = kTempMidiFile; // the file open in the sequencer
     std::optional<PlayWindow> playWindow_;
     int tempoPercent_ = 100;

@@ -2,6 +2,7 @@
 #include "ui/AboutBox.h"
 
 #include "ZeziVersion.h"
+#include "ui/DialogControls.h"
 #include "ui/DialogTemplate.h"
 
 #include <QLabel>
@@ -37,5 +38,6 @@ std::unique_ptr<QDialog> CreateAboutBox(QWidget* parent, const QIcon& icon) {
     ok->setDefault(true);
     Place(ok, units, 178, 7, 50, 16);
     QObject::connect(ok, &QPushButton::clicked, box.get(), &QDialog::accept);
+    FitTextControls({name, about, ok});
     return box;
 }

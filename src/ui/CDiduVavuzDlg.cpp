@@ -11,6 +11,7 @@
 #include "ui/Icons.h"
 #include "ui/MenuTemplate.h"
 #include "ui/ScoreText.h"
+#include "ui/WindowTitle.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -47,7 +48,7 @@ template <class T> T* Bound(const std::map<int, QWidget*>& controls, int id) {
 CDiduVavuzDlg::CDiduVavuzDlg(std::string settingsFile, QWidget* parent)
     : QMainWindow(parent), settingsFile_(std::move(settingsFile)),
       workspace_(std::make_unique<CPartWorkspace>()) {
-    setWindowTitle(QStringLiteral("zezi"));
+    setWindowTitle(MainWindowTitle(std::string(), false));
     setFont(DialogFont());
     appIcon_ = LoadAppIcon(IDI_APPLICATION_ICON);
 
@@ -87,6 +88,7 @@ int CDiduVavuzDlg::OnInitDialog() {
     ControlsReady_ = 1;
     MeasureLayout();
     CreateErrorViews();
+    LoadWindowSettings();
     SetIcons();
     {
         const QSignalBlocker blocker(slider_);
@@ -244,6 +246,10 @@ void CDiduVavuzDlg::RefreshCaption() {
     update();
 }
 
+void CDiduVavuzDlg::RefreshTitle() {
+    setWindowTitle(MainWindowTitle(workspace_->ProjectFileName, workspace_->ProjectStateDiffers()));
+}
+
 void CDiduVavuzDlg::SetSelectedTab(int index) {
     const QSignalBlocker blocker(tabStrip_);
     tabStrip_->setCurrentIndex(index);
@@ -314,13 +320,26 @@ void CDiduVavuzDlg::SetScoreSelection(int start, int end) {
 // ---- Closing ----
 
 void CDiduVavuzDlg::closeEvent(QCloseEvent* event) {
-    if (ConfirmClose())
-        event->accept();
-    else
+    if (!ConfirmClose()) {
         event->ignore();
+        return;
+    }
+    SaveWindowPlacement();
+    event->accept();
 }
 
 bool CDiduVavuzDlg::ConfirmClose() {
+    // Names, instruments, include and solo live only in the project file: offer to save them
+    // once a project was opened or saved. A save that did not happen keeps the window open.
+    if (workspace_->ProjectStateDiffers()) {
+        const int answer = MessageBox("プロジェクトの変更を保存しますか？", "終了", MsgIcon::Question,
+                                      MsgButtons::YesNoCancel);
+        if (answer == ANSWER_CANCEL)
+            return false;
+        if (answer == ANSWER_YES &&
+            (RunCommand(ID_FILE_SAVE_PROJECT) == 0 || workspace_->ProjectStateDiffers()))
+            return false;
+    }
     const auto first = workspace_->FirstModified();
     if (!first)
         return true;
@@ -333,7 +352,11 @@ bool CDiduVavuzDlg::ConfirmClose() {
 // ---- Connecting features ----
 
 void CDiduVavuzDlg::ConnectCommand(int command, CCommandTable::Handler handler) {
-    commands_.Connect(command, std::move(handler));
+    // A command may open, save or change what the project file holds; the title follows.
+    commands_.Connect(command, [this, handler = std::move(handler)] {
+        handler();
+        RefreshTitle();
+    });
 }
 
 int CDiduVavuzDlg::RunCommand(int command) {

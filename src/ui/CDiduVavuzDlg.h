@@ -28,6 +28,7 @@ class QPushButton;
 class QSlider;
 class QTabWidget;
 class CScoreBox;
+class ProfileDocument;
 class CAcceleratorFilter;
 class CErrorListPanel;
 class CErrorMarks;
@@ -46,6 +47,9 @@ public:
 
     // ---- Window operations that the logic layers call ----
     void RefreshCaption() override;
+    // The window's title from the open project's file name and whether the project state differs
+    // from that file; after every command and every change of a part's project entry.
+    void RefreshTitle();
     void SetSelectedTab(int index) override;
     int SelectedTab() const override;
     void ShowCurrentPart() override;
@@ -58,9 +62,21 @@ public:
     // Modal dialogs. Tests override them to answer without a person at the screen.
     int MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                    MsgButtons buttons) override;
-    std::optional<FileChoice> FileDialog(const FileDialogRequest& request) override;
-    // The font chooser, opened with the font in use; nothing when cancelled.
-    virtual std::optional<QFont> ChooseFont(const QFont& initial);
+    // A file dialog in the request's start folder, or else where the user works (the current
+    // part's file, the last project, the last folder used, home); the chosen file's folder is
+    // kept as the last folder used.
+    std::optional<FileChoice> FileDialog(const FileDialogRequest& request) final;
+    // The toolkit's file dialog for a request whose start folder is set.
+    virtual std::optional<FileChoice> RunFileDialog(const FileDialogRequest& request);
+    // The font chooser, opened with the font in use; nothing when cancelled. The answer holds the
+    // font the chooser showed for initial, as it represents it (a face without an italic style
+    // shows upright, a size in whole points), beside the one chosen, so that OK without a change
+    // can be told from a change.
+    struct FontChoice {
+        QFont shown;
+        QFont chosen;
+    };
+    virtual std::optional<FontChoice> ChooseFont(const QFont& initial);
     // Runs a modal dialog of the window (the about box); returns its result code.
     virtual int RunModalDialog(QDialog& dialog);
 
@@ -91,6 +107,7 @@ public:
     void FillInstrumentList();
     void ShowInstrument(int index);
     void OnInstrumentSelChange();
+    void OnInstrumentSelectionCleared();
     void LoadEditorFont();
     void OnFontCommand();
     const LogFontFields& EditorFontFields() const { return fontFields_; }
@@ -135,6 +152,14 @@ private:
     void ConnectNotifications();
     void MeasureLayout();
     void SetIcons();
+    // The window's place and the last folder used, from the settings file; the place is taken only
+    // when it fits a screen as it is now.
+    void LoadWindowSettings();
+    void SaveWindowPlacement();
+    void RememberLastFolder(const std::string& folder);
+    // Writes the settings file once with edit's change (nothing when edit returns false), creating
+    // its folder first when it is not there yet.
+    void UpdateSettings(const std::function<bool(ProfileDocument&)>& edit);
     void CreateTabs();
     void OnSize(int cx, int cy);
     // Local files of a drag: true when the window takes them; with drop, they are handed on.
@@ -147,7 +172,7 @@ private:
     void OnIncludeBox(bool checked);
     void OnSoloBox(bool checked);
     void OnTabNameChanged();
-    void OnScoreChanged();
+    void OnScoreChanged(const TextEdit& edit);
     void OnUndo();
     void OnRedo();
     void OnSelectAll();
@@ -193,6 +218,7 @@ private:
     int Refreshing_ = 0;
     ResizeLayout layout_;
     LogFontFields fontFields_; // the description of the font the score box uses
+    std::string lastFolder_;   // of the file last chosen in a file dialog
 
     std::function<void(const std::vector<std::string>&)> dropHandler_;
     std::vector<std::function<void()>> shutdownSteps_;

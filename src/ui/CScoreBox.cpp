@@ -11,6 +11,9 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 // Background of the notes that sound.
@@ -25,20 +28,20 @@ CScoreBox::CScoreBox(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setUndoRedoEnabled(false);
     setTabChangesFocus(false);
-    connect(this, &QPlainTextEdit::textChanged, this, &CScoreBox::OnTextChanged);
+    connect(document(), &QTextDocument::contentsChange, this, &CScoreBox::OnContentsChange);
 }
 
 void CScoreBox::SetScoreText(std::string_view cp932) {
     lit_.clear();
     SetMarks({});
+    BoxText box = DecodeForBox(cp932);
     settingText_ = true;
-    setPlainText(ScoreTextForBox(cp932));
-    shownText_ = document()->toRawText();
+    setPlainText(box.text);
     settingText_ = false;
-}
-
-std::string CScoreBox::ScoreText() const {
-    return ScoreTextFromBox(document()->toRawText());
+    bytes_.assign(cp932);
+    bytesPerChar_ = std::move(box.bytesPerChar);
+    knownPosition_ = 0;
+    knownOffset_ = 0;
 }
 
 TextSelection CScoreBox::Selection() const {
@@ -180,14 +183,91 @@ bool CScoreBox::viewportEvent(QEvent* event) {
     return true;
 }
 
-void CScoreBox::OnTextChanged() {
+namespace {
+
+std::size_t SumOf(const std::vector<std::uint8_t>& counts, std::size_t from, std::size_t to) {
+    return std::accumulate(counts.begin() + static_cast<std::ptrdiff_t>(from),
+                           counts.begin() + static_cast<std::ptrdiff_t>(to), std::size_t{0});
+}
+
+} // namespace
+
+std::size_t CScoreBox::ByteOffsetOf(int position) {
+    const auto to = static_cast<std::size_t>(position);
+    const auto known = static_cast<std::size_t>(knownPosition_);
+    if (to >= known)
+        knownOffset_ += SumOf(bytesPerChar_, known, to);
+    else if (to < known - to)
+        knownOffset_ = SumOf(bytesPerChar_, 0, to);
+    else
+        knownOffset_ -= SumOf(bytesPerChar_, to, known);
+    knownPosition_ = position;
+    return knownOffset_;
+}
+
+QString CScoreBox::TextAt(int position, int length) const {
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+// The document reports the range of each change; it may be wider than what really changed (a
+// change of formats only reports its whole range), so the characters at either end that are the
+// same as before keep their bytes.
+void CScoreBox::OnContentsChange(int position, int removed, int added) {
     if (settingText_)
         return;
-    const QString now = document()->toRawText();
-    if (now == shownText_)
-        return;
-    shownText_ = now;
-    emit UserChanged();
+    const int count = static_cast<int>(bytesPerChar_.size());
+    position = std::clamp(position, 0, count);
+    removed = std::clamp(removed, 0, count - position);
+    const std::size_t start = ByteOffsetOf(position);
+    const std::size_t removedBytes = SumOf(bytesPerChar_, position, position + removed);
+    const QString inserted = TextAt(position, added);
+    added = static_cast<int>(inserted.size());
+
+    int head = 0;
+    int tail = 0;
+    const BoxText before = DecodeForBox(std::string_view(bytes_).substr(start, removedBytes));
+    if (before.text.size() == removed) {
+        const int same = std::min(removed, added);
+        // The document separates lines with paragraph separators, the decoded text with "\n".
+        const auto sameAt = [&](int old, int now) {
+            const QChar c = inserted[now];
+            return before.text[old] == (c == QChar::ParagraphSeparator ? QChar(u'\n') : c);
+        };
+        while (head < same && sameAt(head, head))
+            ++head;
+        while (tail < same - head && sameAt(removed - 1 - tail, added - 1 - tail))
+            ++tail;
+    }
+    const std::size_t headBytes = SumOf(before.bytesPerChar, 0, static_cast<std::size_t>(head));
+    const std::size_t tailBytes = SumOf(before.bytesPerChar, static_cast<std::size_t>(removed - tail),
+                                        static_cast<std::size_t>(removed));
+    EncodedText encoded = EncodeFromBox(QStringView(inserted).mid(head, added - head - tail));
+
+    TextEdit edit{start + headBytes, removedBytes - headBytes - tailBytes, std::move(encoded.bytes)};
+    bytes_.replace(edit.Position, edit.Length, edit.Inserted);
+    const auto first = bytesPerChar_.begin() + position + head;
+    bytesPerChar_.insert(bytesPerChar_.erase(first, first + (removed - head - tail)),
+                         encoded.bytesPerChar.begin(), encoded.bytesPerChar.end());
+    knownPosition_ = position + added - tail;
+    knownOffset_ = edit.Position + edit.Inserted.size();
+
+    if (static_cast<int>(bytesPerChar_.size()) != document()->characterCount() - 1)
+        edit = Resync();
+    if (edit.Length != 0 || !edit.Inserted.empty())
+        emit UserChanged(edit);
+}
+
+TextEdit CScoreBox::Resync() {
+    EncodedText whole = EncodeFromBox(document()->toRawText());
+    TextEdit edit = EditBetween(bytes_, whole.bytes);
+    bytes_ = std::move(whole.bytes);
+    bytesPerChar_ = std::move(whole.bytesPerChar);
+    knownPosition_ = 0;
+    knownOffset_ = 0;
+    return edit;
 }
 
 // Files dragged over the box are the window's (it opens them); the box keeps text drops.

@@ -3,6 +3,7 @@
 
 #include "ui/ControlIds.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -61,7 +62,7 @@ DialogUnits DialogUnits::FromFont(const QFont& font) {
     // least a sixth of a full-width character (four units are a base unit).
     const int fullWidth = metrics.horizontalAdvance(QStringLiteral("\u3042"));
     units.baseX = qMax(units.baseX, (fullWidth * 2 + 2) / 3);
-    units.baseY = metrics.height();
+    units.baseY = QFontInfo(font).pixelSize();
     if (units.baseX < 1)
         units.baseX = 1;
     if (units.baseY < 1)

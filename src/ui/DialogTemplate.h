@@ -38,7 +38,8 @@ std::span<const ControlTemplate> MainDialogTemplate();
 QFont DialogFont();
 
 // Dialog base units of a font: the average width of the Latin letters (at least two thirds of a
-// full-width character) and the character height; four horizontal and eight vertical dialog
+// full-width character) and the font's pixel height, as classic dialog units take it (not the line
+// spacing, which the CJK faces make half as tall again); four horizontal and eight vertical dialog
 // units are one base unit.
 struct DialogUnits {
     int baseX = 8;

@@ -50,6 +50,8 @@ void CDiduVavuzDlg::ConnectNotifications() {
     connect(tabNameBox_, &QLineEdit::textChanged, this, [this] { OnTabNameChanged(); });
     connect(scoreBox_, &CScoreBox::UserChanged, this, &CDiduVavuzDlg::OnScoreChanged);
     connect(instrumentList_, &QListWidget::currentRowChanged, this, [this] { OnInstrumentSelChange(); });
+    connect(instrumentList_, &QListWidget::itemSelectionChanged, this,
+            [this] { OnInstrumentSelectionCleared(); });
 }
 
 void CDiduVavuzDlg::OnTabSwitch() {
@@ -58,23 +60,26 @@ void CDiduVavuzDlg::OnTabSwitch() {
 
 void CDiduVavuzDlg::OnIncludeBox(bool checked) {
     workspace_->SetSession(checked ? 1 : 0);
+    RefreshTitle();
 }
 
 // Only one part plays alone: checking the box on another tab moves the solo there.
 void CDiduVavuzDlg::OnSoloBox(bool checked) {
     workspace_->SetSolo(checked ? workspace_->CurrentIndex() : kNoSolo);
+    RefreshTitle();
 }
 
 void CDiduVavuzDlg::OnTabNameChanged() {
     if (Refreshing_ == 1)
         return;
     workspace_->SetTabName(tabNameBox_->text().toStdString());
+    RefreshTitle();
 }
 
-void CDiduVavuzDlg::OnScoreChanged() {
-    const TextSelection selection = scoreBox_->Selection();
-    workspace_->RecordEdit(selection, scoreBox_->ScoreText());
+void CDiduVavuzDlg::OnScoreChanged(const TextEdit& edit) {
+    workspace_->RecordEdit(scoreBox_->Selection(), edit);
     ScheduleErrorMarks(CErrorMarks::kTypingDelayMs);
+    RefreshTitle(); // the first text of a blank part includes it
 }
 
 void CDiduVavuzDlg::OnUndo() {

@@ -51,13 +51,23 @@ int CDiduVavuzDlg::MessageBox(const std::string& text, const std::string& captio
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? ANSWER_YES : ANSWER_NO;
     }
+    if (buttons == MsgButtons::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int chosen = box.exec();
+        return chosen == QMessageBox::Yes  ? ANSWER_YES
+               : chosen == QMessageBox::No ? ANSWER_NO
+                                           : ANSWER_CANCEL;
+    }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return ANSWER_OK;
 }
 
-std::optional<FileChoice> CDiduVavuzDlg::FileDialog(const FileDialogRequest& request) {
-    QFileDialog dialog(this);
+std::optional<FileChoice> CDiduVavuzDlg::RunFileDialog(const FileDialogRequest& request) {
+    // The folder is always given: the toolkit would otherwise open its own last-visited folder.
+    QFileDialog dialog(this, QString(), QFile::decodeName(request.startFolder.c_str()));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
@@ -80,12 +90,12 @@ std::optional<FileChoice> CDiduVavuzDlg::FileDialog(const FileDialogRequest& req
     return choice;
 }
 
-std::optional<QFont> CDiduVavuzDlg::ChooseFont(const QFont& initial) {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, this);
-    if (!ok)
+std::optional<CDiduVavuzDlg::FontChoice> CDiduVavuzDlg::ChooseFont(const QFont& initial) {
+    QFontDialog dialog(initial, this);
+    const QFont shown = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    return FontChoice{shown, dialog.selectedFont()};
 }
 
 int CDiduVavuzDlg::RunModalDialog(QDialog& dialog) {
@@ -108,8 +118,10 @@ bool CDiduVavuzDlg::TakeFileDrop(const QMimeData* data, bool drop) {
             paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     if (paths.empty())
         return false;
-    if (drop)
+    if (drop) {
         dropHandler_(paths);
+        RefreshTitle();
+    }
     return true;
 }
 

@@ -10,13 +10,17 @@ void CDiduVavuzDlg::LoadEditorFont() {
 }
 
 void CDiduVavuzDlg::OnFontCommand() {
-    const std::optional<QFont> chosen = ChooseFont(ResolvedFont(scoreBox_->font()));
-    if (!chosen)
+    // The chooser opens on the stored description, as this system shows it.
+    const std::optional<FontChoice> choice = ChooseFont(ResolvedFont(ToQFont(fontFields_)));
+    if (!choice)
         return;
-    const LogFontFields fields = FromQFont(*chosen, fontFields_);
+    const LogFontFields fields = FromQFont(choice->chosen, choice->shown, fontFields_);
+    // Accepted unchanged: the stored values stay as they are, and so does the file.
+    if (fields == fontFields_)
+        return;
     // The choice is saved at once, so it is the start-up font of the next run.
     CreateSettingsFolder(settingsFile_);
     WriteEditorFont(settingsFile_, fields);
     fontFields_ = fields;
-    scoreBox_->setFont(*chosen);
+    scoreBox_->setFont(ToQFont(fields));
 }

@@ -32,4 +32,14 @@ void CDiduVavuzDlg::OnInstrumentSelChange() {
     workspace_->SetPartProgram(workspace_->CurrentIndex(), InstrumentValue(index));
     ShowInstrument(index);
     ScheduleErrorMarks(0); // the tone rule depends on the instrument
+    RefreshTitle();
+}
+
+void CDiduVavuzDlg::OnInstrumentSelectionCleared() {
+    // A Ctrl+click on the selected row would leave the list showing no instrument while the part
+    // keeps its own: the list always shows the current part's instrument.
+    if (!instrumentList_->selectedItems().isEmpty())
+        return;
+    const QSignalBlocker blocker(instrumentList_);
+    instrumentList_->setCurrentRow(IndexOfInstrumentValue(workspace_->Current().Program));
 }

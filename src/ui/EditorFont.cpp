@@ -42,8 +42,8 @@ int CharacterPixels(const QFont& font) {
     return QFontInfo(font).pixelSize();
 }
 
-std::uint8_t KeepTruth(std::uint8_t old, bool now) {
-    return (old != 0) == now ? old : static_cast<std::uint8_t>(now ? 1 : 0);
+std::uint8_t FlagOf(bool on) {
+    return on ? 1 : 0;
 }
 
 } // namespace
@@ -66,21 +66,21 @@ QFont ToQFont(const LogFontFields& f) {
     return font;
 }
 
-LogFontFields FromQFont(const QFont& font, const LogFontFields& inUse) {
+LogFontFields FromQFont(const QFont& chosen, const QFont& shown, const LogFontFields& inUse) {
     LogFontFields f = inUse;
-    const int pixels = CharacterPixels(font);
-    if (pixels != CharacterPixels(ToQFont(inUse)))
+    const int pixels = CharacterPixels(chosen);
+    if (pixels != CharacterPixels(shown))
         f.Height = -pixels;
-    const QString family = font.family();
-    if (!family.isEmpty())
-        f.FaceName = family.toStdString();
-    const int weight = static_cast<int>(font.weight());
-    // Zero asks for the default weight; keep it while the font still has the normal weight.
-    if (!(inUse.Weight == 0 && weight == QFont::Normal) && weight != inUse.Weight)
-        f.Weight = weight;
-    f.Italic = KeepTruth(inUse.Italic, font.italic());
-    f.Underline = KeepTruth(inUse.Underline, font.underline());
-    f.StrikeOut = KeepTruth(inUse.StrikeOut, font.strikeOut());
+    if (chosen.family() != shown.family() && !chosen.family().isEmpty())
+        f.FaceName = chosen.family().toStdString();
+    if (chosen.weight() != shown.weight())
+        f.Weight = static_cast<int>(chosen.weight());
+    if (chosen.italic() != shown.italic())
+        f.Italic = FlagOf(chosen.italic());
+    if (chosen.underline() != shown.underline())
+        f.Underline = FlagOf(chosen.underline());
+    if (chosen.strikeOut() != shown.strikeOut())
+        f.StrikeOut = FlagOf(chosen.strikeOut());
     return f;
 }
 

@@ -42,6 +42,7 @@ void OpenStartFiles(CDiduVavuzDlg& window, const StartRequest& request) {
     const std::string folder = GetWorkingDirectory();
     if (!request.project.empty()) {
         OpenProject(window.Workspace(), window, FileChoice{CombinePath(folder, request.project), ""});
+        window.RefreshTitle();
         return;
     }
     std::vector<std::string> paths;

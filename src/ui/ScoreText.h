@@ -1,19 +1,40 @@
-// Score text as CP932 bytes in; the text the score box shows, and box positions of byte offsets and back,
-// out.
+// Score text as CP932 bytes in; the text the score box shows with the bytes behind each character, and
+// box positions of byte offsets and back, out.
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The text the score box shows for CP932 score bytes: decoded, every CR LF, CR or LF one line break.
+// Text in the score box's form (one character per box position, "\n" between lines) and, for each
+// character, how many bytes of the CP932 score text stand behind it: 2 for a CR LF pair or a
+// double-byte character, 1 for a lone CR or LF or any other byte, 0 for the second half of a
+// surrogate pair (its "?" stands behind the first half).
+struct BoxText {
+    QString text;
+    std::vector<std::uint8_t> bytesPerChar;
+};
+
+// CP932 text taken from the box: the bytes, and the bytes of each character of the box text.
+struct EncodedText {
+    std::string bytes;
+    std::vector<std::uint8_t> bytesPerChar;
+};
+
+// The text the score box shows for CP932 score bytes: decoded, every CR LF, CR or LF one line
+// break; a byte that does not decode (also the lead byte of a pair that does not) is one U+FFFD.
+BoxText DecodeForBox(std::string_view cp932);
 QString ScoreTextForBox(std::string_view cp932);
 
-// The score bytes of the box's raw text (paragraph separators or "\n" between lines): encoded to
-// CP932 with CR LF line ends, as the score files of the game's players have them.
+// The score bytes of text from the box (paragraph or line separators or "\n" between lines):
+// encoded to CP932 with CR LF line ends, as the score files of the game's players have them; a
+// character CP932 cannot hold becomes "?".
+EncodedText EncodeFromBox(QStringView text);
 std::string ScoreTextFromBox(const QString& rawText);
 
 // The box position (character offset, one per line break) of a byte offset into the CP932 text.

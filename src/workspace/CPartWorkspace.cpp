@@ -20,8 +20,7 @@ bool CPartWorkspace::Select(int index) {
 }
 
 bool CPartWorkspace::IsBlank(const CPartRecord& part) {
-    const auto& entries = part.History.Entries();
-    return entries.size() == 1 && entries.front().Text.empty();
+    return part.History.EntryCount() == 1 && part.History.CurrentText().empty();
 }
 
 std::optional<int> CPartWorkspace::FirstModified() const {
@@ -98,7 +97,7 @@ void CPartWorkspace::SetPartProgram(int index, int value) {
     part.Program = value;
 }
 
-void CPartWorkspace::RecordEdit(TextSelection selection, std::string text) {
+void CPartWorkspace::RecordEdit(TextSelection selection, const TextEdit& edit) {
     CPartRecord& part = Current();
     const bool wasBlank = IsBlank(part);
     part.NeedsConversion = 1;
@@ -108,11 +107,15 @@ void CPartWorkspace::RecordEdit(TextSelection selection, std::string text) {
         if (window_)
             window_->SetIncludeBox(true);
     }
-    part.History.Record(selection, std::move(text));
+    part.History.Record(selection, edit);
     if (window_) {
         window_->EnableEditItem(ID_EDIT_UNDO, true);
         window_->EnableEditItem(ID_EDIT_REDO, false);
     }
+}
+
+void CPartWorkspace::RecordEdit(TextSelection selection, const std::string& text) {
+    RecordEdit(selection, EditBetween(CurrentText(), text));
 }
 
 std::optional<HistoryStep> CPartWorkspace::Undo() {
@@ -160,6 +163,16 @@ void CPartWorkspace::ApplyLoadedText(std::string text) {
 void CPartWorkspace::SetTabName(std::string name) {
     Current().TabName = std::move(name);
     RefreshCaption();
+}
+
+ProjectState CPartWorkspace::CurrentProjectState() const {
+    ProjectState state;
+    for (int i = 0; i < Count; ++i) {
+        const CPartRecord& part = parts_[i];
+        state.Tabs[i] = {part.TabName, part.Program, part.Session, part.FilePath};
+    }
+    state.Solo = Solo;
+    return state;
 }
 
 void CPartWorkspace::ClearNeedsRewrite() {

@@ -4,6 +4,7 @@
 #include "workspace/CPartRecord.h"
 #include "workspace/WindowOps.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,21 @@
 
 inline constexpr int kPartCount = 18;
 inline constexpr int kNoSolo = 255;
+
+// What a project file records of the workspace: each part's name, instrument, include flag and
+// score file, and the solo part.
+struct ProjectState {
+    struct Tab {
+        std::string TabName;
+        int Program = 0;
+        int Session = 0;
+        std::string FilePath;
+        friend bool operator==(const Tab&, const Tab&) = default;
+    };
+    std::array<Tab, kPartCount> Tabs;
+    int Solo = kNoSolo;
+    friend bool operator==(const ProjectState&, const ProjectState&) = default;
+};
 
 class CPartWorkspace {
 public:
@@ -57,8 +73,10 @@ public:
     void SetPartProgram(int index, int value);
 
     // The user changed the score text: marks the part, includes a blank part (checking the include
-    // box), records the edit and enables undo / greys redo.
-    void RecordEdit(TextSelection selection, std::string text);
+    // box), records the edit and enables undo / greys redo. The edit is given as what changed, or
+    // as the whole new text.
+    void RecordEdit(TextSelection selection, const TextEdit& edit);
+    void RecordEdit(TextSelection selection, const std::string& text);
     // Undo and redo: move in the history, put the text and selection into the score box, set the
     // Edit items and the Modified flag. Nothing happens (and nothing is returned) at either end.
     std::optional<HistoryStep> Undo();
@@ -70,6 +88,13 @@ public:
     void SetTabName(std::string name);
     // The MIDI file was written: nothing needs rewriting any more.
     void ClearNeedsRewrite();
+
+    // The project state now; MarkProjectState keeps it as the one last opened or saved as a
+    // project. ProjectStateDiffers is true once a project was opened or saved in this run and the
+    // state differs from the one kept (changes undone by hand count as no change).
+    ProjectState CurrentProjectState() const;
+    void MarkProjectState() { projectState_ = CurrentProjectState(); }
+    bool ProjectStateDiffers() const { return projectState_ && *projectState_ != CurrentProjectState(); }
 
     // Visits every part in index order, selecting each; the previous part is selected again
     // afterwards, also when visit stops early by returning false. Returns false when it stopped.
@@ -83,6 +108,7 @@ private:
     // All 18 records in one block, built in index order and destroyed in reverse.
     std::unique_ptr<CPartRecord[]> parts_;
     int CurrentIndex_ = 0;
+    std::optional<ProjectState> projectState_; // as last opened or saved; none before
 };
 
 // Remembers the selected part and selects it again when the walk's scope ends, on every path.

@@ -8,8 +8,8 @@
 #include <vector>
 
 enum class MsgIcon { Question, Warning, Error, Information };
-enum class MsgButtons { Ok, YesNo };
-enum MsgAnswer { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
+enum MsgAnswer { ANSWER_OK = 1, ANSWER_CANCEL = 2, ANSWER_YES = 6, ANSWER_NO = 7 };
 
 // Command numbers of the Edit menu items that the logic greys and enables.
 inline constexpr int ID_EDIT_UNDO = 57643;
@@ -23,6 +23,7 @@ struct FileFilter {
 struct FileDialogRequest {
     bool save = false;
     std::string initialName;      // a file name or a pattern such as "*.abc"
+    std::string startFolder;      // the folder the dialog opens in; empty: the window's choice
     std::string defaultExtension; // without the dot; empty for none
     std::vector<FileFilter> filters;
 };

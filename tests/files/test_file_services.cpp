@@ -286,6 +286,10 @@ TEST(Paths, CombineResolvesAgainstFolderAndKeepsFullPaths) {
         {"/p/proj", "/abs/tune.abc", "/abs/tune.abc"},
         {"/p/proj", "\\abs\\tune.abc", "/abs/tune.abc"},
         {"/p", "../../../x.abc", "/x.abc"},
+        // A drive path is rooted at its drive: ".." stops there, as at "/".
+        {"/p/proj", "C:\\..\\..\\x.abc", "C:/x.abc"},
+        {"C:\\music", "..\\..\\x.abc", "C:/x.abc"},
+        {"/p/proj", "C:\\", "C:/"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CombinePath(c.folder, c.path), c.combined) << c.folder << " + " << c.path;

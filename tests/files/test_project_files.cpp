@@ -438,28 +438,25 @@ TEST_F(ProjectFiles, AnUnreadableProjectChangesNothing) {
     }
 }
 
-// The save dialog opens in the last project's folder; the working directory is restored after.
-class CwdRecordingWindow : public FakeWindowOps {
-public:
-    using FakeWindowOps::FakeWindowOps;
-    std::vector<std::string> folders;
-    std::optional<FileChoice> FileDialog(const FileDialogRequest& request) override {
-        folders.push_back(GetWorkingDirectory());
-        return FakeWindowOps::FileDialog(request);
-    }
-};
-
-TEST_F(ProjectFiles, SaveDialogStartsInTheLastProjectsFolder) {
-    CwdRecordingWindow window(&ws);
+// The save dialog proposes the open project: its name in its folder; the working directory is
+// not touched.
+TEST_F(ProjectFiles, SaveDialogProposesTheOpenProject) {
     fs::create_directories(dir / "last");
     ws.ProjectPath = dir / "last/x.abcp";
     ws.ProjectFileName = "x.abcp";
     const std::string before = GetWorkingDirectory();
-    EXPECT_EQ(OnSaveProject(ws, window), 0); // cancelled
-    ASSERT_EQ(window.folders.size(), 1u);
-    EXPECT_EQ(window.folders[0], dir / "last");
-    EXPECT_EQ(window.dialogs[0].initialName, "x.abcp");
+    EXPECT_EQ(OnSaveProject(ws, win), 0); // cancelled
+    ASSERT_EQ(win.dialogs.size(), 1u);
+    EXPECT_EQ(win.dialogs[0].startFolder, dir / "last/");
+    EXPECT_EQ(win.dialogs[0].initialName, "x.abcp");
     EXPECT_EQ(GetWorkingDirectory(), before);
+
+    // Without a project the window chooses the folder.
+    ws.ProjectPath.clear();
+    ws.ProjectFileName.clear();
+    OnSaveProject(ws, win);
+    ASSERT_EQ(win.dialogs.size(), 2u);
+    EXPECT_EQ(win.dialogs[1].startFolder, "");
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST_F(ScoreFiles, OpeningNamesTheTabIncludesThePartAndClearsUndo) {
 
     const CPartRecord& part = ws.Current();
     EXPECT_EQ(part.Text(), "CDEF\r\nGABc\r\n"); // line ends untouched
-    EXPECT_EQ(part.History.Entries().size(), 1u);
+    EXPECT_EQ(part.History.EntryCount(), 1u);
     EXPECT_TRUE(part.History.IsAtSaved());
     EXPECT_EQ(part.FilePath, song);
     EXPECT_EQ(part.FileTitle, "song");
@@ -128,7 +128,7 @@ TEST_F(ScoreFiles, FailedOpenLeavesThePartAsItWas) {
 
         const CPartRecord& part = ws.Current();
         EXPECT_EQ(part.Text(), "AB");
-        EXPECT_EQ(part.History.Entries().size(), 3u);
+        EXPECT_EQ(part.History.EntryCount(), 3u);
         EXPECT_EQ(part.FilePath, own);
         EXPECT_EQ(part.FileTitle, "own");
         EXPECT_EQ(part.TabName, "パート #1");

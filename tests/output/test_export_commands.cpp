@@ -36,7 +36,7 @@ public:
     }
 };
 
-// Each test runs in a fresh working directory (the temporary MIDI file) with an output folder.
+// Each test runs in a fresh working directory with an output folder.
 class ExportTest : public ::testing::Test {
 protected:
     ExportTest() : ws(std::make_unique<CPartWorkspace>()), window(ws.get()) {
@@ -74,7 +74,7 @@ TEST_F(ExportTest, MidiExportWritesTheFilePlaybackPlays) {
     ASSERT_EQ(window.dialogs.size(), 1u);
     EXPECT_TRUE(window.dialogs[0].save);
     EXPECT_EQ(window.dialogs[0].defaultExtension, "mid");
-    EXPECT_EQ(Slurp(out / "song.mid"), Slurp(work / "DiduMIDI.tmp"));
+    EXPECT_EQ(Slurp(out / "song.mid"), Slurp(controller->RunFile(kTempMidiFile)));
     EXPECT_TRUE(window.messages.empty());
 
     OnExportMidi(*controller, window); // cancelled

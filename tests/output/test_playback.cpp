@@ -6,6 +6,8 @@
 #include "support/FakePlaybackView.h"
 #include "support/FakeSequencer.h"
 #include "support/FakeWindowOps.h"
+#include "support/FileBytes.h"
+#include "support/ScopedEnv.h"
 #include "support/Slurp.h"
 #include "support/TempFolder.h"
 
@@ -23,7 +25,6 @@ namespace fs = std::filesystem;
 
 using Commands = std::vector<std::string>;
 
-const std::string kOpen = "open .\\DiduMIDI.tmp type sequencer alias MELODYMIDI";
 const std::string kMode = "status MELODYMIDI mode";
 const std::string kLength = "status MELODYMIDI length";
 const std::string kPosition = "status MELODYMIDI position";
@@ -32,7 +33,7 @@ const std::string kClean = "CDEF";
 const std::string kOneError = "CD\x82\xa0"
                               "EF";
 
-// Each test runs in a fresh working directory, where the temporary MIDI file goes.
+// Each test runs in a fresh working directory, with a fresh runtime folder for the temporary file.
 class PlaybackTest : public ::testing::Test {
 protected:
     PlaybackTest() : ws(std::make_unique<CPartWorkspace>()), window(ws.get()) {
@@ -57,7 +58,10 @@ protected:
         part.Session = session;
         part.NeedsConversion = 1;
     }
-    bool TempFileExists() const { return fs::exists(folder / "DiduMIDI.tmp"); }
+    bool TempFileExists() const { return fs::exists(controller->RunFile(kTempMidiFile)); }
+    std::string OpenCommand() const {
+        return "open " + controller->RunFile(kTempMidiFile) + " type sequencer alias MELODYMIDI";
+    }
     int State() { return controller->Player().State; }
     // Starts playing part 0 and forgets the commands it took.
     void StartPlaying() {
@@ -68,6 +72,8 @@ protected:
     }
 
     TempFolder folder{"zezi-playback"};
+    TempFolder runtime{"zezi-runtime"};
+    ScopedEnv runtimeVariable{"XDG_RUNTIME_DIR", runtime.Path().string()};
     std::string saved;
     std::unique_ptr<CPartWorkspace> ws;
     FakeWindowOps window;
@@ -79,7 +85,7 @@ protected:
 TEST_F(PlaybackTest, PlayStartsFromTheBeginning) {
     SetText(2, kClean);
     controller->OnPlayCommand();
-    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", kOpen, "play MELODYMIDI from 0 notify"}));
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", OpenCommand(), "play MELODYMIDI from 0 notify"}));
     EXPECT_EQ(State(), 2);
     EXPECT_EQ(view.icon, kPauseIcon);
     EXPECT_TRUE(view.timerRunning);
@@ -104,8 +110,8 @@ TEST_F(PlaybackTest, PauseAndResumeFromTheSlider) {
 
     view.slider = 1234; // the user moved it during the pause
     controller->OnPlayCommand();
-    EXPECT_EQ(seq->TakeCommands(), (Commands{"stop MELODYMIDI", "close MELODYMIDI", "close all", kOpen,
-                                             "play MELODYMIDI from 1234 notify"}));
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"stop MELODYMIDI", "close MELODYMIDI", "close all",
+                                             OpenCommand(), "play MELODYMIDI from 1234 notify"}));
     EXPECT_EQ(State(), 2);
     EXPECT_EQ(view.lastPos, 1234);
     EXPECT_EQ(view.icon, kPauseIcon);
@@ -132,7 +138,7 @@ TEST_F(PlaybackTest, StopDuringPauseThenPlayStartsOver) {
     EXPECT_EQ(view.lastPos, 0);
 
     controller->OnPlayCommand();
-    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", kOpen, "play MELODYMIDI from 0 notify"}));
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", OpenCommand(), "play MELODYMIDI from 0 notify"}));
 }
 
 TEST_F(PlaybackTest, PlayedToTheEndClosesAfterOneSecond) {
@@ -234,7 +240,7 @@ TEST_F(PlaybackTest, ConvertsAndWritesOnlyWhatChanged) {
     ASSERT_EQ(window.messages.size(), 1u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(folder / "DiduMIDI.tmp");
+        fs::remove(controller->RunFile(kTempMidiFile));
         window.messages.clear();
         ws->Part(0).NeedsConversion = c.needsConversion;
         ws->Part(1).NeedsRewrite = c.needsRewrite;
@@ -242,7 +248,8 @@ TEST_F(PlaybackTest, ConvertsAndWritesOnlyWhatChanged) {
         seq->TakeCommands();
 
         controller->OnPlayCommand();
-        EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", kOpen, "play MELODYMIDI from 0 notify"}));
+        EXPECT_EQ(seq->TakeCommands(),
+                  (Commands{"close all", OpenCommand(), "play MELODYMIDI from 0 notify"}));
         EXPECT_EQ(ws->Part(7).WarningCount, c.converted ? 0 : 9);
         EXPECT_EQ(TempFileExists(), c.written);
         EXPECT_FALSE(ws->AnyNeedsConversion() || ws->AnyNeedsRewrite());
@@ -254,14 +261,14 @@ TEST_F(PlaybackTest, ConvertsAndWritesOnlyWhatChanged) {
 TEST_F(PlaybackTest, FailuresLeaveButtonAndTimerAlone) {
     // The writer cannot create the file: its message shows and the sequencer is not touched.
     SetText(0, kClean);
-    fs::create_directory(folder / "DiduMIDI.tmp");
+    fs::create_directory(controller->RunFile(kTempMidiFile));
     controller->OnPlayCommand();
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].text, "テンポラリファイルを書き込めません。");
     EXPECT_TRUE(seq->commands.empty());
     EXPECT_EQ(view.icon, kPlayIcon);
     EXPECT_FALSE(view.timerRunning);
-    fs::remove(folder / "DiduMIDI.tmp");
+    fs::remove(controller->RunFile(kTempMidiFile));
 
     // The sequencer refuses to play: the file stays open and nothing else changes.
     seq->Fail("play MELODYMIDI from 0 notify");
@@ -271,10 +278,59 @@ TEST_F(PlaybackTest, FailuresLeaveButtonAndTimerAlone) {
     EXPECT_FALSE(view.timerRunning);
 
     // The sequencer cannot open the file.
-    seq->Fail(kOpen);
+    seq->Fail(OpenCommand());
     controller->OnPlayCommand();
     EXPECT_EQ(State(), 0);
     EXPECT_EQ(view.timerStarts, 0);
+}
+
+// The temporary file lies in a folder of this run that only its user can enter, under the runtime
+// folder: a link planted in the working folder under the old name is left alone, a second player
+// gets a file of its own, and the folder goes when the player does.
+TEST_F(PlaybackTest, TemporaryFileLiesInAPrivateFolderOfThisRun) {
+    const std::string victim = folder / "victim";
+    ASSERT_TRUE(WriteWholeFile(victim, "keep"));
+    fs::create_symlink(victim, folder / "DiduMIDI.tmp");
+    SetText(0, kClean);
+    controller->OnPlayCommand();
+    ASSERT_EQ(State(), 2);
+
+    const fs::path file = controller->RunFile(kTempMidiFile);
+    EXPECT_EQ(file.parent_path().parent_path(), runtime.Path());
+    EXPECT_EQ(fs::symlink_status(file.parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(ReadBytes(file).substr(0, 4), "MThd");
+    EXPECT_EQ(ReadBytes(victim), "keep");
+    EXPECT_TRUE(fs::is_symlink(folder / "DiduMIDI.tmp"));
+
+    FakePlaybackView otherView;
+    CPlaybackController other(*ws, window, otherView, std::make_unique<FakeSequencer>());
+    EXPECT_NE(other.RunFile(kTempMidiFile), file.string());
+
+    controller->OnDestroy();
+    controller.reset();
+    EXPECT_FALSE(fs::exists(file.parent_path()));
+}
+
+// Without a runtime folder the temporary folder serves; when no folder can be made, the writer's
+// message shows and the sequencer is not asked to open anything.
+TEST_F(PlaybackTest, TemporaryFolderElsewhereOrNone) {
+    TempFolder temp{"zezi-tmp"};
+    {
+        ScopedEnv noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
+        ScopedEnv tmp{"TMPDIR", temp.Path().string()};
+        CPlaybackController other(*ws, window, view, std::make_unique<FakeSequencer>());
+        EXPECT_EQ(fs::path(other.RunFile(kTempMidiFile)).parent_path().parent_path(), temp.Path());
+    }
+    ScopedEnv missing{"XDG_RUNTIME_DIR", runtime / "missing"};
+    auto fake = std::make_unique<FakeSequencer>();
+    FakeSequencer* sequencer = fake.get();
+    CPlaybackController other(*ws, window, view, std::move(fake));
+    SetText(0, kClean);
+    other.OnPlayCommand();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text, "テンポラリファイルを書き込めません。");
+    EXPECT_TRUE(sequencer->commands.empty());
 }
 
 // A resume whose conversion finds nothing to play (the text was emptied during the pause) ends
@@ -463,7 +519,7 @@ TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
     SetText(1, "GABc");
     controller->OnPlayCommand();
     controller->OnStopCommand();
-    const std::string ensemble = Slurp(folder / "DiduMIDI.tmp");
+    const std::string ensemble = Slurp(controller->RunFile(kTempMidiFile));
     seq->TakeCommands();
 
     controller->OnlyCurrentPart = true;
@@ -471,9 +527,10 @@ TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
     EXPECT_TRUE(seq->TakeCommands().empty()); // nothing open: nothing to tell
     ASSERT_EQ(controller->PlaySelection(0, 7), 1);
     EXPECT_EQ(seq->TakeCommands(),
-              (Commands{"close all", "open .\\DiduPart.tmp type sequencer alias MELODYMIDI",
+              (Commands{"close all",
+                        "open " + controller->RunFile(kPartMidiFile) + " type sequencer alias MELODYMIDI",
                         "set MELODYMIDI speed 750", kLength, "play MELODYMIDI from 500 to 2500 notify"}));
-    const std::string alone = Slurp(folder / "DiduPart.tmp");
+    const std::string alone = Slurp(controller->RunFile(kPartMidiFile));
     ASSERT_GT(alone.size(), 14u);
     EXPECT_EQ(alone[11], 2); // the conductor and one part
     EXPECT_FALSE(ws->AnyNeedsRewrite());
@@ -486,9 +543,9 @@ TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
 
     controller->OnStopCommand();
     controller->OnPlayCommand();
-    EXPECT_EQ(Slurp(folder / "DiduMIDI.tmp"), ensemble);
+    EXPECT_EQ(Slurp(controller->RunFile(kTempMidiFile)), ensemble);
     controller->OnDestroy();
-    EXPECT_FALSE(fs::exists(folder / "DiduPart.tmp"));
+    EXPECT_FALSE(fs::exists(controller->RunFile(kPartMidiFile)));
 }
 
 // The tempo goes to the sequencer when it changes during play and after every open; positions,
@@ -521,7 +578,7 @@ TEST_F(PracticeTest, TempoFactorKeepsScoreTime) {
 TEST_F(PlaybackTest, SoundFailureIsShownAndALaterPlayTriesAgain) {
     constexpr int kNoOutput = 5;
     seq->errorTexts[kNoOutput] = "音声出力を開けません（試した出力: pulseaudio, alsa, oss）。";
-    seq->replies[kOpen] = {kNoOutput, ""};
+    seq->replies[OpenCommand()] = {kNoOutput, ""};
     SetText(0, kClean);
     controller->OnPlayCommand();
     ASSERT_EQ(window.messages.size(), 1u);
@@ -533,14 +590,14 @@ TEST_F(PlaybackTest, SoundFailureIsShownAndALaterPlayTriesAgain) {
     EXPECT_FALSE(view.timerRunning);
 
     // A failure the sequencer has no words for shows nothing, as before.
-    seq->replies[kOpen] = {1, ""};
+    seq->replies[OpenCommand()] = {1, ""};
     controller->OnPlayCommand();
     EXPECT_EQ(window.messages.size(), 1u);
 
-    seq->replies.erase(kOpen);
+    seq->replies.erase(OpenCommand());
     seq->TakeCommands();
     controller->OnPlayCommand();
-    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", kOpen, "play MELODYMIDI from 0 notify"}));
+    EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", OpenCommand(), "play MELODYMIDI from 0 notify"}));
     EXPECT_EQ(State(), 2);
     EXPECT_EQ(window.messages.size(), 1u);
 }
@@ -565,9 +622,9 @@ TEST_F(PlaybackTest, CommandsDuringTheEndOfPlayWaitRunAfterIt) {
     ASSERT_TRUE(view.heldWait);
     view.heldWait();
     EXPECT_EQ(seq->TakeCommands(),
-              (Commands{"close MELODYMIDI", kMode, "close all", kOpen, "play MELODYMIDI from 0 notify",
-                        "stop MELODYMIDI", "close MELODYMIDI", "close all", kOpen,
-                        "play MELODYMIDI from 0 notify"}));
+              (Commands{"close MELODYMIDI", kMode, "close all", OpenCommand(),
+                        "play MELODYMIDI from 0 notify", "stop MELODYMIDI", "close MELODYMIDI", "close all",
+                        OpenCommand(), "play MELODYMIDI from 0 notify"}));
     EXPECT_EQ(State(), 2);
     EXPECT_TRUE(view.timerRunning);
 }
@@ -610,7 +667,7 @@ TEST_F(PlaybackTest, FileToExportIsTheFileAPlayPlays) {
     const std::optional<std::string> bytes = controller->FileToExport();
     ASSERT_TRUE(bytes);
     std::string played;
-    ASSERT_TRUE(ReadWholeFile(folder / "DiduMIDI.tmp", played));
+    ASSERT_TRUE(ReadWholeFile(controller->RunFile(kTempMidiFile), played));
     EXPECT_EQ(*bytes, played);
     EXPECT_EQ(bytes->substr(0, 4), "MThd");
     EXPECT_EQ(window.messages.size(), 1u); // the warnings report, as for a play

@@ -120,7 +120,7 @@ public:
         calls.push_back("MessageBox");
         messages.push_back({text, caption, icon, buttons});
         if (answers.empty())
-            return buttons == MsgButtons::YesNo ? ANSWER_YES : ANSWER_OK;
+            return buttons == MsgButtons::Ok ? ANSWER_OK : ANSWER_YES;
         int answer = answers.front();
         answers.pop_front();
         return answer;

@@ -6,17 +6,23 @@
 
 #include "files/Paths.h"
 #include "support/FakeSequencer.h"
+#include "support/ScopedEnv.h"
 #include "ui/FeatureCommands.h"
+
+#include <QDir>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-// The temporary MIDI file goes to the working directory: each test runs in its own folder.
+// Each test runs in its own folder, which is also the runtime folder where the run's folder for
+// the temporary MIDI file is made.
 class PlaybackUiTest : public UiTest {
 protected:
     void SetUp() override {
+        runtimeVariable.emplace("XDG_RUNTIME_DIR", folder.path().toStdString());
         UiTest::SetUp();
         saved = GetWorkingDirectory();
         ASSERT_TRUE(SetWorkingDirectory(folder.path().toStdString()));
@@ -29,10 +35,14 @@ protected:
         UiTest::TearDown();
         SetWorkingDirectory(saved);
     }
-    bool TempFileExists() const {
-        return std::filesystem::exists(folder.filePath("DiduMIDI.tmp").toStdString());
+    // The file in the run's folder, once there is one.
+    std::string TempFile() const {
+        const QStringList runs = QDir(folder.path()).entryList({"zezi-*"}, QDir::Dirs);
+        return runs.size() == 1 ? QDir(folder.filePath(runs[0])).filePath("DiduMIDI.tmp").toStdString() : "";
     }
+    bool TempFileExists() const { return std::filesystem::exists(TempFile()); }
 
+    std::optional<ScopedEnv> runtimeVariable;
     std::string saved;
     FakeSequencer* seq = nullptr;
     std::shared_ptr<std::vector<std::string>> journal;

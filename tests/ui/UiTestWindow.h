@@ -48,28 +48,36 @@ public:
                    MsgButtons buttons) override {
         messages.push_back({text, caption, icon, buttons});
         if (answers.empty())
-            return buttons == MsgButtons::YesNo ? ANSWER_YES : ANSWER_OK;
+            return buttons == MsgButtons::Ok ? ANSWER_OK : ANSWER_YES;
         const int answer = answers.front();
         answers.pop_front();
         return answer;
     }
     std::deque<std::optional<FileChoice>> fileAnswers; // cancelled when empty
     std::vector<FileDialogRequest> fileRequests;
-    std::optional<FileChoice> FileDialog(const FileDialogRequest& request) override {
+    bool realFileDialog = false; // the toolkit's own dialog, for a test that answers it
+    std::optional<FileChoice> RunFileDialog(const FileDialogRequest& request) override {
         fileRequests.push_back(request);
+        if (realFileDialog)
+            return CDiduVavuzDlg::RunFileDialog(request);
         if (fileAnswers.empty())
             return std::nullopt;
         auto answer = fileAnswers.front();
         fileAnswers.pop_front();
         return answer;
     }
-    std::optional<QFont> ChooseFont(const QFont& initial) override {
+    bool realFontChooser = false; // the toolkit's own chooser, for a test that answers it
+    std::optional<FontChoice> ChooseFont(const QFont& initial) override {
         fontRequests.push_back(initial);
+        if (realFontChooser)
+            return CDiduVavuzDlg::ChooseFont(initial);
         if (fontAnswers.empty())
             return std::nullopt;
         auto answer = fontAnswers.front();
         fontAnswers.pop_front();
-        return answer;
+        if (!answer)
+            return std::nullopt;
+        return FontChoice{initial, *answer};
     }
     int RunModalDialog(QDialog& dialog) override {
         dialogTitles.push_back(dialog.windowTitle());

@@ -89,6 +89,7 @@ TEST_F(UiTest, StartProjectOpensEveryTabWithoutAsking) {
     OpenStartFiles(*window, ParseStartArguments({project}));
     EXPECT_EQ(ws().ProjectPath, project);
     EXPECT_EQ(ws().ProjectFileName, "project.abcp");
+    EXPECT_EQ(window->windowTitle(), "project.abcp - zezi");
     EXPECT_EQ(ws().Part(0).TabName, "メロディ");
     EXPECT_EQ(ws().Part(3).TabName, "ソロ");
     EXPECT_EQ(ws().Solo, 2);

@@ -10,6 +10,9 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTextCursor>
+
+#include <functional>
 
 namespace {
 
@@ -23,10 +26,10 @@ void Click(QCheckBox* box) {
 TEST_F(UiTest, TypingIntoABlankTabRecordsEachKeyAndIncludesThePart) {
     Type(window->ScoreBox(), "abc");
     const CPartRecord& part = ws().Current();
-    ASSERT_EQ(part.History.Entries().size(), 4u);
-    EXPECT_EQ(part.History.Entries()[1].Text, "a");
-    EXPECT_EQ(part.History.Entries()[3].Text, "abc");
-    EXPECT_EQ((part.History.Entries()[3].Selection), (TextSelection{3, 3}));
+    ASSERT_EQ(part.History.EntryCount(), 4u);
+    EXPECT_EQ(part.History.EntryText(1), "a");
+    EXPECT_EQ(part.History.EntryText(3), "abc");
+    EXPECT_EQ((part.History.Entry(3).Selection), (TextSelection{3, 3}));
     EXPECT_TRUE(window->IncludeBox()->isChecked());
     EXPECT_EQ(part.Session, 1);
     EXPECT_EQ(part.Modified, 1);
@@ -47,7 +50,7 @@ TEST_F(UiTest, UndoToTheStartUnmarksThePartButItStaysNonBlank) {
     EXPECT_EQ(ws().Current().Modified, 0);
     EXPECT_FALSE(window->MenuAction(ID_EDIT_UNDO)->isEnabled());
     EXPECT_TRUE(window->MenuAction(ID_EDIT_REDO)->isEnabled());
-    EXPECT_EQ(ws().Current().History.Entries().size(), 4u); // undo records nothing
+    EXPECT_EQ(ws().Current().History.EntryCount(), 4u); // undo records nothing
 
     Click(window->IncludeBox());
     EXPECT_EQ(ws().Current().Session, 0);
@@ -99,7 +102,7 @@ TEST_F(UiTest, PasteAndDeleteCommandsAreRecordedAsEdits) {
     window->ScoreBox()->SetSelection(1, 3);
     window->MenuAction(ID_EDIT_DELETE)->trigger();
     EXPECT_EQ(ws().Current().History.CurrentText(), "CF");
-    EXPECT_EQ(ws().Current().History.Entries().size(), 3u);
+    EXPECT_EQ(ws().Current().History.EntryCount(), 3u);
 }
 
 // Lines typed in the box are kept with CR LF ends; text the program puts in is never an edit.
@@ -116,10 +119,76 @@ TEST_F(UiTest, TextFromTheBoxHasCrLfAndSystemTextIsNotRecorded) {
     ws().ApplyLoadedText("X:1\nK:C\n");
     window->ShowCurrentPart();
     window->SetScoreBoxText("ignored");
-    EXPECT_EQ(ws().Current().History.Entries().size(), 1u);
+    EXPECT_EQ(ws().Current().History.EntryCount(), 1u);
     EXPECT_EQ(ws().Current().History.CurrentText(), "X:1\nK:C\n");
     EXPECT_EQ(ws().Current().Modified, 0);
     EXPECT_EQ(window->TabCaption(1), "パート #2");
+}
+
+// Each change is applied to the part's bytes where it happened: typing, deleting across a double-
+// byte character, pasting lines and cutting leave every other byte as loaded (ED40 and 8790 have
+// second codes, 80 does not decode, the LF stands alone), and a change of formats only is no edit.
+TEST_F(UiTest, EditsChangeOnlyTheBytesTheyTouch) {
+    ws().ApplyLoadedText("A\xED\x40"
+                         "B\x87\x90\x80\nC");
+    window->ShowCurrentPart();
+    CScoreBox* box = window->ScoreBox();
+    box->setFocus();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::string text;
+    };
+    const Step steps[] = {
+        {"type after the first A",
+         [&] {
+             box->SetSelection(1, 1);
+             QTest::keyClicks(box, "x");
+         },
+         "Ax\xED\x40"
+         "B\x87\x90\x80\nC"},
+        {"delete the B",
+         [&] {
+             box->SetSelection(4, 4);
+             QTest::keyClick(box, Qt::Key_Backspace);
+         },
+         "Ax\xED\x40\x87\x90\x80\nC"},
+        {"paste two lines before the C",
+         [&] {
+             QApplication::clipboard()->setText("y\nあ");
+             box->SetSelection(6, 6);
+             box->paste();
+         },
+         "Ax\xED\x40\x87\x90\x80\ny\r\n\x82\xa0"
+         "C"},
+        {"cut x and the character after it",
+         [&] {
+             box->SetSelection(1, 3);
+             box->cut();
+         },
+         "A\x87\x90\x80\ny\r\n\x82\xa0"
+         "C"},
+        {"bold everything",
+         [&] {
+             QTextCursor all(box->document());
+             all.select(QTextCursor::Document);
+             QTextCharFormat bold;
+             bold.setFontWeight(QFont::Bold);
+             all.mergeCharFormat(bold);
+         },
+         "A\x87\x90\x80\ny\r\n\x82\xa0"
+         "C"},
+    };
+    std::size_t entries = 1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(ws().Current().History.CurrentText(), step.text);
+        EXPECT_EQ(box->ScoreText(), step.text);
+        if (std::string(step.name) != "bold everything")
+            ++entries;
+        EXPECT_EQ(ws().Current().History.EntryCount(), entries);
+    }
 }
 
 // Selecting by byte offsets of the CP932 text lands on the same characters in the box.
@@ -160,7 +229,7 @@ TEST_F(UiTest, SwitchingTabsShowsEachPartsOwnState) {
     EXPECT_EQ((window->ScoreBox()->Selection()), (TextSelection{1, 2}));
     EXPECT_TRUE(window->MenuAction(ID_EDIT_UNDO)->isEnabled());
     EXPECT_TRUE(window->IncludeBox()->isChecked());
-    EXPECT_EQ(ws().Current().History.Entries().size(), 5u);
+    EXPECT_EQ(ws().Current().History.EntryCount(), 5u);
 }
 
 // One part plays alone: solo on tab 4, then on tab 9, leaves Solo at 8 and tab 4's box clear.

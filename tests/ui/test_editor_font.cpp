@@ -9,7 +9,9 @@
 #include "ui/EditorFont.h"
 
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QFontInfo>
+#include <QTimer>
 
 TEST_F(UiTest, FirstRunUsesTheDefaultsAndCreatesNoFile) {
     const LogFontFields& f = window->EditorFontFields();
@@ -37,7 +39,7 @@ TEST_F(UiTest, CancellingTheChooserWritesNothing) {
 // A chosen italic font of 16 pixels is written at once as the fourteen keys in order (Height -16,
 // Italic 1) and is the score box's font at the next start.
 TEST_F(UiTest, ChosenFontIsWrittenAtOnceAndRestoredAtTheNextStart) {
-    QFont chosen("Noto Sans Mono CJK JP");
+    QFont chosen("Noto Sans CJK JP");
     chosen.setPixelSize(16);
     chosen.setItalic(true);
     chosen.setWeight(QFont::Bold);
@@ -48,7 +50,7 @@ TEST_F(UiTest, ChosenFontIsWrittenAtOnceAndRestoredAtTheNextStart) {
               "[Font]\r\nHeight=-16\r\nWidth=0\r\nEscapement=0\r\nOrientation=0\r\n"
               "Weight=700\r\nItalic=1\r\nUnderline=0\r\nStrikeOut=0\r\nCharSet=128\r\n"
               "OutPrecision=0\r\nClipPrecision=0\r\nQuality=0\r\nPitchAndFamily=0\r\n"
-              "FaceName=Noto Sans Mono CJK JP\r\n");
+              "FaceName=Noto Sans CJK JP\r\n");
     EXPECT_TRUE(window->ScoreBox()->font().italic());
 
     window.reset();
@@ -57,7 +59,33 @@ TEST_F(UiTest, ChosenFontIsWrittenAtOnceAndRestoredAtTheNextStart) {
     EXPECT_TRUE(restored.italic());
     EXPECT_EQ(restored.pixelSize(), 16);
     EXPECT_EQ(restored.weight(), QFont::Bold);
-    EXPECT_EQ(restored.families().value(0), "Noto Sans Mono CJK JP");
+    EXPECT_EQ(restored.families().value(0), "Noto Sans CJK JP");
+}
+
+// OK in the toolkit's chooser without a change keeps every stored value, also those the system
+// shows otherwise (a face it does not have, weight 0 for the default, Italic 255): the file's bytes
+// stay as they were and the box keeps its font.
+TEST_F(UiTest, ChooserOkWithoutChangeKeepsTheStoredFont) {
+    const std::string stored = "[Font]\r\nHeight=18\r\nWidth=0\r\nEscapement=0\r\nOrientation=0\r\n"
+                               "Weight=0\r\nItalic=255\r\nUnderline=0\r\nStrikeOut=0\r\nCharSet=128\r\n"
+                               "OutPrecision=3\r\nClipPrecision=2\r\nQuality=1\r\nPitchAndFamily=49\r\n"
+                               "FaceName=" +
+                               Utf8ToCp932("ＭＳ ゴシック") + "\r\n[Other]\r\nKey = kept\r\n";
+    WriteBytes(settingsFile, stored);
+    window.reset();
+    window = OpenWindow();
+    const LogFontFields before = window->EditorFontFields();
+    const QFont boxFont = window->ScoreBox()->font();
+    window->realFontChooser = true;
+    QTimer::singleShot(0, [] {
+        if (auto* chooser = qobject_cast<QFontDialog*>(QApplication::activeModalWidget()))
+            chooser->accept();
+    });
+    window->MenuAction(ID_FONT)->trigger();
+    ASSERT_EQ(window->fontRequests.size(), 1u);
+    EXPECT_EQ(ReadBytes(settingsFile), stored);
+    EXPECT_EQ(window->EditorFontFields(), before);
+    EXPECT_EQ(window->ScoreBox()->font(), boxFont);
 }
 
 // Fields Qt has no use for keep the values read, and a face name is CP932 in the file.
@@ -119,7 +147,7 @@ TEST_F(UiTest, ChosenFontCreatesTheSettingsFolder) {
     settingsFile = folder.filePath("config/zezi/Didu_Vavuz.ini").toStdString();
     window = OpenWindow();
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("config")));
-    window->fontAnswers = {QFont("Noto Sans Mono CJK JP")};
+    window->fontAnswers = {QFont("Noto Sans CJK JP")};
     window->MenuAction(ID_FONT)->trigger();
-    EXPECT_NE(ReadBytes(settingsFile).find("FaceName=Noto Sans Mono CJK JP\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(settingsFile).find("FaceName=Noto Sans CJK JP\r\n"), std::string::npos);
 }

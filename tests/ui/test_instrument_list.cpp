@@ -91,3 +91,21 @@ TEST(ToneNumbers, OnlyGameInstrumentsHaveToneNumbers) {
     EXPECT_EQ(ToneNumberText(339), "");
     EXPECT_EQ(ToneNumberText(302), "5, 6, 100, 101");
 }
+
+// A Ctrl+click on the selected row (or Ctrl+Space on it) would clear the selection; the list keeps
+// showing the part's instrument, which does not change.
+TEST_F(UiTest, CtrlClickOnTheSelectedRowKeepsItSelected) {
+    QListWidget* list = window->InstrumentList();
+    Pick(list, "303.キーボード系2");
+    const int row = list->currentRow();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(row)).center());
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->row(list->selectedItems().first()), row);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->row(list->selectedItems().first()), row);
+    EXPECT_EQ(ws().Current().Program, 302);
+    EXPECT_EQ(window->ToneBox()->text(), "303.キーボード系2");
+}

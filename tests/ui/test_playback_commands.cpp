@@ -42,7 +42,7 @@ TEST_F(PlaybackUiTest, F11PlaysAndTheTimerMovesTheSlider) {
 
     QTest::keyClick(window->ScoreBox(), Qt::Key_F11);
     EXPECT_EQ(seq->TakeCommands(),
-              (Commands{"close all", "open .\\DiduMIDI.tmp type sequencer alias MELODYMIDI",
+              (Commands{"close all", "open " + TempFile() + " type sequencer alias MELODYMIDI",
                         "play MELODYMIDI from 0 notify"}));
     EXPECT_TRUE(TempFileExists());
 
@@ -64,7 +64,7 @@ TEST_F(PlaybackUiTest, F11PlaysAndTheTimerMovesTheSlider) {
     window->Workspace().Current().Modified = 0;
     window.reset();
     EXPECT_EQ(journal->back(), "close all");
-    EXPECT_FALSE(TempFileExists());
+    EXPECT_TRUE(TempFile().empty()); // the run's folder is gone
 }
 
 // ---- Practice: Shift+F11, Ctrl+F11, the loop, the tempo items and the lit notes ----
@@ -211,7 +211,7 @@ TEST_F(PlaybackUiTest, MidiExportWritesThePlayedFile) {
     const std::string path = folder.filePath("song.mid").toStdString();
     window->fileAnswers.push_back(FileChoice{path, "song.mid"});
     EXPECT_EQ(window->RunCommand(ID_EXPORT_MIDI), 1);
-    EXPECT_EQ(Slurp(path), Slurp(folder.filePath("DiduMIDI.tmp").toStdString()));
+    EXPECT_EQ(Slurp(path), Slurp(TempFile()));
     EXPECT_TRUE(window->messages.empty());
 }
 
@@ -256,7 +256,9 @@ TEST_F(PlaybackUiTest, SoundFontChoiceIsKeptInTheSettingsFile) {
     ASSERT_TRUE(WriteWholeFile(settingsFile, "[Font]\r\nHeight=-16\r\n"));
     window->fileAnswers.push_back(FileChoice{"/fonts/piano.sf2", "piano.sf2"});
     EXPECT_EQ(window->RunCommand(ID_SOUND_FONT), 1);
-    EXPECT_EQ(Slurp(settingsFile), "[Font]\r\nHeight=-16\r\n[Sound]\r\nSoundFont=/fonts/piano.sf2\r\n");
+    // The dialog's folder is kept too, as the last folder of any file dialog.
+    EXPECT_EQ(Slurp(settingsFile), "[Font]\r\nHeight=-16\r\n[Folders]\r\nLastFolder=/fonts/\r\n"
+                                   "[Sound]\r\nSoundFont=/fonts/piano.sf2\r\n");
     EXPECT_EQ(seq->soundFonts.back(), "/fonts/piano.sf2");
 
     window->RunCommand(ID_SOUND_FONT); // cancelled: nothing changes

@@ -1,6 +1,8 @@
 // The main window at start, its menu, its layout when resized, the about box and closing.
 #include "UiTestWindow.h"
 
+#include "files/Profile.h"
+#include "files/WindowFrame.h"
 #include "ui/CErrorListPanel.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
@@ -8,12 +10,18 @@
 #include "ui/MenuTemplate.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 TEST_F(UiTest, StartsWithEighteenNamedTabsAndClearControls) {
     EXPECT_EQ(window->windowTitle(), "zezi");
@@ -98,11 +106,15 @@ TEST_F(UiTest, CommandsWithoutHandlerAreGreyUntilConnected) {
     EXPECT_EQ(runs, 3);
 }
 
-// Controls sit where the template puts them, converted with the dialog font's base units.
+// Controls sit where the template puts them, converted with the dialog font's base units; the
+// labels, check boxes and the text button are fitted to their texts, and the controls beside them
+// give way (next test).
 TEST_F(UiTest, ControlsArePlacedAsTheTemplateSays) {
     const DialogUnits units = DialogUnits::FromFont(window->font());
+    EXPECT_EQ(units.baseY, QFontInfo(window->font()).pixelSize());
     for (const ControlTemplate& t : MainDialogTemplate()) {
-        if (t.id == 0)
+        if (t.id == 0 || t.kind == ControlKind::Label || t.kind == ControlKind::CheckBox ||
+            t.kind == ControlKind::PushButton)
             continue;
         QRect placed = window->Control(t.id)->geometry();
         // The error list, shown at first, shares the score box's place, under it.
@@ -111,10 +123,81 @@ TEST_F(UiTest, ControlsArePlacedAsTheTemplateSays) {
             EXPECT_LT(placed.height(), units.ToPixels(t).height());
             placed = placed.united(window->ErrorList()->geometry());
         }
+        // The slider's lower edge gives way to the time label under it.
+        if (t.kind == ControlKind::Slider) {
+            EXPECT_LE(placed.bottom(), units.ToPixels(t).bottom());
+            placed.setBottom(units.ToPixels(t).bottom());
+        }
         EXPECT_EQ(placed, units.ToPixels(t)) << t.id;
     }
     EXPECT_EQ(window->ClientArea()->size(), units.ClientSize());
     EXPECT_EQ(window->minimumSize(), units.ClientSize());
+}
+
+// Every text is whole (its control at least as large as the text needs) and no control touches
+// another, except the tab strip, which frames the controls placed on it.
+TEST_F(UiTest, NoTextIsCutAndNoControlTouchesItsNeighbour) {
+    QList<QWidget*> controls = window->ClientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    controls.removeOne(window->TabStrip());
+    for (QWidget* control : controls) {
+        const QString text = qobject_cast<QLabel*>(control) ? qobject_cast<QLabel*>(control)->text()
+                             : qobject_cast<QAbstractButton*>(control)
+                                 ? qobject_cast<QAbstractButton*>(control)->text()
+                                 : QString();
+        SCOPED_TRACE(text.toStdString());
+        if (!text.isEmpty()) {
+            EXPECT_GE(control->width(), control->sizeHint().width());
+            EXPECT_GE(control->height(), control->fontMetrics().height());
+        }
+        for (QWidget* other : controls) {
+            if (other != control) {
+                EXPECT_FALSE(control->geometry().adjusted(-1, -1, 1, 1).intersects(other->geometry()))
+                    << other->metaObject()->className() << " at " << other->x() << "," << other->y();
+            }
+        }
+    }
+}
+
+// At the default font the whole window, with a title bar and frame as tall as the common desktops
+// draw them, fits a 1366x768 screen above a 40-pixel task bar, and may be made no smaller than it
+// starts.
+TEST_F(UiTest, WindowFitsALaptopScreenAboveATaskBar) {
+    const QSize screen(1366, 768 - 40);
+    const int titleBarAndFrame = 48;
+    const int sideFrames = 16;
+    const QSize framed = window->size() + QSize(sideFrames, titleBarAndFrame);
+    EXPECT_LE(framed.width(), screen.width());
+    EXPECT_LE(framed.height(), screen.height());
+    EXPECT_LE(window->minimumSize().height(), window->height());
+    EXPECT_GE(window->ClientArea()->height(), window->minimumSize().height() - window->menuBar()->height());
+}
+
+// Enter and Space on a focused push button press it; Enter closes nothing.
+TEST_F(UiTest, EnterAndSpaceOnAFocusedButtonPressIt) {
+    int runs = 0;
+    window->ConnectCommand(ID_ERROR_CHECK, [&] { ++runs; });
+    QWidget* button = window->Control(IDC_ERROR_CHECK_BUTTON);
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus());
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        QTest::keyClick(button, key);
+    EXPECT_EQ(runs, 3);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->messages.empty());
+}
+
+// Tab walks through the controls without stopping on the tab strip's scroll arrows.
+TEST_F(UiTest, TabOrderSkipsTheTabStripScrollArrows) {
+    window->Control(IDC_PLAY_BUTTON)->setFocus();
+    QList<QWidget*> visited;
+    for (int i = 0; i < 40 && !visited.contains(QApplication::focusWidget()); ++i) {
+        visited << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_TRUE(visited.contains(window->TabStrip()->tabBar()));
+    EXPECT_TRUE(visited.contains(window->ScoreBox()) || visited.contains(window->TabNameBox()));
+    for (QWidget* widget : visited)
+        EXPECT_EQ(qobject_cast<QToolButton*>(widget), nullptr) << widget->objectName().toStdString();
 }
 
 // Growing the window by 100 pixels each way widens the list, slider, tab strip, tab-name box,
@@ -197,4 +280,44 @@ TEST_F(UiTest, ClosingWithChangesShowsTheFirstModifiedTabAndAsks) {
     window->RunCommand(ID_APP_EXIT);
     EXPECT_EQ(window->messages.size(), 2u);
     EXPECT_FALSE(window->isVisible());
+}
+
+// The window's place is kept in Didu_Vavuz.ini [Window] when it closes and taken at the next start
+// when it fits the screen as it is now; a place off the screen or too large is not taken.
+TEST_F(UiTest, WindowPlaceIsRememberedWhenItFits) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize startSize = window->size();
+    const QRect placed(screen.topLeft() + QPoint(30, 20), startSize + QSize(40, 10));
+    window->setGeometry(placed);
+    ASSERT_TRUE(window->close());
+    ProfileDocument doc;
+    ASSERT_TRUE(LoadProfileFile(settingsFile, doc));
+    EXPECT_EQ(ReadWindowFrame(doc, "Window"),
+              (WindowFrame{placed.left(), placed.top(), placed.width(), placed.height()}));
+
+    window = OpenWindow();
+    EXPECT_EQ(window->geometry(), placed);
+
+    const WindowFrame outside[] = {
+        {screen.left() + 30, screen.top() + 20, screen.width(), placed.height()},
+        {screen.right() - 10, screen.top() + 20, placed.width(), placed.height()},
+    };
+    for (const WindowFrame& place : outside) {
+        window.reset();
+        WriteWindowFrame(doc, "Window", place);
+        ASSERT_TRUE(SaveProfileFile(settingsFile, doc));
+        window = OpenWindow();
+        EXPECT_EQ(window->size(), startSize) << place.x;
+    }
+}
+
+// With the settings file in a folder that is not there yet, closing creates it to keep the place.
+TEST_F(UiTest, ClosingCreatesTheSettingsFolderToKeepThePlace) {
+    window.reset();
+    settingsFile = folder.filePath("config/zezi/Didu_Vavuz.ini").toStdString();
+    window = OpenWindow();
+    ASSERT_TRUE(window->close());
+    ProfileDocument doc;
+    ASSERT_TRUE(LoadProfileFile(settingsFile, doc));
+    EXPECT_TRUE(ReadWindowFrame(doc, "Window"));
 }

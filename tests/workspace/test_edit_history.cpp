@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,7 +68,7 @@ TEST(EditHistory, ScriptsGiveTheExpectedState) {
         SCOPED_TRACE(c.script);
         CEditHistory history;
         RunScript(history, c.script);
-        EXPECT_EQ(history.Entries().size(), c.entries);
+        EXPECT_EQ(history.EntryCount(), c.entries);
         EXPECT_EQ(history.CurrentIndex(), c.current);
         EXPECT_EQ(history.SavedValid(), c.savedValid);
         EXPECT_EQ(history.IsAtSaved(), c.atSaved);
@@ -79,10 +81,10 @@ TEST(EditHistory, ScriptsGiveTheExpectedState) {
 TEST(EditHistory, RecordAfterUndoKeepsTheOlderEntries) {
     CEditHistory history;
     RunScript(history, "rrrbbr");
-    ASSERT_EQ(history.Entries().size(), 3u);
-    EXPECT_EQ(history.Entries()[0].Text, "");
-    EXPECT_EQ(history.Entries()[1].Text, "t1");
-    EXPECT_EQ(history.Entries()[2].Text, "t4");
+    ASSERT_EQ(history.EntryCount(), 3u);
+    EXPECT_EQ(history.EntryText(0), "");
+    EXPECT_EQ(history.EntryText(1), "t1");
+    EXPECT_EQ(history.EntryText(2), "t4");
     EXPECT_EQ(history.CurrentSelection(), (TextSelection{4, 4}));
 }
 
@@ -123,6 +125,58 @@ TEST(EditHistory, ResetKeepsBytesAsGivenWithAZeroSelection) {
     EXPECT_EQ(history.CurrentText(), cp932);
     EXPECT_EQ(history.CurrentSelection(), (TextSelection{0, 0}));
     EXPECT_TRUE(history.IsAtSaved());
+}
+
+// Entries hold only what their edit changed, yet every entry, undo and redo give the texts that
+// full copies would: checked against full copies over a long run of random edits, undos and redos
+// on a 10 KB text, with a save in between.
+TEST(EditHistory, EntriesKeepOnlyTheirEditAndGiveBackEveryText) {
+    std::mt19937 random(9);
+    std::string text(10000, 'a');
+    for (char& c : text)
+        c = static_cast<char>('A' + random() % 26);
+    CEditHistory history;
+    history.ResetTo(text);
+    std::vector<std::string> copies{text}; // what each entry's text must be
+    std::size_t current = 0;
+    std::size_t stored = 0;
+    for (int step = 0; step < 1000; ++step) {
+        const unsigned action = random() % 10;
+        if (action == 0 && history.CanUndo()) {
+            ASSERT_EQ(history.StepBack()->Text, copies[--current]);
+        } else if (action == 1 && history.CanRedo()) {
+            ASSERT_EQ(history.StepForward()->Text, copies[++current]);
+        } else {
+            if (step == 500)
+                history.MarkSaved();
+            const std::string& now = copies[current];
+            const TextEdit edit{random() % (now.size() + 1), random() % 3, std::string(random() % 3, 'z')};
+            history.Record({step, step}, edit);
+            copies.resize(++current);
+            copies.push_back(std::string(now).replace(edit.Position, edit.Length, edit.Inserted));
+            const HistoryEntry& entry = history.Entry(current);
+            stored += entry.Removed.size() + entry.Inserted.size();
+        }
+        ASSERT_EQ(history.CurrentText(), copies[current]);
+    }
+    ASSERT_EQ(history.EntryCount(), copies.size());
+    for (std::size_t i = 0; i < copies.size(); i += 97)
+        EXPECT_EQ(history.EntryText(i), copies[i]) << i;
+    EXPECT_LE(stored, 1000u * 4);
+}
+
+// The whole new text, as older callers give it, is kept as the bytes that differ.
+TEST(EditHistory, AWholeNewTextIsKeptAsItsDifference) {
+    CEditHistory history;
+    history.ResetTo("X:1\r\nK:C\r\nCDEF|");
+    history.Record({1, 1}, std::string("X:1\r\nK:G\r\nCDEF|"));
+    const HistoryEntry& entry = history.Entry(1);
+    EXPECT_EQ(entry.Position, 7u);
+    EXPECT_EQ(entry.Removed, "C");
+    EXPECT_EQ(entry.Inserted, "G");
+    EXPECT_EQ(EditBetween("abc", "abc"), (TextEdit{3, 0, ""}));
+    EXPECT_EQ(EditBetween("aaa", "aa"), (TextEdit{2, 1, ""}));
+    EXPECT_EQ(EditBetween("", "xy"), (TextEdit{0, 0, "xy"}));
 }
 
 } // namespace

@@ -234,7 +234,7 @@ TEST_F(WorkspaceTest, TypingIncludesOnlyABlankPart) {
     EXPECT_EQ(ws.Current().Session, 1);
     EXPECT_EQ(window.CallCount("SetIncludeBox"), 1);
     EXPECT_EQ(window.includeBox, true);
-    EXPECT_EQ(ws.Current().History.Entries().size(), 4u);
+    EXPECT_EQ(ws.Current().History.EntryCount(), 4u);
     EXPECT_TRUE(window.editItems[ID_EDIT_UNDO]);
     EXPECT_FALSE(window.editItems[ID_EDIT_REDO]);
 
@@ -312,6 +312,51 @@ TEST_F(WorkspaceTest, FakeTabNameBoxRenamesTheCurrentPart) {
     window.SetTabNameBox("song");
     EXPECT_EQ(ws.Part(4).TabName, "song");
     EXPECT_EQ(window.captions[4], "song");
+}
+
+// The project state (names, instruments, include flags, score files, solo) is compared with the one
+// last opened or saved as a project; before any, nothing counts as changed, and a change put
+// back by hand is no change. The text itself is not part of it.
+TEST_F(WorkspaceTest, ProjectStateDiffersFromTheOneLastMarked) {
+    struct Case {
+        const char* name;
+        std::function<void(CPartWorkspace&)> change;
+        bool differs;
+    };
+    const Case cases[] = {
+        {"tab name", [](CPartWorkspace& w) { w.Part(4).TabName = "Bass"; }, true},
+        {"instrument", [](CPartWorkspace& w) { w.SetPartProgram(4, 33); }, true},
+        {"include", [](CPartWorkspace& w) { w.Part(4).Session = 1; }, true},
+        {"solo", [](CPartWorkspace& w) { w.SetSolo(4); }, true},
+        {"score file", [](CPartWorkspace& w) { w.Part(4).FilePath = "/music/bass.abc"; }, true},
+        {"text only (a part that holds text)",
+         [](CPartWorkspace& w) {
+             w.Current().History.ResetTo("X:1");
+             w.RecordEdit({4, 4}, "X:12");
+         },
+         false},
+        {"name changed and back",
+         [](CPartWorkspace& w) {
+             const std::string old = w.Part(4).TabName;
+             w.Part(4).TabName = "Bass";
+             w.Part(4).TabName = old;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPartWorkspace withoutProject;
+        c.change(withoutProject);
+        EXPECT_FALSE(withoutProject.ProjectStateDiffers());
+
+        CPartWorkspace w;
+        w.MarkProjectState();
+        EXPECT_FALSE(w.ProjectStateDiffers());
+        c.change(w);
+        EXPECT_EQ(w.ProjectStateDiffers(), c.differs);
+        w.MarkProjectState();
+        EXPECT_FALSE(w.ProjectStateDiffers());
+    }
 }
 
 } // namespace
