@@ -37,6 +37,15 @@ protected:
         }
         return roll;
     }
+    // The roll's view of a first tab holding `bars` times "C D E F ".
+    CPianoRollView* RollOfBars(int bars) {
+        QString tune;
+        for (int i = 0; i < bars; ++i)
+            tune += "C D E F ";
+        TypeInto(0, tune);
+        CPianoRollWindow* roll = OpenRoll();
+        return roll ? roll->View() : nullptr;
+    }
     // The point of a note's middle in the view's viewport.
     QPoint NoteMiddle(CPianoRollView* view, int part, std::size_t note) {
         const RollPart& p = view->Scene().parts[part];
@@ -123,13 +132,8 @@ TEST_F(PianoRollUiTest, HoveringANoteShowsWhatItIs) {
 // The time strip sets where the next F11 starts, and while playing seeks at once; the cursor
 // follows the playback timer's position and the view scrolls to keep it in sight.
 TEST_F(PianoRollUiTest, TimeStripSeeksAndTheCursorFollowsPlayback) {
-    QString tune;
-    for (int i = 0; i < 100; ++i)
-        tune += "C D E F ";
-    TypeInto(0, tune);
-    CPianoRollWindow* roll = OpenRoll();
-    ASSERT_NE(roll, nullptr);
-    CPianoRollView* view = roll->View();
+    CPianoRollView* view = RollOfBars(100);
+    ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->PixelsPerSecond(), kDefaultPixelsPerSecond); // 1000 ms are 80 pixels
 
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, TimeStripPoint(view, 1000));
@@ -153,13 +157,8 @@ TEST_F(PianoRollUiTest, TimeStripSeeksAndTheCursorFollowsPlayback) {
 
 // With every row in sight, the wheel scrolls through time.
 TEST_F(PianoRollUiTest, TheWheelScrollsThroughTime) {
-    QString tune;
-    for (int i = 0; i < 50; ++i)
-        tune += "C D E F ";
-    TypeInto(0, tune);
-    CPianoRollWindow* roll = OpenRoll();
-    ASSERT_NE(roll, nullptr);
-    CPianoRollView* view = roll->View();
+    CPianoRollView* view = RollOfBars(50);
+    ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->verticalScrollBar()->maximum(), 0);
     const QPoint at(200, 100);
     QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), {}, QPoint(0, -240), Qt::NoButton, {},
