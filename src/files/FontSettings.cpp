@@ -66,7 +66,5 @@ LogFontFields ReadEditorFont(const std::string& settingsFile) {
 }
 
 bool WriteEditorFont(const std::string& settingsFile, const LogFontFields& fields) {
-    ProfileDocument doc = LoadProfileOrEmpty(settingsFile);
-    WriteFontSettings(doc, fields);
-    return SaveProfileFile(settingsFile, doc);
+    return EditProfileFile(settingsFile, [&](ProfileDocument& doc) { WriteFontSettings(doc, fields); });
 }

@@ -29,7 +29,6 @@ PianoRollSettings LoadPianoRollSettings(const std::string& settingsFile) {
 }
 
 bool SavePianoRollSettings(const std::string& settingsFile, const PianoRollSettings& settings) {
-    ProfileDocument doc = LoadProfileOrEmpty(settingsFile);
-    WritePianoRollSettings(doc, settings);
-    return SaveProfileFile(settingsFile, doc);
+    return EditProfileFile(settingsFile,
+                           [&](ProfileDocument& doc) { WritePianoRollSettings(doc, settings); });
 }

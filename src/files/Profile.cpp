@@ -220,3 +220,9 @@ ProfileDocument LoadProfileOrEmpty(const std::string& path) {
 bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::string* reason) {
     return SaveWholeFile(path, doc.Bytes(), reason);
 }
+
+bool EditProfileFile(const std::string& path, const std::function<void(ProfileDocument&)>& edit) {
+    ProfileDocument doc = LoadProfileOrEmpty(path);
+    edit(doc);
+    return SaveProfileFile(path, doc);
+}

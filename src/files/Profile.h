@@ -5,6 +5,7 @@
 // order the document does not change stay as they were. Lines are written with CR LF.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,10 @@ ProfileDocument LoadProfileOrEmpty(const std::string& path);
 
 // Writes the document's text as the file's new content; false, with reason, when it cannot.
 bool SaveProfileFile(const std::string& path, const ProfileDocument& doc, std::string* reason = nullptr);
+
+// The file's document (empty when missing or unreadable), changed by edit and written back once;
+// everything edit leaves alone stays as it was. False when the file cannot be written.
+bool EditProfileFile(const std::string& path, const std::function<void(ProfileDocument&)>& edit);
 
 // Section and key names compare like the Windows profile functions: ASCII letters without regard
 // to case, the two bytes of a CP932 double-byte character exactly.

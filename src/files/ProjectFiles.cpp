@@ -94,10 +94,7 @@ void WriteProjectDocument(ProfileDocument& doc, const ProjectContents& contents)
 }
 
 bool SaveProjectFile(const std::string& projectPath, const ProjectContents& contents) {
-    ProfileDocument doc;
-    LoadProfileFile(projectPath, doc); // a missing file starts empty
-    WriteProjectDocument(doc, contents);
-    return SaveProfileFile(projectPath, doc);
+    return EditProfileFile(projectPath, [&](ProfileDocument& doc) { WriteProjectDocument(doc, contents); });
 }
 
 bool ConfirmDiscardAll(CPartWorkspace& ws, IWindowOps& win) {

@@ -12,14 +12,11 @@ const char* const kKey = "SoundFont";
 } // namespace
 
 std::string ReadSoundFontSetting(const std::string& settingsFile) {
-    ProfileDocument doc;
-    LoadProfileFile(settingsFile, doc); // a missing file: nothing chosen
-    return Cp932ToUtf8(doc.GetString(kSection, kKey, ""));
+    return Cp932ToUtf8(
+        LoadProfileOrEmpty(settingsFile).GetString(kSection, kKey, "")); // none: nothing chosen
 }
 
 bool WriteSoundFontSetting(const std::string& settingsFile, const std::string& soundFont) {
-    ProfileDocument doc;
-    LoadProfileFile(settingsFile, doc); // a missing file starts empty
-    doc.SetString(kSection, kKey, Utf8ToCp932(soundFont));
-    return SaveProfileFile(settingsFile, doc);
+    return EditProfileFile(
+        settingsFile, [&](ProfileDocument& doc) { doc.SetString(kSection, kKey, Utf8ToCp932(soundFont)); });
 }

@@ -11,14 +11,10 @@ const char* const kErrorList = "ErrorList";
 } // namespace
 
 bool ReadErrorListShown(const std::string& settingsFile) {
-    ProfileDocument doc;
-    LoadProfileFile(settingsFile, doc); // nothing is reported: the default applies
-    return doc.GetInt(kSection, kErrorList, 1) != 0;
+    return LoadProfileOrEmpty(settingsFile).GetInt(kSection, kErrorList, 1) != 0; // none: the default
 }
 
 bool WriteErrorListShown(const std::string& settingsFile, bool shown) {
-    ProfileDocument doc;
-    LoadProfileFile(settingsFile, doc); // a missing file starts empty
-    doc.SetString(kSection, kErrorList, shown ? "1" : "0");
-    return SaveProfileFile(settingsFile, doc);
+    return EditProfileFile(
+        settingsFile, [&](ProfileDocument& doc) { doc.SetString(kSection, kErrorList, shown ? "1" : "0"); });
 }
