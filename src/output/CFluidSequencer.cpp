@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,9 +26,9 @@ constexpr const char* kFileDriver = "file";
 // output to play the fade is bounded, for an output that has stalled.
 constexpr int kFadeFrames = kFluidSampleRate * 5 / 1000;
 constexpr auto kOutputWaitLimit = std::chrono::milliseconds(100);
-// Blocks rendered after the reset of a stop, so that it reaches every voice and the reverb.
-constexpr int kFlushBlocks = 2;
-constexpr auto kFileOutputFlush = std::chrono::milliseconds(10);
+// Frames rendered and dropped after each step of silencing a stop: the synthesizer carries a reset
+// out only in the blocks it renders.
+constexpr int kFlushFrames = 1024;
 // Errors and warnings kept for the failure message.
 constexpr std::size_t kKeptMessages = 6;
 
@@ -122,7 +123,8 @@ std::string JoinNames(const std::vector<std::string>& names) {
 // One file loaded into a FluidSynth player, sounding through an audio driver. The player must
 // exist before the driver and the driver goes first; a player cannot drop its file, so every
 // load makes both afresh. The synthesizer outlives them: before a driver goes its output fades
-// out, and every voice and the reverb are silenced, so that nothing of one play sounds in the next.
+// out, and once both are gone every voice and the reverb are silenced, so that nothing of one play
+// sounds in the next.
 class FluidEngine : public ISequencerEngine {
 public:
     explicit FluidEngine(FluidSequencerOptions options) : options_(std::move(options)) {
@@ -181,16 +183,19 @@ public:
         return false;
     }
 
+    // The player goes before the silencing render, which would otherwise move it on.
     void Unload() override {
+        const bool sounded = driver_ != nullptr;
         if (driver_) {
             FadeOut();
-            Silence();
             Fluid().delete_fluid_audio_driver(driver_);
             driver_ = nullptr;
         }
         if (player_)
             Fluid().delete_fluid_player(player_);
         player_ = nullptr;
+        if (sounded)
+            Silence();
     }
 
     bool Start() override { return player_ && Fluid().fluid_player_play(player_) == FLUID_OK; }
@@ -264,19 +269,23 @@ private:
         WaitFor([this] { return faded_.load(std::memory_order_acquire); });
     }
 
-    // Every voice and the effects are reset while the output still runs (muted after a fade): the
-    // synthesizer carries a reset out only in the blocks it renders, and it must be done before
-    // the next output starts.
+    // Every voice and the effects are silenced here, with no output running: rendered on this
+    // thread, it is done before the next output starts however busy the machine is. The voices go
+    // first; their last blocks still reach the reverb, which then takes two resets to be clear.
     void Silence() {
         Fluid().fluid_synth_all_sounds_off(synth_, -1);
-        Fluid().fluid_synth_system_reset(synth_);
-        if (ownCallback_) {
-            const int from = renders_.load();
-            WaitFor([this, from] { return renders_.load() - from >= kFlushBlocks; });
-        } else {
-            // FluidSynth's file output renders a block every 1.5 ms of its own.
-            std::this_thread::sleep_for(kFileOutputFlush);
+        RenderAndDrop();
+        for (int reset = 0; reset < 2; ++reset) {
+            Fluid().fluid_synth_system_reset(synth_);
+            RenderAndDrop();
         }
+    }
+
+    void RenderAndDrop() {
+        std::vector<float> left(kFlushFrames), right(kFlushFrames);
+        float* out[2] = {left.data(), right.data()};
+        float* fx[4] = {left.data(), right.data(), left.data(), right.data()};
+        Fluid().fluid_synth_process(synth_, kFlushFrames, 4, fx, 2, out);
     }
 
     // Waits until done() holds, or for at most the limit, for an output that has stalled.
@@ -299,7 +308,6 @@ private:
         }
         if (self->fading_.load(std::memory_order_acquire))
             self->ApplyFade(len, nout, out);
-        self->renders_.fetch_add(1);
         return result;
     }
 
@@ -329,8 +337,7 @@ private:
     bool ownCallback_ = false;
     std::atomic<bool> fading_{false};
     std::atomic<bool> faded_{false};
-    int fadeLeft_ = 0;            // frames of the fade still to play; written before fading_ is set
-    std::atomic<int> renders_{0}; // blocks the audio callback has rendered
+    int fadeLeft_ = 0; // frames of the fade still to play; written before fading_ is set
 };
 
 } // namespace
