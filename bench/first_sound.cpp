@@ -6,9 +6,9 @@
 // F11 takes is counted whole, so the figure is an upper bound.
 #include "files/FileService.h"
 #include "files/Paths.h"
-#include "output/CFluidSequencer.h"
 #include "output/PlaybackController.h"
 #include "output/WorkspaceConversion.h"
+#include "sound/CFluidSequencer.h"
 #include "support/FakePlaybackView.h"
 #include "support/FakeWindowOps.h"
 

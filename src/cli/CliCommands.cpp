@@ -14,9 +14,9 @@
 #include "files/SoundSettings.h"
 #include "output/ConverterInput.h"
 #include "output/ErrorRows.h"
-#include "output/FluidRenderer.h"
 #include "output/MidiFileWriter.h"
 #include "output/WorkspaceConversion.h"
+#include "sound/FluidRenderer.h"
 
 #include <algorithm>
 #include <charconv>

@@ -47,14 +47,14 @@ void OnExportMidi(CPlaybackController& playback, IWindowOps& window) {
 }
 
 void OnExportWav(CPlaybackController& playback, IWindowOps& window, IProgressRunner& progress,
-                 const std::string& soundFont) {
+                 const std::string& soundFont, const WavRenderer& render) {
     const std::optional<ExportJob> job = PrepareExport(playback, window, "wav", "WAVファイル(*.wav)");
     if (!job)
         return;
     std::string failure;
     const RenderOutcome outcome = progress.Run(
         "「" + job->choice.fileName + "」に書き出しています...", [&](const IProgressRunner::Report& report) {
-            return RenderMidiToWav(job->file, job->choice.path, soundFont, report, failure);
+            return render(job->file, job->choice.path, soundFont, report, failure);
         });
     if (outcome == RenderOutcome::Failed)
         ReportFailure(window, failure);

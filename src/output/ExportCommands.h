@@ -1,8 +1,8 @@
 // The play's MIDI file and a chosen name in; that file, or its sound rendered as WAV, written out.
 #pragma once
 
-#include "output/FluidRenderer.h"
 #include "output/PlaybackController.h"
+#include "output/RenderOutcome.h"
 #include "workspace/WindowOps.h"
 
 #include <functional>
@@ -22,8 +22,14 @@ public:
 
 // MIDI export: the file a play would play now, under the name chosen in a save dialog.
 void OnExportMidi(CPlaybackController& playback, IWindowOps& window);
-// WAV export: that file rendered with the given sound font choice, under the name chosen.
+// Renders a MIDI file's bytes into a WAV file at a path with a sound font choice; progress is told
+// the fraction done and returns false to cancel; failure says why a render failed.
+using WavRenderer = std::function<RenderOutcome(
+    const std::string& midi, const std::string& wavPath, const std::string& soundFont,
+    const std::function<bool(double)>& progress, std::string& failure)>;
+
+// WAV export: that file rendered by render with the given sound font choice, under the name chosen.
 void OnExportWav(CPlaybackController& playback, IWindowOps& window, IProgressRunner& progress,
-                 const std::string& soundFont);
+                 const std::string& soundFont, const WavRenderer& render);
 // The sound font choice: an open dialog for .sf2/.sf3 files; the path chosen, or nothing.
 std::optional<std::string> ChooseSoundFont(IWindowOps& window);

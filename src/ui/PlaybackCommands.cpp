@@ -5,6 +5,7 @@
 #include "files/SoundSettings.h"
 #include "output/ExportCommands.h"
 #include "output/PlaybackController.h"
+#include "sound/FluidRenderer.h"
 #include "ui/CDiduVavuzDlg.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
@@ -210,8 +211,9 @@ void ConnectPracticeCommands(CDiduVavuzDlg& window, Playback* p) {
 void ConnectExportCommands(CDiduVavuzDlg& window, Playback* p) {
     IWindowOps& win = window;
     window.ConnectCommand(ID_EXPORT_MIDI, [p, &win] { OnExportMidi(p->controller, win); });
-    window.ConnectCommand(ID_EXPORT_WAV,
-                          [p, &win] { OnExportWav(p->controller, win, p->progress, p->soundFont); });
+    window.ConnectCommand(ID_EXPORT_WAV, [p, &win] {
+        OnExportWav(p->controller, win, p->progress, p->soundFont, RenderMidiToWav);
+    });
     window.ConnectCommand(ID_SOUND_FONT, [p, &window] {
         const std::optional<std::string> chosen = ChooseSoundFont(window);
         if (!chosen)

@@ -3,7 +3,8 @@
 
 #include "files/FileService.h"
 #include "files/Paths.h"
-#include "output/CFluidSequencer.h"
+#include "sound/CFluidSequencer.h"
+#include "sound/FluidRenderer.h"
 #include "support/FakePlaybackView.h"
 #include "support/FakeSequencer.h"
 #include "support/FakeWindowOps.h"
@@ -100,7 +101,7 @@ TEST_F(ExportTest, WavExportRendersUnderTheProgressDialog) {
     if (FindSoundFont().empty())
         GTEST_SKIP() << "no General MIDI sound font installed";
     Answer("song.wav");
-    OnExportWav(*controller, window, progress, "");
+    OnExportWav(*controller, window, progress, "", RenderMidiToWav);
     ASSERT_EQ(progress.texts.size(), 1u);
     EXPECT_NE(progress.texts[0].find("song.wav"), std::string::npos);
     EXPECT_EQ(window.dialogs.at(0).defaultExtension, "wav");
@@ -111,13 +112,13 @@ TEST_F(ExportTest, WavExportRendersUnderTheProgressDialog) {
 
     progress.cancelAfter = 1;
     Answer("cancelled.wav");
-    OnExportWav(*controller, window, progress, "");
+    OnExportWav(*controller, window, progress, "", RenderMidiToWav);
     EXPECT_EQ(out.Names(), std::vector<std::string>{"song.wav"});
     EXPECT_TRUE(window.messages.empty());
 
     progress.cancelAfter = -1;
     window.choices.push_back(FileChoice{out / "missing/x.wav", "x.wav"});
-    OnExportWav(*controller, window, progress, "");
+    OnExportWav(*controller, window, progress, "", RenderMidiToWav);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].text.find("x.wav"), std::string::npos);
     EXPECT_EQ(out.Names(), std::vector<std::string>{"song.wav"});

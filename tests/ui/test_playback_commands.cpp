@@ -22,7 +22,7 @@
 #include <QTimer>
 
 #include "files/FileService.h"
-#include "output/CFluidSequencer.h"
+#include "sound/CFluidSequencer.h"
 #include "support/Slurp.h"
 #include "support/WavFile.h"
 

@@ -1,5 +1,5 @@
 // The FluidSynth library's name in; its functions, loaded the first time sound is needed, out.
-#include "output/FluidLibrary.h"
+#include "sound/FluidLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,8 +1,8 @@
 // Sequencer command strings in; the MIDI file played through FluidSynth to the sound output out.
-#include "output/CFluidSequencer.h"
+#include "sound/CFluidSequencer.h"
 
 #include "files/FileService.h"
-#include "output/FluidLibrary.h"
+#include "sound/FluidLibrary.h"
 
 #include <atomic>
 #include <chrono>

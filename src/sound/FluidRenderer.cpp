@@ -1,10 +1,10 @@
 // A Standard MIDI File's bytes and a sound font in; a 44.1 kHz 16-bit stereo WAV file rendered offline out.
-#include "output/FluidRenderer.h"
+#include "sound/FluidRenderer.h"
 
 #include "files/FileService.h"
-#include "output/CFluidSequencer.h"
-#include "output/FluidLibrary.h"
 #include "output/MidiTiming.h"
+#include "sound/CFluidSequencer.h"
+#include "sound/FluidLibrary.h"
 
 #include <algorithm>
 #include <cstdint>

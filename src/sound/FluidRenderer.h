@@ -1,10 +1,10 @@
 // A Standard MIDI File's bytes and a sound font in; a 44.1 kHz 16-bit stereo WAV file rendered offline out.
 #pragma once
 
+#include "output/RenderOutcome.h"
+
 #include <functional>
 #include <string>
-
-enum class RenderOutcome { Done, Cancelled, Failed };
 
 // After the file's last event the notes are released and ring out for this long; no render is
 // longer than the cap, whatever the file says.

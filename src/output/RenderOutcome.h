@@ -1,0 +1,4 @@
+// A render of a MIDI file into a sound file in; how it ended out.
+#pragma once
+
+enum class RenderOutcome { Done, Cancelled, Failed };
