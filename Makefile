@@ -3,6 +3,8 @@
 # Also: `make install PREFIX=...` (default /usr/local), `make deb` (the Debian package, in build/)
 # and `make check-install` (a staging install checked with the desktop's validators).
 # `make sanitize` runs the tests under the sanitizers and the fuzz targets (CI does both).
+# `make check-format` checks every source against .clang-format. ZEZI_WERROR=ON (CI) makes every
+# compiler warning an error in both builds.
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev \
@@ -14,8 +16,10 @@ PREFIX ?= /usr/local
 # The sanitizer build: clang with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer.
 SANITIZE_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 20
+ZEZI_WERROR ?= OFF
+FORMAT_PACKAGES := clang-format
 
-.PHONY: all deps configure build test sanitize run install deb check-install clean
+.PHONY: all deps configure build test sanitize check-format run install deb check-install clean
 
 all: build
 
@@ -36,7 +40,7 @@ deps:
 	$(call install_missing,$(PACKAGES))
 
 configure: deps
-	cmake --preset default
+	cmake --preset default -DZEZI_WERROR=$(ZEZI_WERROR)
 
 build: configure
 	cmake --build --preset default -j $(JOBS)
@@ -47,10 +51,15 @@ test: build
 # Every test again in the sanitizer build, then each fuzz target for FUZZ_SECONDS over its seeds.
 sanitize: deps
 	$(call install_missing,$(SANITIZE_PACKAGES))
-	cmake --preset sanitize
+	cmake --preset sanitize -DZEZI_WERROR=$(ZEZI_WERROR)
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 	scripts/fuzz.sh build-sanitize $(FUZZ_SECONDS) $(JOBS)
+
+# clang-format changes nothing in the sources of the programs, tests, benchmarks and fuzz targets.
+check-format:
+	$(call install_missing,$(FORMAT_PACKAGES))
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
 
 # The display is checked before anything is installed or built, and only the program is built.
 run:

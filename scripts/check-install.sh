@@ -106,9 +106,10 @@ fi
 
 # ---- the programs ----
 check "zezi-cli --version prints $version" bash -c "[[ \$('$usr/bin/zezi-cli' --version) == 'zezi-cli $version' ]]"
-# FluidSynth is loaded only when sound is needed: neither program names it as a library.
+# FluidSynth is loaded only when sound is needed: neither program needs it as a library, not even
+# through another one.
 check "zezi and zezi-cli start without loading FluidSynth" \
-    bash -c "! readelf -d '$usr/bin/zezi-cli' '$usr/bin/zezi' | grep -q 'NEEDED.*fluidsynth'"
+    bash -c "! ldd '$usr/bin/zezi-cli' '$usr/bin/zezi' | grep -q fluidsynth"
 check "zezi --version prints $version without a display" \
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash -c "[[ \$('$usr/bin/zezi' --version) == 'zezi $version' ]]"
 # The commands are the indented words after "Commands:" in --help.

@@ -31,8 +31,8 @@ inline bool IsFullWidthChar(const unsigned char* p) {
 class SourceReader {
 public:
     SourceReader() = default;
-    // Reads data[0] to data[length - 1]; data[length] is never read.
-    SourceReader(const char* data, std::size_t length) : data(data), length(data ? length : 0) {}
+    // Reads start[0] to start[count - 1]; start[count] is never read.
+    SourceReader(const char* start, std::size_t count) : data(start), length(start ? count : 0) {}
     explicit SourceReader(const char* zeroTerminated);
 
     const char* data = nullptr;

@@ -163,7 +163,7 @@ private:
     void CreateTabs();
     void OnSize(int cx, int cy);
     // Local files of a drag: true when the window takes them; with drop, they are handed on.
-    bool TakeFileDrop(const QMimeData* data, bool drop);
+    bool TakeFileDrop(const QMimeData* mime, bool drop);
     // The question asked before the window closes; true when it may close.
     bool ConfirmClose();
 

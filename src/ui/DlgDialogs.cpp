@@ -106,14 +106,14 @@ void CDiduVavuzDlg::SetDropHandler(std::function<void(const std::vector<std::str
     dropHandler_ = std::move(handler);
     setAcceptDrops(static_cast<bool>(dropHandler_));
     // The score box takes text drops itself; files dropped on it are the window's.
-    scoreBox_->SetFileDrop([this](const QMimeData* data, bool drop) { return TakeFileDrop(data, drop); });
+    scoreBox_->SetFileDrop([this](const QMimeData* mime, bool drop) { return TakeFileDrop(mime, drop); });
 }
 
-bool CDiduVavuzDlg::TakeFileDrop(const QMimeData* data, bool drop) {
-    if (!dropHandler_ || !data->hasUrls())
+bool CDiduVavuzDlg::TakeFileDrop(const QMimeData* mime, bool drop) {
+    if (!dropHandler_ || !mime->hasUrls())
         return false;
     std::vector<std::string> paths;
-    for (const QUrl& url : data->urls())
+    for (const QUrl& url : mime->urls())
         if (url.isLocalFile())
             paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     if (paths.empty())

@@ -136,9 +136,10 @@ constexpr std::pair<int, int> kTempoItems[] = {
 
 // Everything playback keeps for as long as the window lives.
 struct Playback {
-    Playback(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer)
-        : window(window), view(window), controller(window.Workspace(), window, view, std::move(sequencer)),
-          follower(*window.ScoreBox()), progress(window) {}
+    Playback(CDiduVavuzDlg& mainWindow, std::unique_ptr<ISequencer> sequencer)
+        : window(mainWindow), view(mainWindow),
+          controller(mainWindow.Workspace(), mainWindow, view, std::move(sequencer)),
+          follower(*mainWindow.ScoreBox()), progress(mainWindow) {}
 
     // After every command the sequencer may have started playing or have notifications waiting.
     void PollSoon() {

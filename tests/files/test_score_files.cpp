@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                                1,
                                {"A", "B", "C"},
                                {{0, "A"}, {1, "B"}, {2, "C"}}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST_F(ScoreFiles, DropIntoTheShownPartUpdatesItsControlsOnly) {
     const std::string a = dir / "a.abc", b = dir / "b.abc";

@@ -21,7 +21,7 @@ public:
     };
 
     // Without a workspace, captions and the tab-name box only record what they were given.
-    explicit FakeWindowOps(CPartWorkspace* workspace = nullptr) : workspace(workspace) {
+    explicit FakeWindowOps(CPartWorkspace* shown = nullptr) : workspace(shown) {
         if (workspace)
             workspace->SetWindowOps(this);
     }

@@ -202,7 +202,7 @@ TEST_F(FeatureTest, FileDialogsStartWhereTheUserWorks) {
         }
         return folders;
     };
-    const auto all = [](const std::string& folder) { return std::vector<std::string>(4, folder); };
+    const auto all = [](const std::string& start) { return std::vector<std::string>(4, start); };
     const auto open = [this](int command, const std::string& path) {
         window->fileAnswers = {
             FileChoice{path, QFileInfo(QString::fromStdString(path)).fileName().toStdString()}};
