@@ -1,5 +1,4 @@
-// MIDI files and a sound font in; their sound played through FluidSynth into WAV files, or rendered offline,
-// out.
+// MIDI files and a sound font in; their sound through FluidSynth, played or rendered offline, as WAV out.
 #include "sound/CFluidSequencer.h"
 #include "sound/FluidRenderer.h"
 

@@ -1,5 +1,4 @@
-// Tracks in; the bytes of small Standard MIDI Files for the sequencer tests out, and a writer into a test
-// folder.
+// Tracks in; the bytes of small Standard MIDI Files out, for the sequencer tests, and a writer into a folder.
 #pragma once
 
 #include "files/FileService.h"
