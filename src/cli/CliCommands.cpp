@@ -12,7 +12,6 @@
 #include "files/ScoreFiles.h"
 #include "files/SettingsLocation.h"
 #include "files/SoundSettings.h"
-#include "output/ConverterInput.h"
 #include "output/ErrorRows.h"
 #include "output/FluidRenderer.h"
 #include "output/MidiFileWriter.h"
@@ -26,8 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
 
 struct Arguments {
     std::string command;
@@ -80,7 +77,7 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
             std::optional<int> instrument = InstrumentValueFromNumber(value);
             if (!instrument)
                 return Usage(err, "--instrument " + value + ": not an instrument number; use " +
-                                      kInstrumentRanges);
+                                      CatalogueNumberList());
             parsed.instrument = *instrument;
         } else if (isOutput) {
             if (!WritesAFile(parsed.command))

@@ -4,7 +4,7 @@
 #include "engine/CScoreConverter.h"
 #include "engine/ErrorList.h"
 #include "engine/Records.h"
-#include "output/ConverterInput.h"
+#include "engine/ConverterInput.h"
 #include "output/HeaderHint.h"
 
 std::string JoinFlagMessages(std::uint32_t code) {

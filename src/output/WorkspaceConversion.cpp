@@ -2,7 +2,7 @@
 #include "output/WorkspaceConversion.h"
 
 #include "engine/Records.h"
-#include "output/ConverterInput.h"
+#include "engine/ConverterInput.h"
 #include "output/MidiFileWriter.h"
 
 #include <memory>

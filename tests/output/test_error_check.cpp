@@ -4,7 +4,7 @@
 #include "engine/CScoreConverter.h"
 #include "engine/ConvResult.h"
 #include "engine/Records.h"
-#include "output/ConverterInput.h"
+#include "engine/ConverterInput.h"
 #include "support/FakeWindowOps.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Workspaces of texts, include flags and solo choices in; converted parts, errors, offsets and warnings out.
 #include "output/WorkspaceConversion.h"
 
-#include "output/ConverterInput.h"
+#include "engine/ConverterInput.h"
 #include "support/FakeWindowOps.h"
 
 #include <gtest/gtest.h>
