@@ -161,17 +161,6 @@ int RunCheck(const Arguments& args, bool terminal, std::ostream& out, std::ostre
     return lines.empty() ? kExitSuccess : kExitFindings;
 }
 
-// What playback checks before it converts: something must be selected and have text.
-bool HasSomethingToPlay(const CPartWorkspace& workspace) {
-    if (workspace.Solo != kNoSolo)
-        return workspace.Solo >= 0 && workspace.Solo < kPartCount &&
-               !workspace.Part(workspace.Solo).Text().empty();
-    for (int i = 0; i < kPartCount; ++i)
-        if (workspace.Part(i).Session == 1 && !workspace.Part(i).Text().empty())
-            return true;
-    return false;
-}
-
 // The input file (a score or project on the command line, or a project's score file) that output
 // names too, through whatever links; empty when there is none.
 std::string InputNamedBy(const std::string& output, const std::vector<std::string>& inputs,

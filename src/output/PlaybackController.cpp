@@ -92,18 +92,12 @@ void CPlaybackController::OnPlayCommand() {
 }
 
 int CPlaybackController::PrepareFile() {
-    if (workspace_.Solo == kNoSolo) {
-        bool any = false;
-        for (int i = 0; i < CPartWorkspace::Count && !any; ++i) {
-            const CPartRecord& part = workspace_.Part(i);
-            any = part.Session == 1 && !part.Text().empty();
+    if (!HasSomethingToPlay(workspace_)) {
+        // An empty solo part lets go of its solo, so the next play plays the included parts.
+        if (workspace_.Solo != kNoSolo) {
+            workspace_.SetSolo(kNoSolo);
+            view_.SetSoloBox(false);
         }
-        if (!any)
-            return 0;
-    } else if (workspace_.Solo >= 0 && workspace_.Solo < CPartWorkspace::Count &&
-               workspace_.Part(workspace_.Solo).Text().empty()) {
-        workspace_.SetSolo(kNoSolo);
-        view_.SetSoloBox(false);
         return 0;
     }
     if (!ApplyRewriteRule())

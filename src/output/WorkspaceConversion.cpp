@@ -41,6 +41,16 @@ void ConvertCandidatePart(CPartRecord& part, CScoreConverter& converter, PartInp
     part.NeedsConversion = 0;
 }
 
+bool HasSomethingToPlay(const CPartWorkspace& workspace) {
+    if (workspace.Solo != kNoSolo)
+        return workspace.Solo >= 0 && workspace.Solo < kPartCount &&
+               !workspace.Part(workspace.Solo).Text().empty();
+    for (int i = 0; i < kPartCount; ++i)
+        if (workspace.Part(i).Session == 1 && !workspace.Part(i).Text().empty())
+            return true;
+    return false;
+}
+
 int ConvertWorkspace(CPartWorkspace& workspace, IWindowOps& window) {
     auto input = std::make_unique<PartInput>(); // 20 KB: kept off the stack
     int converted = 0;
