@@ -3,6 +3,7 @@
 
 #include "engine/Instruments.h"
 #include "files/Cp932.h"
+#include "files/FileKinds.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/Profile.h"
@@ -100,8 +101,9 @@ bool SaveProjectFile(const std::string& projectPath, const ProjectContents& cont
 bool ConfirmDiscardAll(CPartWorkspace& ws, IWindowOps& win) {
     if (!ws.FirstModified())
         return true;
-    return win.MessageBox("現在の全タブの編集内容が破棄されます。よろしいですか？", "ABCファイルを開く",
-                          MsgIcon::Question, MsgButtons::YesNo) == ANSWER_YES;
+    const FileKindTexts& project = TextsOf(FileKind::Project);
+    return win.MessageBox(project.discardQuestion, project.openCaption, MsgIcon::Question,
+                          MsgButtons::YesNo) == ANSWER_YES;
 }
 
 void ApplyProjectEntry(CPartWorkspace& ws, IWindowOps& win, int index, const ProjectEntry& entry) {
@@ -165,8 +167,8 @@ void ApplyProject(CPartWorkspace& ws, IWindowOps& win, const ProjectContents& co
 int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectPath) {
     ProjectContents contents;
     if (!LoadProjectFile(projectPath, contents)) {
-        win.MessageBox("ABCファイルをオープンできません。", "ABCファイルを開く", MsgIcon::Error,
-                       MsgButtons::Ok);
+        const FileKindTexts& project = TextsOf(FileKind::Project);
+        win.MessageBox(project.cannotOpen, project.openCaption, MsgIcon::Error, MsgButtons::Ok);
         return 0;
     }
     ApplyProject(ws, win, contents);
@@ -180,8 +182,8 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
     request.initialName = ws.ProjectFileName;
     if (!ws.ProjectPath.empty())
         request.startFolder = FolderOf(ws.ProjectPath);
-    request.defaultExtension = "abcp";
-    request.filters = {{"ABCプロジェクトファイル(*.abcp)", "*.abcp"}};
+    request.defaultExtension = TextsOf(FileKind::Project).extension;
+    request.filters = FiltersOf(FileKind::Project);
     const auto choice = win.FileDialog(request);
     if (!choice)
         return 0;
@@ -207,12 +209,13 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
         }
     });
 
+    const FileKindTexts& project = TextsOf(FileKind::Project);
     if (!SaveProjectFile(ws.ProjectPath, contents)) {
-        win.MessageBox("ABCファイルを書き込めません。", "ABCファイルの保存", MsgIcon::Error, MsgButtons::Ok);
+        win.MessageBox(project.cannotWrite, project.saveCaption, MsgIcon::Error, MsgButtons::Ok);
         return 0;
     }
     if (!unnamed.empty())
-        win.MessageBox(UnnamedFilesMessage(unnamed), "ABCファイルの保存", MsgIcon::Warning, MsgButtons::Ok);
+        win.MessageBox(UnnamedFilesMessage(unnamed), project.saveCaption, MsgIcon::Warning, MsgButtons::Ok);
     ws.MarkProjectState();
     return 1;
 }
@@ -222,8 +225,8 @@ int OnOpenProject(CPartWorkspace& ws, IWindowOps& win) {
         return 0;
     FileDialogRequest request;
     request.save = false;
-    request.initialName = "*.abcp";
-    request.filters = {{"ABCプロジェクトファイル(*.abcp)", "*.abcp"}};
+    request.initialName = PatternName(FileKind::Project);
+    request.filters = FiltersOf(FileKind::Project);
     const auto choice = win.FileDialog(request);
     if (!choice)
         return 0;

@@ -1,6 +1,7 @@
 // The main window and a sequencer in; play, stop, playback timer, notifications and clean-up connected out.
 #include "ui/PlaybackCommands.h"
 
+#include "files/FileKinds.h"
 #include "files/SettingsLocation.h"
 #include "files/SoundSettings.h"
 #include "output/ExportCommands.h"
@@ -93,7 +94,7 @@ public:
         constexpr int kSteps = 1000;
         QProgressDialog dialog(QString::fromStdString(text), QStringLiteral("キャンセル"), 0, kSteps,
                                &window_);
-        dialog.setWindowTitle(QStringLiteral("書き出し"));
+        dialog.setWindowTitle(QString::fromUtf8(TextsOf(FileKind::WavExport).saveCaption));
         dialog.setWindowModality(Qt::WindowModal);
         dialog.setAutoClose(false);
         dialog.setAutoReset(false);
