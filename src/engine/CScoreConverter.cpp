@@ -1,10 +1,12 @@
 // One part's converter: a PartInput in; the event list, the error spans and the result flags out.
 #include "engine/CScoreConverter.h"
 
+#include "engine/BuildMessages.h"
+#include "engine/DrumRange.h"
 #include "engine/Instruments.h"
 #include "engine/Interpreter.h"
-#include "engine/PostProcess.h"
 #include "engine/ScanSource.h"
+#include "engine/TieJoin.h"
 #include "engine/Tokenizer.h"
 
 #include <algorithm>

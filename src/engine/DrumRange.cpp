@@ -1,6 +1,7 @@
 // Drum key ranges: a drum block's item timeline in, out-of-range notes turned into reported rests out.
-#include "engine/PostProcess.h"
+#include "engine/DrumRange.h"
 
+#include "engine/BuildMessages.h"
 #include "engine/Instruments.h"
 
 ConvResult CheckDrumRange(ItemTimeline& items, int instrument, ConversionRecords& records) {

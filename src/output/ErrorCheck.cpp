@@ -3,8 +3,8 @@
 
 #include "engine/CScoreConverter.h"
 #include "engine/ConvResult.h"
-#include "engine/Records.h"
 #include "engine/ConverterInput.h"
+#include "engine/Records.h"
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 

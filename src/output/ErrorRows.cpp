@@ -2,9 +2,9 @@
 #include "output/ErrorRows.h"
 
 #include "engine/CScoreConverter.h"
+#include "engine/ConverterInput.h"
 #include "engine/ErrorList.h"
 #include "engine/Records.h"
-#include "engine/ConverterInput.h"
 #include "output/HeaderHint.h"
 
 std::string RowMessages(const ErrorRow& row) {

@@ -1,8 +1,8 @@
 // The whole workspace in; every candidate part converted (errors, start offset) and the warnings report out.
 #include "output/WorkspaceConversion.h"
 
-#include "engine/Records.h"
 #include "engine/ConverterInput.h"
+#include "engine/Records.h"
 #include "output/MidiFileWriter.h"
 
 #include <memory>
