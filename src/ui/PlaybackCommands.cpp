@@ -148,8 +148,7 @@ struct Playback {
 
     // The current tab's sounding notes lit while something plays or is paused.
     void FollowNotes() {
-        const int state = controller.Player().State;
-        if (state == 2 || state == 3)
+        if (controller.Player().InPlay())
             follower.Show(window.Workspace().Current(), window.LastPos);
         else
             follower.Clear();
