@@ -57,7 +57,9 @@ int CSequencerPlayer::SendAndSet(const std::string& command, PlayerState after) 
 }
 
 int CSequencerPlayer::Open(const std::string& path) {
-    return CloseAll() && SendAndSet("open " + path + " type sequencer alias " + kSequencerAlias,
+    // The command splits words at blanks: a path with blanks stands in quotes.
+    const std::string word = path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"";
+    return CloseAll() && SendAndSet("open " + word + " type sequencer alias " + kSequencerAlias,
                                     PlayerState::Stopped)
                ? 1
                : 0;

@@ -44,6 +44,7 @@ public:
     void SetNotifyWindow(std::function<void(int flags)> window);
 
     // Each returns 1 on success and 0 when the sequencer refused the command.
+    // Opens the file at path (quoted in the command when it holds blanks).
     int Open(const std::string& path);
     int Play(int from);
     // Plays from `from` and stops at `to`, which ends the play as the end of the file does.

@@ -45,9 +45,7 @@ int CPlaybackController::ApplyRewriteRule() {
 }
 
 int CPlaybackController::OpenInSequencer(const char* name) {
-    // The sequencer's command splits words at blanks: a path with blanks stands in quotes.
-    const std::string path = RunFile(name);
-    return player_.Open(path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"");
+    return player_.Open(RunFile(name));
 }
 
 bool CPlaybackController::DeferredDuringWait(void (CPlaybackController::*command)()) {

@@ -690,6 +690,9 @@ TEST(SequencerPlayer, StateAndAnswers) {
     seq.replies.clear();
     EXPECT_EQ(player.Open("x.mid"), 1);
     EXPECT_EQ(player.State, PlayerState::Stopped);
+    EXPECT_EQ(seq.commands.back(), "open x.mid type sequencer alias MELODYMIDI");
+    EXPECT_EQ(player.Open("a b.mid"), 1);
+    EXPECT_EQ(seq.commands.back(), "open \"a b.mid\" type sequencer alias MELODYMIDI");
     seq.Fail("pause MELODYMIDI");
     EXPECT_EQ(player.Pause(), 0);
     EXPECT_EQ(player.State, PlayerState::Stopped);
