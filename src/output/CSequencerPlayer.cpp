@@ -38,7 +38,7 @@ void CSequencerPlayer::SetNotifyWindow(std::function<void(int flags)> window) {
 
 int CSequencerPlayer::Query(const std::string& command, std::string& answer) {
     const int result = sequencer_->SendCommand(command, answer);
-    LastError = result;
+    lastError_ = result;
     if (answer.size() > kAnswerCapacity)
         answer.resize(kAnswerCapacity);
     return result;

@@ -37,8 +37,6 @@ public:
     PlayerState State = PlayerState::Closed;
     // Playing or paused: a play is under way.
     bool InPlay() const { return State == PlayerState::Playing || State == PlayerState::Paused; }
-    // The sequencer's code for the last command sent, 0 when it succeeded.
-    int LastError = 0;
 
     // Where the end-of-play notifications go (the main window's handler); none until set.
     void SetNotifyWindow(std::function<void(int flags)> window);
@@ -66,6 +64,8 @@ public:
     int GetPosition();
 
     ISequencer& Sequencer() { return *sequencer_; }
+    // The sequencer's code for the last command sent, 0 when it succeeded.
+    int LastError() const { return lastError_; }
 
 private:
     // The command's result code; the answer is cut to what a 256-byte buffer holds.
@@ -77,4 +77,5 @@ private:
     int NumberOf(const std::string& command);
 
     std::unique_ptr<ISequencer> sequencer_;
+    int lastError_ = 0;
 };

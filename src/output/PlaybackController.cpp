@@ -56,7 +56,7 @@ bool CPlaybackController::DeferredDuringWait(void (CPlaybackController::*command
 }
 
 void CPlaybackController::ReportSoundFailure() {
-    const std::string why = player_.Sequencer().ErrorText(player_.LastError);
+    const std::string why = player_.Sequencer().ErrorText(player_.LastError());
     if (!why.empty())
         window_.MessageBox("音を出せませんでした。\n" + why, "ABC再生", MsgIcon::Error, MsgButtons::Ok);
 }
@@ -226,7 +226,7 @@ void CPlaybackController::ShowStopped() {
 }
 
 int CPlaybackController::OnSequencerNotify(int flags) {
-    if (flags == kNotifySuccessful && playWindow_ && LoopWindow) {
+    if (flags == kNotifySuccessful && playWindow_ && loopWindow) {
         // The window played to its end: once more from its start, without the pause of an end.
         view_.SetLastPos(playWindow_->from);
         view_.MoveSlider(playWindow_->from, false);
@@ -390,11 +390,11 @@ int CPlaybackController::PlaySelection(std::uint32_t start, std::uint32_t end) {
     FinishEndOfPlay(); // a new play needs no ring-out of the last one
     if (player_.State != PlayerState::Closed && !CloseForResume())
         return 0;
-    if (!(OnlyCurrentPart ? PreparePartFile() : PrepareFile()))
+    if (!(onlyCurrentPart ? PreparePartFile() : PrepareFile()))
         return FailPractice();
     ConvertCurrentIfChanged();
     const std::optional<PlayWindow> window = SelectionWindow(workspace_.Current(), start, end);
-    if (!window || !OpenAndPlay(OnlyCurrentPart ? kPartMidiFile : kTempMidiFile, window->from, window))
+    if (!window || !OpenAndPlay(onlyCurrentPart ? kPartMidiFile : kTempMidiFile, window->from, window))
         return FailPractice();
     return 1;
 }

@@ -492,7 +492,7 @@ TEST_F(PracticeTest, PracticeStartCutsTheEndOfPlayWaitShort) {
 // With the loop on, the end of the window starts it again at once, until F12.
 TEST_F(PracticeTest, LoopRepeatsTheWindowUntilStopped) {
     SetText(0, kScale);
-    controller->LoopWindow = true;
+    controller->loopWindow = true;
     ASSERT_EQ(controller->PlaySelection(4, 7), 1); // «E F»
     seq->TakeCommands();
     for (int round = 0; round < 3; ++round) {
@@ -522,7 +522,7 @@ TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
     const std::string ensemble = Slurp(controller->RunFile(kTempMidiFile));
     seq->TakeCommands();
 
-    controller->OnlyCurrentPart = true;
+    controller->onlyCurrentPart = true;
     controller->SetTempoPercent(75);
     EXPECT_TRUE(seq->TakeCommands().empty()); // nothing open: nothing to tell
     ASSERT_EQ(controller->PlaySelection(0, 7), 1);
