@@ -1,4 +1,4 @@
-// One block's second pass: the records, the timeline and the interpreter state the token handlers share.
+// One block's records, timeline and note limits in; the state its token handlers share out.
 #pragma once
 
 #include "engine/Chords.h"
