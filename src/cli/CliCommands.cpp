@@ -359,14 +359,6 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (parsed.command == "check")
         return RunCheck(parsed, mode.terminal, out, err);
     auto workspace = std::make_unique<CPartWorkspace>();
-    const int code = parsed.command == "render" ? RunRender(parsed, *workspace, err)
-                                                : RunMidi(parsed, *workspace, out, err);
-    if (mode.exiting) {
-        // The process ends here, with the workspace still whole: taking the 18 converters'
-        // containers apart node by node would cost more than the whole conversion.
-        out.flush();
-        err.flush();
-        std::_Exit(code);
-    }
-    return code;
+    return parsed.command == "render" ? RunRender(parsed, *workspace, err)
+                                      : RunMidi(parsed, *workspace, out, err);
 }

@@ -60,7 +60,7 @@ ProjectContents ReadProjectDocument(const ProfileDocument& doc, const std::strin
 
     for (int i = 0; i < kPartCount; ++i) {
         const std::string section = TabSection(i);
-        ProjectEntry& entry = contents.Tabs[i];
+        ProjectEntry& entry = contents.tabs[i];
         entry.TabName = Cp932ToUtf8(CutCp932(doc.GetString(section, "TabName", ""), kTabNameBytes));
         // A value the catalogue does not hold would write invalid program changes, or wrap
         // into a drum value when narrowed for the converter.
@@ -86,7 +86,7 @@ void WriteProjectDocument(ProfileDocument& doc, const ProjectContents& contents)
     doc.SetString(kPublic, "Solo", std::to_string(contents.Solo));
     for (int i = 0; i < kPartCount; ++i) {
         const std::string section = TabSection(i);
-        const ProjectEntry& entry = contents.Tabs[i];
+        const ProjectEntry& entry = contents.tabs[i];
         doc.SetString(section, "TabName", Utf8ToCp932(entry.TabName));
         doc.SetString(section, "Program", std::to_string(entry.Program));
         doc.SetString(section, "Session", entry.Session != 0 ? "1" : "0");
@@ -155,7 +155,7 @@ void ApplyProject(CPartWorkspace& ws, IWindowOps& win, const ProjectContents& co
 
     for (int i = 0; i < kPartCount; ++i) {
         ws.Select(i);
-        ApplyProjectEntry(ws, win, i, contents.Tabs[i]);
+        ApplyProjectEntry(ws, win, i, contents.tabs[i]);
     }
 
     // The one walk that ends on another part: tab 1 is shown.
@@ -198,7 +198,7 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
         // Modified tabs are saved to their score files first; a tab without a file asks for one.
         if (!part.Text().empty() && part.Modified != 0)
             OnSaveScore(ws, win);
-        ProjectEntry& entry = contents.Tabs[i];
+        ProjectEntry& entry = contents.tabs[i];
         entry.TabName = part.TabName;
         entry.Program = part.Program;
         entry.Session = part.Session;
