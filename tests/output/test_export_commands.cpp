@@ -7,7 +7,7 @@
 #include "support/FakePlaybackView.h"
 #include "support/FakeSequencer.h"
 #include "support/FakeWindowOps.h"
-#include "support/Slurp.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 #include "support/WavFile.h"
 
@@ -74,7 +74,7 @@ TEST_F(ExportTest, MidiExportWritesTheFilePlaybackPlays) {
     ASSERT_EQ(window.dialogs.size(), 1u);
     EXPECT_TRUE(window.dialogs[0].save);
     EXPECT_EQ(window.dialogs[0].defaultExtension, "mid");
-    EXPECT_EQ(Slurp(out / "song.mid"), Slurp(controller->RunFile(kTempMidiFile)));
+    EXPECT_EQ(ReadBytes(out / "song.mid"), ReadBytes(controller->RunFile(kTempMidiFile)));
     EXPECT_TRUE(window.messages.empty());
 
     OnExportMidi(*controller, window); // cancelled
@@ -104,7 +104,7 @@ TEST_F(ExportTest, WavExportRendersUnderTheProgressDialog) {
     ASSERT_EQ(progress.texts.size(), 1u);
     EXPECT_NE(progress.texts[0].find("song.wav"), std::string::npos);
     EXPECT_EQ(window.dialogs.at(0).defaultExtension, "wav");
-    const std::optional<WavFile> wav = ParseWav(Slurp(out / "song.wav"));
+    const std::optional<WavFile> wav = ParseWav(ReadBytes(out / "song.wav"));
     ASSERT_TRUE(wav);
     EXPECT_GT(wav->Loudest(), 300);
     EXPECT_TRUE(window.messages.empty());

@@ -8,7 +8,6 @@
 #include "support/FakeWindowOps.h"
 #include "support/FileBytes.h"
 #include "support/ScopedEnv.h"
-#include "support/Slurp.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -519,7 +518,7 @@ TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
     SetText(1, "GABc");
     controller->OnPlayCommand();
     controller->OnStopCommand();
-    const std::string ensemble = Slurp(controller->RunFile(kTempMidiFile));
+    const std::string ensemble = ReadBytes(controller->RunFile(kTempMidiFile));
     seq->TakeCommands();
 
     controller->OnlyCurrentPart = true;
@@ -530,7 +529,7 @@ TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
               (Commands{"close all",
                         "open " + controller->RunFile(kPartMidiFile) + " type sequencer alias MELODYMIDI",
                         "set MELODYMIDI speed 750", kLength, "play MELODYMIDI from 500 to 2500 notify"}));
-    const std::string alone = Slurp(controller->RunFile(kPartMidiFile));
+    const std::string alone = ReadBytes(controller->RunFile(kPartMidiFile));
     ASSERT_GT(alone.size(), 14u);
     EXPECT_EQ(alone[11], 2); // the conductor and one part
     EXPECT_FALSE(ws->AnyNeedsRewrite());
@@ -543,7 +542,7 @@ TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
 
     controller->OnStopCommand();
     controller->OnPlayCommand();
-    EXPECT_EQ(Slurp(controller->RunFile(kTempMidiFile)), ensemble);
+    EXPECT_EQ(ReadBytes(controller->RunFile(kTempMidiFile)), ensemble);
     controller->OnDestroy();
     EXPECT_FALSE(fs::exists(controller->RunFile(kPartMidiFile)));
 }
@@ -666,9 +665,7 @@ TEST_F(PlaybackTest, FileToExportIsTheFileAPlayPlays) {
     SetText(0, kOneError);
     const std::optional<std::string> bytes = controller->FileToExport();
     ASSERT_TRUE(bytes);
-    std::string played;
-    ASSERT_TRUE(ReadWholeFile(controller->RunFile(kTempMidiFile), played));
-    EXPECT_EQ(*bytes, played);
+    EXPECT_EQ(*bytes, ReadBytes(controller->RunFile(kTempMidiFile)));
     EXPECT_EQ(bytes->substr(0, 4), "MThd");
     EXPECT_EQ(window.messages.size(), 1u); // the warnings report, as for a play
     EXPECT_TRUE(seq->commands.empty());

@@ -4,7 +4,7 @@
 
 #include "engine/ConvResult.h"
 #include "engine/Instruments.h"
-#include "files/FileService.h"
+#include "support/FileBytes.h"
 #include "ui/CErrorListPanel.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
@@ -191,9 +191,7 @@ TEST_F(ErrorMarksTest, TheListsStateIsKeptInTheSettingsFile) {
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(window->ErrorList()->isVisible());
     EXPECT_GT(box()->geometry().height(), withList.height());
-    std::string settings;
-    ASSERT_TRUE(ReadWholeFile(settingsFile, settings));
-    EXPECT_EQ(settings, "[View]\r\nErrorList=0\r\n");
+    EXPECT_EQ(ReadBytes(settingsFile), "[View]\r\nErrorList=0\r\n");
 
     window = OpenWindow();
     EXPECT_FALSE(window->MenuAction(ID_VIEW_ERROR_LIST)->isChecked());
@@ -201,8 +199,7 @@ TEST_F(ErrorMarksTest, TheListsStateIsKeptInTheSettingsFile) {
     window->RunCommand(ID_VIEW_ERROR_LIST);
     EXPECT_TRUE(window->ErrorList()->isVisible());
     EXPECT_EQ(window->ScoreBox()->geometry(), withList);
-    ASSERT_TRUE(ReadWholeFile(settingsFile, settings));
-    EXPECT_EQ(settings, "[View]\r\nErrorList=1\r\n");
+    EXPECT_EQ(ReadBytes(settingsFile), "[View]\r\nErrorList=1\r\n");
 }
 
 } // namespace

@@ -23,7 +23,7 @@
 
 #include "files/FileService.h"
 #include "output/CFluidSequencer.h"
-#include "support/Slurp.h"
+#include "support/FileBytes.h"
 #include "support/WavFile.h"
 
 #include <filesystem>
@@ -211,7 +211,7 @@ TEST_F(PlaybackUiTest, MidiExportWritesThePlayedFile) {
     const std::string path = folder.filePath("song.mid").toStdString();
     window->fileAnswers.push_back(FileChoice{path, "song.mid"});
     EXPECT_EQ(window->RunCommand(ID_EXPORT_MIDI), 1);
-    EXPECT_EQ(Slurp(path), Slurp(TempFile()));
+    EXPECT_EQ(ReadBytes(path), ReadBytes(TempFile()));
     EXPECT_TRUE(window->messages.empty());
 }
 
@@ -224,7 +224,7 @@ TEST_F(PlaybackUiTest, WavExportUnderTheProgressDialog) {
     const std::string done = folder.filePath("song.wav").toStdString();
     window->fileAnswers.push_back(FileChoice{done, "song.wav"});
     EXPECT_EQ(window->RunCommand(ID_EXPORT_WAV), 1);
-    const std::optional<WavFile> wav = ParseWav(Slurp(done));
+    const std::optional<WavFile> wav = ParseWav(ReadBytes(done));
     ASSERT_TRUE(wav);
     EXPECT_GT(wav->Loudest(), 300);
 
@@ -257,8 +257,8 @@ TEST_F(PlaybackUiTest, SoundFontChoiceIsKeptInTheSettingsFile) {
     window->fileAnswers.push_back(FileChoice{"/fonts/piano.sf2", "piano.sf2"});
     EXPECT_EQ(window->RunCommand(ID_SOUND_FONT), 1);
     // The dialog's folder is kept too, as the last folder of any file dialog.
-    EXPECT_EQ(Slurp(settingsFile), "[Font]\r\nHeight=-16\r\n[Folders]\r\nLastFolder=/fonts/\r\n"
-                                   "[Sound]\r\nSoundFont=/fonts/piano.sf2\r\n");
+    EXPECT_EQ(ReadBytes(settingsFile), "[Font]\r\nHeight=-16\r\n[Folders]\r\nLastFolder=/fonts/\r\n"
+                                       "[Sound]\r\nSoundFont=/fonts/piano.sf2\r\n");
     EXPECT_EQ(seq->soundFonts.back(), "/fonts/piano.sf2");
 
     window->RunCommand(ID_SOUND_FONT); // cancelled: nothing changes
