@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -713,7 +714,16 @@ TEST(SequencerPlayer, StateAndAnswers) {
         const char* answer;
         int value;
     };
-    const NumberCase numbers[] = {{0, "43409", 43409}, {0, "12abc", 12}, {0, "x", 0}, {1, "77", -1}};
+    // A number beyond the range of an int is held at its end.
+    const NumberCase numbers[] = {{0, "43409", 43409},
+                                  {0, "12abc", 12},
+                                  {0, "x", 0},
+                                  {1, "77", -1},
+                                  {0, "2147483647", INT_MAX},
+                                  {0, "2147483648", INT_MAX},
+                                  {0, "99999999999999999999", INT_MAX},
+                                  {0, "-2147483648", INT_MIN},
+                                  {0, "-2147483649", INT_MIN}};
     for (const NumberCase& n : numbers) {
         seq.replies[kLength] = {n.code, n.answer};
         seq.replies[kPosition] = {n.code, n.answer};
