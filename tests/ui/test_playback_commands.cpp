@@ -4,6 +4,7 @@
 #include "files/Paths.h"
 #include "output/ConverterInput.h"
 #include "output/WorkspaceConversion.h"
+#include "support/Eventually.h"
 #include "support/FakeSequencer.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
@@ -47,7 +48,7 @@ TEST_F(PlaybackUiTest, F11PlaysAndTheTimerMovesTheSlider) {
     EXPECT_TRUE(TempFileExists());
 
     QSlider* slider = window->PositionSlider();
-    QTRY_COMPARE(slider->value(), 300);
+    EXPECT_TRUE(EventuallyEquals([&] { return slider->value(); }, 300));
     EXPECT_EQ(slider->maximum(), 2000);
     EXPECT_EQ(window->PlayTimeLabel()->text(), QStringLiteral("0:00 / 0:02"));
     EXPECT_EQ(window->LastPos, 300);
@@ -95,12 +96,12 @@ TEST_F(PlaybackUiTest, PlayFromCursorLightsTheSoundingNote) {
     PlayingAt(*seq, 1200);
     QTest::keyClick(box, Qt::Key_F11, Qt::ShiftModifier);
     EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 1000 notify");
-    QTRY_COMPARE(LitRanges(*box), (Ranges{{6, 7}}));
+    EXPECT_TRUE(EventuallyEquals([&] { return LitRanges(*box); }, Ranges{{6, 7}}));
     EXPECT_EQ(box->Selection().start, 6);
     EXPECT_EQ(box->Selection().end, 6);
 
     PlayingAt(*seq, 1700);
-    QTRY_COMPARE(LitRanges(*box), (Ranges{{8, 9}}));
+    EXPECT_TRUE(EventuallyEquals([&] { return LitRanges(*box); }, Ranges{{8, 9}}));
     QTest::keyClick(box, Qt::Key_F12);
     EXPECT_TRUE(LitRanges(*box).empty());
 }
@@ -153,10 +154,10 @@ TEST_F(PlaybackUiTest, SwitchingTabsFollowsThatTabsNotes) {
     SwitchToTab(0);
     PlayingAt(*seq, 700);
     QTest::keyClick(box, Qt::Key_F11);
-    QTRY_COMPARE(LitRanges(*box), (Ranges{{0, 1}}));
+    EXPECT_TRUE(EventuallyEquals([&] { return LitRanges(*box); }, Ranges{{0, 1}}));
     SwitchToTab(1);
     PlayingAt(*seq, 1200);
-    QTRY_COMPARE(LitRanges(*box), (Ranges{{2, 4}}));
+    EXPECT_TRUE(EventuallyEquals([&] { return LitRanges(*box); }, Ranges{{2, 4}}));
     QTest::keyClick(box, Qt::Key_F12);
 }
 
