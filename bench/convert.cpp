@@ -1,6 +1,6 @@
 // Conversion benchmarks: generated dense parts in; time per conversion and resident memory out.
 #include "engine/CScoreConverter.h"
-#include "output/ConverterInput.h"
+#include "engine/ConverterInput.h"
 
 #include <benchmark/benchmark.h>
 

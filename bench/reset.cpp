@@ -1,6 +1,6 @@
 // Reset benchmarks: converters after small or full parts in; the time of Reset and of a small cycle out.
 #include "engine/CScoreConverter.h"
-#include "output/ConverterInput.h"
+#include "engine/ConverterInput.h"
 
 #include <benchmark/benchmark.h>
 

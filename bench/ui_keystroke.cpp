@@ -29,7 +29,7 @@ std::string Score(std::size_t size) {
 std::size_t StoredBytes(const CEditHistory& history) {
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < history.EntryCount(); ++i)
-        bytes += history.Entry(i).Removed.size() + history.Entry(i).Inserted.size() + sizeof(HistoryEntry);
+        bytes += history.Entry(i).removed.size() + history.Entry(i).inserted.size() + sizeof(HistoryEntry);
     return bytes;
 }
 

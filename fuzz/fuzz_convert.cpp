@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes in; a trap out when a conversion leaves unsound spans or events.
 #include "engine/CScoreConverter.h"
+#include "engine/ConverterInput.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::uint16_t kTrackLimits[] = {2, 1, 0, 3};
 
     auto input = std::make_unique<PartInput>();
-    input->Clear();
-    input->instrument = size > 0 ? kInstruments[data[0] % 6] : 0;
+    FillConverterInput(*input, size > 0 ? kInstruments[data[0] % 6] : 0, "");
     input->maxTracks = size > 0 ? kTrackLimits[(data[0] / 6) % 4] : 2;
-    input->lowestNote = 2;
-    input->highestNote = 109;
     // Raw bytes, NULs included: the converter must cope with whatever lies in the buffer.
     const std::size_t textSize = size > 1 ? (size - 1 < kMaxScoreText ? size - 1 : kMaxScoreText) : 0;
     if (textSize > 0)

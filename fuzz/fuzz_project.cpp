@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (contents.Solo != kNoSolo && (contents.Solo < 0 || contents.Solo >= kPartCount))
         __builtin_trap();
-    for (const ProjectEntry& entry : contents.Tabs)
+    for (const ProjectEntry& entry : contents.tabs)
         if (entry.Session != 0 && entry.Session != 1)
             __builtin_trap();
     return 0;

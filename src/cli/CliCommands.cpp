@@ -12,7 +12,6 @@
 #include "files/ScoreFiles.h"
 #include "files/SettingsLocation.h"
 #include "files/SoundSettings.h"
-#include "output/ConverterInput.h"
 #include "output/ErrorRows.h"
 #include "output/FluidRenderer.h"
 #include "output/MidiFileWriter.h"
@@ -26,8 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr const char* kInstrumentRanges = "1-128, 201, 202 or 301-339";
 
 struct Arguments {
     std::string command;
@@ -80,7 +77,7 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
             std::optional<int> instrument = InstrumentValueFromNumber(value);
             if (!instrument)
                 return Usage(err, "--instrument " + value + ": not an instrument number; use " +
-                                      kInstrumentRanges);
+                                      CatalogueNumberList());
             parsed.instrument = *instrument;
         } else if (isOutput) {
             if (!WritesAFile(parsed.command))
@@ -162,17 +159,6 @@ int RunCheck(const Arguments& args, bool terminal, std::ostream& out, std::ostre
         out << line << '\n';
     out.flush();
     return lines.empty() ? kExitSuccess : kExitFindings;
-}
-
-// What playback checks before it converts: something must be selected and have text.
-bool HasSomethingToPlay(const CPartWorkspace& workspace) {
-    if (workspace.Solo != kNoSolo)
-        return workspace.Solo >= 0 && workspace.Solo < kPartCount &&
-               !workspace.Part(workspace.Solo).Text().empty();
-    for (int i = 0; i < kPartCount; ++i)
-        if (workspace.Part(i).Session == 1 && !workspace.Part(i).Text().empty())
-            return true;
-    return false;
 }
 
 // The input file (a score or project on the command line, or a project's score file) that output
@@ -373,14 +359,6 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (parsed.command == "check")
         return RunCheck(parsed, mode.terminal, out, err);
     auto workspace = std::make_unique<CPartWorkspace>();
-    const int code = parsed.command == "render" ? RunRender(parsed, *workspace, err)
-                                                : RunMidi(parsed, *workspace, out, err);
-    if (mode.exiting) {
-        // The process ends here, with the workspace still whole: taking the 18 converters'
-        // containers apart node by node would cost more than the whole conversion.
-        out.flush();
-        err.flush();
-        std::_Exit(code);
-    }
-    return code;
+    return parsed.command == "render" ? RunRender(parsed, *workspace, err)
+                                      : RunMidi(parsed, *workspace, out, err);
 }

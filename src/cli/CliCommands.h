@@ -14,8 +14,6 @@ inline constexpr int kExitFindings = 1; // check: errors found; midi: nothing to
 inline constexpr int kExitFailure = 2;  // usage error, unreadable or unwritable file
 
 struct CliRunMode {
-    // The process ends as soon as the command returns, so memory need not be handed back.
-    bool exiting = false;
     // Standard output is a terminal: check rows are followed by their source line and a caret line.
     bool terminal = false;
 };

@@ -2,6 +2,9 @@
 #include "cli/CliUsage.h"
 
 #include "ZeziVersion.h"
+#include "engine/Instruments.h"
+
+#include <vector>
 
 namespace {
 
@@ -30,18 +33,21 @@ constexpr CommandUsage kCommands[] = {
 
 struct OptionUsage {
     const char* names;
-    const char* meaning;
+    std::string meaning;
 };
 
-constexpr OptionUsage kOptions[] = {
-    {"--instrument N", "the instrument of score files: its number in the instrument list,\n"
-                       "1-128, 201, 202 or 301-339 (default 1)"},
-    {"-o, --output OUT.mid", "the file that midi writes (replaced whole, only on success);\n"
-                             "- writes to standard output, a FIFO or device is written as it stands"},
-    {"--soundfont FILE", "the sound font (.sf2/.sf3) that render uses"},
-    {"-h, --help", "print this help and exit"},
-    {"--version", "print the version and exit"},
-};
+// Every option, in the order the help lists them.
+std::vector<OptionUsage> Options() {
+    return {
+        {"--instrument N", "the instrument of score files: its number in the instrument list,\n" +
+                               CatalogueNumberList() + " (default 1)"},
+        {"-o, --output OUT.mid", "the file that midi writes (replaced whole, only on success);\n"
+                                 "- writes to standard output, a FIFO or device is written as it stands"},
+        {"--soundfont FILE", "the sound font (.sf2/.sf3) that render uses"},
+        {"-h, --help", "print this help and exit"},
+        {"--version", "print the version and exit"},
+    };
+}
 
 constexpr const char* kExitCodes = "Exit status:\n"
                                    "  0  success\n"
@@ -81,7 +87,7 @@ std::string CliHelpText() {
         text += std::string("      example: ") + command.example + "\n";
     }
     text += "\nOptions:\n";
-    for (const OptionUsage& option : kOptions) {
+    for (const OptionUsage& option : Options()) {
         text += std::string("  ") + option.names + "\n";
         text += Indented("      ", option.meaning) + "\n";
     }

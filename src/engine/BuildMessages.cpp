@@ -1,5 +1,5 @@
 // Message building: the merged item timeline in, channel messages at microsecond times out.
-#include "engine/PostProcess.h"
+#include "engine/BuildMessages.h"
 
 #include <algorithm>
 

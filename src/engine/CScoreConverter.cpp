@@ -1,9 +1,12 @@
 // One part's converter: a PartInput in; the event list, the error spans and the result flags out.
 #include "engine/CScoreConverter.h"
 
+#include "engine/BuildMessages.h"
+#include "engine/DrumRange.h"
+#include "engine/Instruments.h"
 #include "engine/Interpreter.h"
-#include "engine/PostProcess.h"
 #include "engine/ScanSource.h"
+#include "engine/TieJoin.h"
 #include "engine/Tokenizer.h"
 
 #include <algorithm>
@@ -68,7 +71,7 @@ ConvResult CScoreConverter::Convert() {
         result |=
             InterpretTrack(tokens, items, input_.lowestNote, input_.highestNote, input_.instrument, records_);
         result |= JoinTies(&items, records_);
-        if (input_.instrument == 200 || input_.instrument == 201)
+        if (IsDrumSet(input_.instrument))
             result |= CheckDrumRange(items, input_.instrument, records_);
         // Block 0 goes in first, so at equal times its items come before those of block 1.
         result |= MergeBlock(items, records_.merged);

@@ -1,8 +1,8 @@
 // Chord tokens in, note items that start together out; the time moves by the chord's length.
 #include "engine/Chords.h"
 
+#include "engine/BodyPass.h"
 #include "engine/CharClass.h"
-#include "engine/Interpreter.h"
 
 #include <cstring>
 

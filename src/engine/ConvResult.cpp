@@ -1,4 +1,4 @@
-// The message table of the result flags.
+// The message table of the result flags; a result's flags in, their messages joined out.
 #include "engine/ConvResult.h"
 
 const ConvMessage kConvMessages[kConvMessageCount] = {
@@ -17,3 +17,15 @@ const ConvMessage kConvMessages[kConvMessageCount] = {
     {CONV_ERR_FULL_WIDTH, "コメント外に全角文字が含まれています"},
     {CONV_FAILED, "Didu-ABC変換に失敗しました"},
 };
+
+std::string JoinFlagMessages(ConvResult code, std::string_view separator) {
+    std::string joined;
+    for (const ConvMessage& entry : kConvMessages) {
+        if ((entry.flag & code) == 0)
+            continue;
+        if (!joined.empty())
+            joined += separator;
+        joined += entry.message;
+    }
+    return joined;
+}

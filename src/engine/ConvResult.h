@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 using ConvResult = std::uint32_t;
 
@@ -30,3 +32,7 @@ struct ConvMessage {
 // In table order, which is the order messages are listed in when several flags are set.
 inline constexpr int kConvMessageCount = 14;
 extern const ConvMessage kConvMessages[kConvMessageCount];
+
+// The messages of every table entry whose flag shares a bit with code, in table order, with
+// separator between two of them; empty when none does. The entry of flag 0 never contributes.
+std::string JoinFlagMessages(ConvResult code, std::string_view separator);

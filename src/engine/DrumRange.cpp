@@ -1,13 +1,16 @@
 // Drum key ranges: a drum block's item timeline in, out-of-range notes turned into reported rests out.
-#include "engine/PostProcess.h"
+#include "engine/DrumRange.h"
+
+#include "engine/BuildMessages.h"
+#include "engine/Instruments.h"
 
 ConvResult CheckDrumRange(ItemTimeline& items, int instrument, ConversionRecords& records) {
     std::int32_t lowest;
     std::int32_t highest;
-    if (instrument == 200) {
+    if (instrument == kDrumSetValue) {
         lowest = 35; // acoustic bass drum .. ride cymbal 2
         highest = 59;
-    } else if (instrument == 201) {
+    } else if (instrument == kPercussionSetValue) {
         lowest = 60; // high bongo .. open triangle
         highest = 81;
     } else {
@@ -22,7 +25,7 @@ ConvResult CheckDrumRange(ItemTimeline& items, int instrument, ConversionRecords
         if (item->kind != ITEM_NOTE)
             continue;
         // The drum set is written two octaves above the keys it plays.
-        if (instrument == 200)
+        if (instrument == kDrumSetValue)
             item->octave -= 2;
         const std::int32_t key = MidiNoteNumber(*item);
         if (key < lowest || key > highest) {

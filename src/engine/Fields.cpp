@@ -1,8 +1,8 @@
 // Inline field tokens in, changes of the block's state and their marker items out.
 #include "engine/Fields.h"
 
+#include "engine/BodyPass.h"
 #include "engine/Instruments.h"
-#include "engine/Interpreter.h"
 
 #include <algorithm>
 #include <cstring>

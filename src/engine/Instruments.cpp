@@ -1,6 +1,8 @@
 // Instrument catalogue and tone table: a list index or instrument value in, name, value or index out.
 #include "engine/Instruments.h"
 
+#include <vector>
+
 const InstrumentRow InstrumentCatalogue[kInstrumentRows + 1] = {
     {1, "1.アコースティックピアノ"},
     {2, "2.ブライトピアノ"},
@@ -253,4 +255,25 @@ int IndexOfInstrumentValue(int value) {
 
 bool IsCatalogueValue(int value) {
     return InstrumentCatalogue[IndexOfInstrumentValue(value)].number - 1 == value;
+}
+
+std::string CatalogueNumberList() {
+    std::vector<std::string> runs;
+    for (int first = 0; InstrumentCatalogue[first].number > 0;) {
+        int last = first;
+        while (InstrumentCatalogue[last + 1].number == InstrumentCatalogue[last].number + 1)
+            ++last;
+        if (last - first >= 2) {
+            runs.push_back(std::to_string(InstrumentCatalogue[first].number) + "-" +
+                           std::to_string(InstrumentCatalogue[last].number));
+        } else {
+            for (int i = first; i <= last; ++i)
+                runs.push_back(std::to_string(InstrumentCatalogue[i].number));
+        }
+        first = last + 1;
+    }
+    std::string list;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == runs.size() ? " or " : ", ") + runs[i];
+    return list;
 }

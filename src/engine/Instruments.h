@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct InstrumentRow {
     int number;       // catalogue number; 0 in the end row
@@ -23,9 +24,17 @@ int InstrumentValue(int index);
 int IndexOfInstrumentValue(int value);
 // True for the values of the catalogue's instruments: 0-127, 200, 201 and 300-338.
 bool IsCatalogueValue(int value);
+// The catalogue numbers as a reader is told them, "1-128, 201, 202 or 301-339": a run of three or
+// more numbers as its first and last, shorter runs number by number.
+std::string CatalogueNumberList();
 
+// The two drum instruments: catalogue numbers 201 (drum set) and 202 (percussion set).
+inline constexpr int kDrumSetValue = 200;
+inline constexpr int kPercussionSetValue = 201;
+
+// True for either drum instrument: both play on the drum channel with their own key ranges.
 inline bool IsDrumSet(int value) {
-    return value == 200 || value == 201;
+    return value == kDrumSetValue || value == kPercussionSetValue;
 }
 inline bool IsGameInstrument(int value) {
     return value >= 300 && value <= 338;

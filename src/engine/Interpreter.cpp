@@ -1,6 +1,11 @@
 // One block's tokens in, timed items on the block's timeline out: the token dispatch and notes.
 #include "engine/Interpreter.h"
 
+#include "engine/BodyPass.h"
+#include "engine/Chords.h"
+#include "engine/Fields.h"
+#include "engine/Tuplets.h"
+
 namespace {
 
 // Blocks are limited to 2^31 microseconds (about 35 minutes 47 seconds).

@@ -1,5 +1,7 @@
 // Tie joining: a block's item timeline in, that timeline with each chain of tied notes fused out.
-#include "engine/PostProcess.h"
+#include "engine/TieJoin.h"
+
+#include "engine/BuildMessages.h"
 
 #include <algorithm>
 #include <array>

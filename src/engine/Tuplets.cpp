@@ -1,8 +1,8 @@
 // Tuplet tokens in, their elements on the block's timeline out, all with one shared step.
 #include "engine/Tuplets.h"
 
+#include "engine/BodyPass.h"
 #include "engine/Chords.h"
-#include "engine/Interpreter.h"
 #include "engine/SourceReader.h"
 #include "engine/Tokenizer.h"
 

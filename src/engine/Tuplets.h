@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct BodyPass;
+
 inline constexpr int kMaxTupletElements = 15;
 inline constexpr int kTupletSlots = 90; // 15 elements of up to 6 chord notes
 inline constexpr std::uint32_t kInvalidTuplet = 255;
@@ -31,3 +33,6 @@ ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletS
 // length, which is the last chord's written length or else the last element's.
 float TupletStep(const InterpreterState& state, const ScoreToken& lastSlot, const MusicItem& lastItem,
                  std::uint32_t n);
+// A tuplet token: its elements placed from the block's current time, each taking the shared step;
+// a faulty tuplet places nothing and takes no time.
+ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass);

@@ -3,6 +3,7 @@
 
 #include "engine/Instruments.h"
 #include "files/Cp932.h"
+#include "files/FileKinds.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "files/Profile.h"
@@ -59,7 +60,7 @@ ProjectContents ReadProjectDocument(const ProfileDocument& doc, const std::strin
 
     for (int i = 0; i < kPartCount; ++i) {
         const std::string section = TabSection(i);
-        ProjectEntry& entry = contents.Tabs[i];
+        ProjectEntry& entry = contents.tabs[i];
         entry.TabName = Cp932ToUtf8(CutCp932(doc.GetString(section, "TabName", ""), kTabNameBytes));
         // A value the catalogue does not hold would write invalid program changes, or wrap
         // into a drum value when narrowed for the converter.
@@ -85,7 +86,7 @@ void WriteProjectDocument(ProfileDocument& doc, const ProjectContents& contents)
     doc.SetString(kPublic, "Solo", std::to_string(contents.Solo));
     for (int i = 0; i < kPartCount; ++i) {
         const std::string section = TabSection(i);
-        const ProjectEntry& entry = contents.Tabs[i];
+        const ProjectEntry& entry = contents.tabs[i];
         doc.SetString(section, "TabName", Utf8ToCp932(entry.TabName));
         doc.SetString(section, "Program", std::to_string(entry.Program));
         doc.SetString(section, "Session", entry.Session != 0 ? "1" : "0");
@@ -100,8 +101,9 @@ bool SaveProjectFile(const std::string& projectPath, const ProjectContents& cont
 bool ConfirmDiscardAll(CPartWorkspace& ws, IWindowOps& win) {
     if (!ws.FirstModified())
         return true;
-    return win.MessageBox("現在の全タブの編集内容が破棄されます。よろしいですか？", "ABCファイルを開く",
-                          MsgIcon::Question, MsgButtons::YesNo) == ANSWER_YES;
+    const FileKindTexts& project = TextsOf(FileKind::Project);
+    return win.MessageBox(project.discardQuestion, project.openCaption, MsgIcon::Question,
+                          MsgButtons::YesNo) == ANSWER_YES;
 }
 
 void ApplyProjectEntry(CPartWorkspace& ws, IWindowOps& win, int index, const ProjectEntry& entry) {
@@ -153,7 +155,7 @@ void ApplyProject(CPartWorkspace& ws, IWindowOps& win, const ProjectContents& co
 
     for (int i = 0; i < kPartCount; ++i) {
         ws.Select(i);
-        ApplyProjectEntry(ws, win, i, contents.Tabs[i]);
+        ApplyProjectEntry(ws, win, i, contents.tabs[i]);
     }
 
     // The one walk that ends on another part: tab 1 is shown.
@@ -165,8 +167,8 @@ void ApplyProject(CPartWorkspace& ws, IWindowOps& win, const ProjectContents& co
 int LoadProject(CPartWorkspace& ws, IWindowOps& win, const std::string& projectPath) {
     ProjectContents contents;
     if (!LoadProjectFile(projectPath, contents)) {
-        win.MessageBox("ABCファイルをオープンできません。", "ABCファイルを開く", MsgIcon::Error,
-                       MsgButtons::Ok);
+        const FileKindTexts& project = TextsOf(FileKind::Project);
+        win.MessageBox(project.cannotOpen, project.openCaption, MsgIcon::Error, MsgButtons::Ok);
         return 0;
     }
     ApplyProject(ws, win, contents);
@@ -180,8 +182,8 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
     request.initialName = ws.ProjectFileName;
     if (!ws.ProjectPath.empty())
         request.startFolder = FolderOf(ws.ProjectPath);
-    request.defaultExtension = "abcp";
-    request.filters = {{"ABCプロジェクトファイル(*.abcp)", "*.abcp"}};
+    request.defaultExtension = TextsOf(FileKind::Project).extension;
+    request.filters = FiltersOf(FileKind::Project);
     const auto choice = win.FileDialog(request);
     if (!choice)
         return 0;
@@ -196,7 +198,7 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
         // Modified tabs are saved to their score files first; a tab without a file asks for one.
         if (!part.Text().empty() && part.Modified != 0)
             OnSaveScore(ws, win);
-        ProjectEntry& entry = contents.Tabs[i];
+        ProjectEntry& entry = contents.tabs[i];
         entry.TabName = part.TabName;
         entry.Program = part.Program;
         entry.Session = part.Session;
@@ -207,12 +209,13 @@ int OnSaveProject(CPartWorkspace& ws, IWindowOps& win) {
         }
     });
 
+    const FileKindTexts& project = TextsOf(FileKind::Project);
     if (!SaveProjectFile(ws.ProjectPath, contents)) {
-        win.MessageBox("ABCファイルを書き込めません。", "ABCファイルの保存", MsgIcon::Error, MsgButtons::Ok);
+        win.MessageBox(project.cannotWrite, project.saveCaption, MsgIcon::Error, MsgButtons::Ok);
         return 0;
     }
     if (!unnamed.empty())
-        win.MessageBox(UnnamedFilesMessage(unnamed), "ABCファイルの保存", MsgIcon::Warning, MsgButtons::Ok);
+        win.MessageBox(UnnamedFilesMessage(unnamed), project.saveCaption, MsgIcon::Warning, MsgButtons::Ok);
     ws.MarkProjectState();
     return 1;
 }
@@ -222,8 +225,8 @@ int OnOpenProject(CPartWorkspace& ws, IWindowOps& win) {
         return 0;
     FileDialogRequest request;
     request.save = false;
-    request.initialName = "*.abcp";
-    request.filters = {{"ABCプロジェクトファイル(*.abcp)", "*.abcp"}};
+    request.initialName = PatternName(FileKind::Project);
+    request.filters = FiltersOf(FileKind::Project);
     const auto choice = win.FileDialog(request);
     if (!choice)
         return 0;

@@ -24,7 +24,7 @@ struct ProjectEntry {
 
 struct ProjectContents {
     int Solo = kNoSolo; // 0 to 17, or kNoSolo
-    std::array<ProjectEntry, kPartCount> Tabs;
+    std::array<ProjectEntry, kPartCount> tabs;
 };
 
 // The project in a profile document, without any window: missing keys take their defaults, a

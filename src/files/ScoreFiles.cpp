@@ -1,21 +1,11 @@
 // Score-file commands: paths chosen in dialogs or dropped in; the current part loaded or saved as raw bytes.
 #include "files/ScoreFiles.h"
 
+#include "files/FileKinds.h"
 #include "files/FileService.h"
 #include "files/Paths.h"
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
-
-namespace {
-
-const char* const kOpenCaption = "ABCファイルを開く";
-const char* const kSaveCaption = "ABCファイルの保存";
-
-std::vector<FileFilter> ScoreFilters() {
-    return {{"ABCファイル(*.abc)", "*.abc"}, {"全てのファイル(*.*)", "*.*"}};
-}
-
-} // namespace
 
 std::string FileTitleOf(const std::string& path) {
     return SplitPath(path).name;
@@ -50,7 +40,8 @@ int LoadScoreFile(CPartWorkspace& ws, IWindowOps& win, const std::string& path) 
     // it would make the next save overwrite that file with other text.
     std::string text;
     if (!ReadScoreText(path, text)) {
-        win.MessageBox("ABCファイルをオープンできません。", kOpenCaption, MsgIcon::Error, MsgButtons::Ok);
+        const FileKindTexts& score = TextsOf(FileKind::Score);
+        win.MessageBox(score.cannotOpen, score.openCaption, MsgIcon::Error, MsgButtons::Ok);
         return 0;
     }
     ApplyScoreText(ws, win, path, std::move(text));
@@ -77,7 +68,8 @@ int WriteScoreFile(CPartWorkspace& ws, IWindowOps& win) {
     // The new text goes to a temporary file that replaces the old one only when it is complete,
     // so a failed save never destroys the file.
     if (!SaveWholeFile(part.FilePath, part.Text())) {
-        win.MessageBox("ABCファイルを書き込めません。", kSaveCaption, MsgIcon::Error, MsgButtons::Ok);
+        const FileKindTexts& score = TextsOf(FileKind::Score);
+        win.MessageBox(score.cannotWrite, score.saveCaption, MsgIcon::Error, MsgButtons::Ok);
         return 0;
     }
     part.FilePath = CanonicalPath(part.FilePath);
@@ -87,8 +79,9 @@ int WriteScoreFile(CPartWorkspace& ws, IWindowOps& win) {
 bool ConfirmDiscardCurrent(CPartWorkspace& ws, IWindowOps& win) {
     if (ws.Current().Modified != 1)
         return true;
-    return win.MessageBox("現在の編集内容が破棄されます。よろしいですか？", kOpenCaption, MsgIcon::Question,
-                          MsgButtons::YesNo) == ANSWER_YES;
+    const FileKindTexts& score = TextsOf(FileKind::Score);
+    return win.MessageBox(score.discardQuestion, score.openCaption, MsgIcon::Question, MsgButtons::YesNo) ==
+           ANSWER_YES;
 }
 
 int OnOpenScore(CPartWorkspace& ws, IWindowOps& win) {
@@ -96,8 +89,8 @@ int OnOpenScore(CPartWorkspace& ws, IWindowOps& win) {
         return 0;
     FileDialogRequest request;
     request.save = false;
-    request.initialName = "*.abc";
-    request.filters = ScoreFilters();
+    request.initialName = PatternName(FileKind::Score);
+    request.filters = FiltersOf(FileKind::Score);
     const auto choice = win.FileDialog(request);
     if (!choice)
         return 0;
@@ -120,8 +113,8 @@ int OnSaveScoreAs(CPartWorkspace& ws, IWindowOps& win) {
     FileDialogRequest request;
     request.save = true;
     request.initialName = part.TabName;
-    request.defaultExtension = "abc";
-    request.filters = ScoreFilters();
+    request.defaultExtension = TextsOf(FileKind::Score).extension;
+    request.filters = FiltersOf(FileKind::Score);
     const auto choice = win.FileDialog(request);
     if (!choice)
         return 0;

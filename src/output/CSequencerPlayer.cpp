@@ -38,7 +38,7 @@ void CSequencerPlayer::SetNotifyWindow(std::function<void(int flags)> window) {
 
 int CSequencerPlayer::Query(const std::string& command, std::string& answer) {
     const int result = sequencer_->SendCommand(command, answer);
-    LastError = result;
+    lastError_ = result;
     if (answer.size() > kAnswerCapacity)
         answer.resize(kAnswerCapacity);
     return result;
@@ -49,36 +49,51 @@ int CSequencerPlayer::Send(const std::string& command) {
     return Query(command, answer) == 0 ? 1 : 0;
 }
 
-int CSequencerPlayer::Open(const std::string& path) {
-    if (!Send("close all"))
+int CSequencerPlayer::SendAndSet(const std::string& command, PlayerState after) {
+    if (!Send(command))
         return 0;
-    State = 0;
-    if (!Send("open " + path + " type sequencer alias " + kSequencerAlias))
-        return 0;
-    State = 1;
+    State = after;
     return 1;
+}
+
+int CSequencerPlayer::Open(const std::string& path) {
+    // The command splits words at blanks: a path with blanks stands in quotes.
+    const std::string word = path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"";
+    return CloseAll() && SendAndSet("open " + word + " type sequencer alias " + kSequencerAlias,
+                                    PlayerState::Stopped)
+               ? 1
+               : 0;
 }
 
 int CSequencerPlayer::Play(int from) {
-    if (!Send(DeviceCommand("play", " from " + std::to_string(from) + " notify")))
-        return 0;
-    State = 2;
-    return 1;
+    return SendAndSet(DeviceCommand("play", " from " + std::to_string(from) + " notify"),
+                      PlayerState::Playing);
 }
 
 int CSequencerPlayer::Play(int from, int to) {
-    if (!Send(
-            DeviceCommand("play", " from " + std::to_string(from) + " to " + std::to_string(to) + " notify")))
-        return 0;
-    State = 2;
-    return 1;
+    return SendAndSet(
+        DeviceCommand("play", " from " + std::to_string(from) + " to " + std::to_string(to) + " notify"),
+        PlayerState::Playing);
 }
 
 int CSequencerPlayer::Pause() {
-    if (!Send(DeviceCommand("pause")))
-        return 0;
-    State = 3;
-    return 1;
+    return SendAndSet(DeviceCommand("pause"), PlayerState::Paused);
+}
+
+int CSequencerPlayer::Stop() {
+    return SendAndSet(DeviceCommand("stop"), PlayerState::Stopped);
+}
+
+int CSequencerPlayer::Close() {
+    return SendAndSet(DeviceCommand("close"), PlayerState::Closed);
+}
+
+int CSequencerPlayer::CloseAll() {
+    return SendAndSet("close all", PlayerState::Closed);
+}
+
+int CSequencerPlayer::SetSpeed(int thousandths) {
+    return Send(DeviceCommand("set", " speed " + std::to_string(thousandths)));
 }
 
 int CSequencerPlayer::GetMode() {

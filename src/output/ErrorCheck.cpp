@@ -3,20 +3,15 @@
 
 #include "engine/CScoreConverter.h"
 #include "engine/ConvResult.h"
+#include "engine/ConverterInput.h"
 #include "engine/Records.h"
-#include "output/ConverterInput.h"
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
 std::string FlagsToMessageList(std::uint32_t flags) {
-    std::string list;
-    for (const ConvMessage& entry : kConvMessages) {
-        if ((entry.flag & flags) != 0) {
-            list += "\n・";
-            list += entry.message;
-        }
-    }
-    return list;
+    constexpr std::string_view kBullet = "\n・";
+    const std::string list = JoinFlagMessages(flags, kBullet);
+    return list.empty() ? list : std::string(kBullet) + list;
 }
 
 std::string ErrorCheckReport(std::uint32_t count, std::uint32_t code) {

@@ -2,27 +2,16 @@
 #include "output/ErrorRows.h"
 
 #include "engine/CScoreConverter.h"
+#include "engine/ConverterInput.h"
 #include "engine/ErrorList.h"
 #include "engine/Records.h"
-#include "output/ConverterInput.h"
 #include "output/HeaderHint.h"
 
-std::string JoinFlagMessages(std::uint32_t code) {
-    std::string joined;
-    for (const ConvMessage& entry : kConvMessages) {
-        if (entry.flag == 0 || (entry.flag & code) == 0)
-            continue;
-        if (!joined.empty())
-            joined += "; ";
-        joined += entry.message;
-    }
-    return joined;
-}
-
 std::string RowMessages(const ErrorRow& row) {
-    std::string messages = JoinFlagMessages(row.code);
+    constexpr const char* kSeparator = "; ";
+    std::string messages = JoinFlagMessages(row.code, kSeparator);
     if (!row.hint.empty())
-        messages += (messages.empty() ? "" : "; ") + row.hint;
+        messages += (messages.empty() ? "" : kSeparator) + row.hint;
     return messages;
 }
 

@@ -25,9 +25,7 @@ struct ErrorRow {
     std::string hint; // how to write a standard ABC header in the dialect; on a line's first row only
 };
 
-// The messages of every result-table flag that shares a bit with code, in table order, joined by "; ".
-std::string JoinFlagMessages(std::uint32_t code);
-// The row's messages, followed by its hint, joined by "; ".
+// The row's flag messages (JoinFlagMessages), followed by its hint, joined by "; ".
 std::string RowMessages(const ErrorRow& row);
 
 // One row per span in text order, then one without a position when the result holds flags that

@@ -1,14 +1,13 @@
 // The play's MIDI file and a chosen name in; that file, or its sound rendered as WAV, written out.
 #include "output/ExportCommands.h"
 
+#include "files/FileKinds.h"
 #include "files/FileService.h"
 
 namespace {
 
-const char* const kExportCaption = "書き出し";
-
-void ReportFailure(IWindowOps& window, const std::string& text) {
-    window.MessageBox(text, kExportCaption, MsgIcon::Error, MsgButtons::Ok);
+void ReportFailure(IWindowOps& window, FileKind kind, const std::string& text) {
+    window.MessageBox(text, TextsOf(kind).saveCaption, MsgIcon::Error, MsgButtons::Ok);
 }
 
 // The file a play would play and the name to export it under; nothing when there is nothing to
@@ -18,16 +17,15 @@ struct ExportJob {
     FileChoice choice;
 };
 
-std::optional<ExportJob> PrepareExport(CPlaybackController& playback, IWindowOps& window,
-                                       const char* extension, const char* label) {
+std::optional<ExportJob> PrepareExport(CPlaybackController& playback, IWindowOps& window, FileKind kind) {
     std::optional<std::string> file = playback.FileToExport();
     if (!file)
         return std::nullopt;
     FileDialogRequest request;
     request.save = true;
-    request.initialName = std::string("*.") + extension;
-    request.defaultExtension = extension;
-    request.filters = {{label, std::string("*.") + extension}};
+    request.initialName = PatternName(kind);
+    request.defaultExtension = TextsOf(kind).extension;
+    request.filters = FiltersOf(kind);
     std::optional<FileChoice> choice = window.FileDialog(request);
     if (!choice)
         return std::nullopt;
@@ -37,18 +35,19 @@ std::optional<ExportJob> PrepareExport(CPlaybackController& playback, IWindowOps
 } // namespace
 
 void OnExportMidi(CPlaybackController& playback, IWindowOps& window) {
-    const std::optional<ExportJob> job = PrepareExport(playback, window, "mid", "MIDIファイル(*.mid)");
+    const std::optional<ExportJob> job = PrepareExport(playback, window, FileKind::MidiExport);
     if (!job)
         return;
     std::string reason;
     // Written whole or not at all: a failed write leaves no partial file under the name.
     if (!SaveWholeFile(job->choice.path, job->file, &reason))
-        ReportFailure(window, "ファイル「" + job->choice.fileName + "」に書き込めません（" + reason + "）。");
+        ReportFailure(window, FileKind::MidiExport,
+                      "ファイル「" + job->choice.fileName + "」に書き込めません（" + reason + "）。");
 }
 
 void OnExportWav(CPlaybackController& playback, IWindowOps& window, IProgressRunner& progress,
                  const std::string& soundFont) {
-    const std::optional<ExportJob> job = PrepareExport(playback, window, "wav", "WAVファイル(*.wav)");
+    const std::optional<ExportJob> job = PrepareExport(playback, window, FileKind::WavExport);
     if (!job)
         return;
     std::string failure;
@@ -57,13 +56,13 @@ void OnExportWav(CPlaybackController& playback, IWindowOps& window, IProgressRun
             return RenderMidiToWav(job->file, job->choice.path, soundFont, report, failure);
         });
     if (outcome == RenderOutcome::Failed)
-        ReportFailure(window, failure);
+        ReportFailure(window, FileKind::WavExport, failure);
 }
 
 std::optional<std::string> ChooseSoundFont(IWindowOps& window) {
     FileDialogRequest request;
-    request.initialName = "*.sf2";
-    request.filters = {{"音源ファイル(*.sf2;*.sf3)", "*.sf2;*.sf3"}};
+    request.initialName = PatternName(FileKind::SoundFont);
+    request.filters = FiltersOf(FileKind::SoundFont);
     const std::optional<FileChoice> choice = window.FileDialog(request);
     if (!choice)
         return std::nullopt;

@@ -1,6 +1,7 @@
 // The workspace's event lists in; Standard MIDI File bytes out, written to a file on request.
 #include "output/MidiFileWriter.h"
 
+#include "engine/Instruments.h"
 #include "files/FileService.h"
 
 #include <algorithm>
@@ -15,10 +16,6 @@ constexpr std::uint8_t kConductorTrack[kConductorTrackSize] = {
 };
 
 constexpr std::uint32_t kMaxVarLen = 0x0FFFFFFF;
-
-bool IsDrumProgram(int program) {
-    return program == 200 || program == 201;
-}
 
 void Put32(MidiBytes& file, std::size_t at, std::uint32_t value) {
     file[at] = static_cast<std::uint8_t>(value >> 24);
@@ -204,7 +201,7 @@ std::array<TrackPlan, kPartCount> PlanTracks(const CPartWorkspace& workspace) {
             plan.status = TrackStatus::SilentBySolo;
         else if (workspace.Solo == kNoSolo && part.Session != 1)
             plan.status = TrackStatus::NotIncluded;
-        else if (IsDrumProgram(part.Program))
+        else if (IsDrumSet(part.Program))
             plan = {TrackStatus::Written, kDrumChannel};
         else {
             // Fifteen melodic channels: 0 to 8, then 10 to 15; later melodic parts are left out.
@@ -287,7 +284,7 @@ int WriteMidiFile(CPartWorkspace& workspace, IWindowOps& window, const std::stri
 }
 
 MidiBytes BuildPartMidiFile(CPartRecord& part) {
-    part.Channel = IsDrumProgram(part.Program) ? kDrumChannel : 0;
+    part.Channel = IsDrumSet(part.Program) ? kDrumChannel : 0;
     part.VolumeFactor = 1.0f;
     part.ExpressionFactor = 1.0f;
     part.PendingDelta = 0;

@@ -45,9 +45,7 @@ int CPlaybackController::ApplyRewriteRule() {
 }
 
 int CPlaybackController::OpenInSequencer(const char* name) {
-    // The sequencer's command splits words at blanks: a path with blanks stands in quotes.
-    const std::string path = RunFile(name);
-    return player_.Open(path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"");
+    return player_.Open(RunFile(name));
 }
 
 bool CPlaybackController::DeferredDuringWait(void (CPlaybackController::*command)()) {
@@ -58,7 +56,7 @@ bool CPlaybackController::DeferredDuringWait(void (CPlaybackController::*command
 }
 
 void CPlaybackController::ReportSoundFailure() {
-    const std::string why = player_.Sequencer().ErrorText(player_.LastError);
+    const std::string why = player_.Sequencer().ErrorText(player_.LastError());
     if (!why.empty())
         window_.MessageBox("音を出せませんでした。\n" + why, "ABC再生", MsgIcon::Error, MsgButtons::Ok);
 }
@@ -67,43 +65,35 @@ void CPlaybackController::OnPlayCommand() {
     if (DeferredDuringWait(&CPlaybackController::OnPlayCommand))
         return;
     switch (player_.State) {
-    case 0:
-    case 1:
+    case PlayerState::Closed:
+    case PlayerState::Stopped:
         if (StartPlayback()) {
             view_.SetPlayButtonIcon(kPauseIcon);
             view_.StartPlaybackTimer();
         }
         break;
-    case 2:
+    case PlayerState::Playing:
         if (player_.Pause()) {
             view_.SetPlayButtonIcon(kPlayIcon);
             view_.StopPlaybackTimer();
         }
         break;
-    case 3:
+    case PlayerState::Paused:
         if (ResumePlayback()) {
             view_.SetPlayButtonIcon(kPauseIcon);
             view_.StartPlaybackTimer();
         }
         break;
-    default:
-        break;
     }
 }
 
 int CPlaybackController::PrepareFile() {
-    if (workspace_.Solo == kNoSolo) {
-        bool any = false;
-        for (int i = 0; i < CPartWorkspace::Count && !any; ++i) {
-            const CPartRecord& part = workspace_.Part(i);
-            any = part.Session == 1 && !part.Text().empty();
+    if (!HasSomethingToPlay(workspace_)) {
+        // An empty solo part lets go of its solo, so the next play plays the included parts.
+        if (workspace_.Solo != kNoSolo) {
+            workspace_.SetSolo(kNoSolo);
+            view_.SetSoloBox(false);
         }
-        if (!any)
-            return 0;
-    } else if (workspace_.Solo >= 0 && workspace_.Solo < CPartWorkspace::Count &&
-               workspace_.Part(workspace_.Solo).Text().empty()) {
-        workspace_.SetSolo(kNoSolo);
-        view_.SetSoloBox(false);
         return 0;
     }
     if (!ApplyRewriteRule())
@@ -156,7 +146,7 @@ void CPlaybackController::ShowStartOnSlider(int from) {
 
 void CPlaybackController::SeekTo(int position) {
     position = std::max(0, position);
-    if (player_.State == 2 || player_.State == 3) {
+    if (player_.InPlay()) {
         // The slider holds the position between timer ticks: it must reach that far.
         const int length = player_.GetLength();
         if (length >= 0) {
@@ -166,13 +156,13 @@ void CPlaybackController::SeekTo(int position) {
         }
     }
     switch (player_.State) {
-    case 2:
+    case PlayerState::Playing:
         view_.MoveSlider(position, false);
         view_.SetLastPos(position);
         view_.ShowPlayTime(position, lengthMs_);
         PlayAt(position);
         break;
-    case 3:
+    case PlayerState::Paused:
         view_.MoveSlider(position, true);
         view_.SetLastPos(position);
         view_.ShowPlayTime(position, lengthMs_);
@@ -184,17 +174,11 @@ void CPlaybackController::SeekTo(int position) {
 }
 
 int CPlaybackController::CursorPosition() const {
-    return player_.State == 2 || player_.State == 3 ? view_.LastPos() : nextStart_;
+    return player_.InPlay() ? view_.LastPos() : nextStart_;
 }
 
 int CPlaybackController::CloseForResume() {
-    if (!player_.Send(std::string("stop ") + kSequencerAlias))
-        return 0;
-    player_.State = 1;
-    if (!player_.Send(std::string("close ") + kSequencerAlias))
-        return 0;
-    player_.State = 0;
-    return 1;
+    return player_.Stop() && player_.Close() ? 1 : 0;
 }
 
 int CPlaybackController::ResumePlayback() {
@@ -220,10 +204,8 @@ int CPlaybackController::ResumePlayback() {
 void CPlaybackController::OnStopCommand() {
     if (DeferredDuringWait(&CPlaybackController::OnStopCommand))
         return;
-    if (player_.Send(std::string("stop ") + kSequencerAlias))
-        player_.State = 1;
-    if (player_.Send(std::string("close ") + kSequencerAlias))
-        player_.State = 0;
+    player_.Stop();
+    player_.Close(); // whatever the stop gave
     playWindow_.reset();
     ShowStopped();
 }
@@ -238,7 +220,7 @@ void CPlaybackController::ShowStopped() {
 }
 
 int CPlaybackController::OnSequencerNotify(int flags) {
-    if (flags == kNotifySuccessful && playWindow_ && LoopWindow) {
+    if (flags == kNotifySuccessful && playWindow_ && loopWindow) {
         // The window played to its end: once more from its start, without the pause of an end.
         view_.SetLastPos(playWindow_->from);
         view_.MoveSlider(playWindow_->from, false);
@@ -249,7 +231,7 @@ int CPlaybackController::OnSequencerNotify(int flags) {
     if (flags == kNotifySuccessful) {
         playWindow_.reset();
         // The last notes ring out before the device is closed; commands given meanwhile run after.
-        player_.State = 1;
+        player_.PlayedToEnd();
         endWait_ = true;
         view_.AfterWait(kEndOfPlayWaitMs, [this] { FinishEndOfPlay(); });
         return 1;
@@ -262,8 +244,7 @@ void CPlaybackController::FinishEndOfPlay() {
     if (!endWait_)
         return; // cut short already, or the window is going
     endWait_ = false;
-    if (player_.Send(std::string("close ") + kSequencerAlias))
-        player_.State = 0;
+    player_.Close();
     TidyAfterNotify();
     const auto commands = std::move(deferred_);
     deferred_.clear();
@@ -277,7 +258,7 @@ void CPlaybackController::TidyAfterNotify() {
         view_.SetPlayButtonIcon(kPlayIcon);
         view_.StopPlaybackTimer();
     }
-    if (player_.State == 0 || player_.State == 1) {
+    if (!player_.InPlay()) {
         view_.MoveSlider(0, true);
         view_.SetLastPos(0);
         view_.ShowPlayTime(0, lengthMs_);
@@ -317,8 +298,7 @@ void CPlaybackController::OnPlaybackTimer() {
 void CPlaybackController::OnDestroy() {
     endWait_ = false;
     deferred_.clear();
-    if (player_.Send("close all"))
-        player_.State = 0;
+    player_.CloseAll();
     // The run's folder goes with the controller; the files go now, as the sequencer let them go.
     if (!runFolder_.Folder().empty()) {
         DeleteFile(RunFile(kTempMidiFile));
@@ -333,7 +313,7 @@ int CPlaybackController::PlayAt(int from) {
 void CPlaybackController::SendTempo(bool evenAtFullSpeed) {
     // A freshly opened device plays at the file's own tempo: 100 % needs no command then.
     if (tempoPercent_ != 100 || evenAtFullSpeed)
-        player_.Send(std::string("set ") + kSequencerAlias + " speed " + std::to_string(tempoPercent_ * 10));
+        player_.SetSpeed(tempoPercent_ * 10);
 }
 
 void CPlaybackController::SetTempoPercent(int percent) {
@@ -341,7 +321,7 @@ void CPlaybackController::SetTempoPercent(int percent) {
     if (clamped == tempoPercent_)
         return;
     tempoPercent_ = clamped;
-    if (player_.State != 0)
+    if (player_.State != PlayerState::Closed)
         SendTempo(true);
 }
 
@@ -378,8 +358,8 @@ int CPlaybackController::OpenAndPlay(const char* file, int from, std::optional<P
 }
 
 int CPlaybackController::FailPractice() {
-    if (player_.State != 0 && player_.Send(std::string("close ") + kSequencerAlias))
-        player_.State = 0;
+    if (player_.State != PlayerState::Closed)
+        player_.Close();
     playWindow_.reset();
     ShowStopped();
     return 0;
@@ -387,7 +367,7 @@ int CPlaybackController::FailPractice() {
 
 int CPlaybackController::PlayFromCursor(std::uint32_t pos) {
     FinishEndOfPlay(); // a new play needs no ring-out of the last one
-    if (player_.State != 0 && !CloseForResume())
+    if (player_.State != PlayerState::Closed && !CloseForResume())
         return 0;
     if (!PrepareFile())
         return FailPractice();
@@ -402,13 +382,13 @@ int CPlaybackController::PlaySelection(std::uint32_t start, std::uint32_t end) {
     if (start >= end)
         return 0;
     FinishEndOfPlay(); // a new play needs no ring-out of the last one
-    if (player_.State != 0 && !CloseForResume())
+    if (player_.State != PlayerState::Closed && !CloseForResume())
         return 0;
-    if (!(OnlyCurrentPart ? PreparePartFile() : PrepareFile()))
+    if (!(onlyCurrentPart ? PreparePartFile() : PrepareFile()))
         return FailPractice();
     ConvertCurrentIfChanged();
     const std::optional<PlayWindow> window = SelectionWindow(workspace_.Current(), start, end);
-    if (!window || !OpenAndPlay(OnlyCurrentPart ? kPartMidiFile : kTempMidiFile, window->from, window))
+    if (!window || !OpenAndPlay(onlyCurrentPart ? kPartMidiFile : kTempMidiFile, window->from, window))
         return FailPractice();
     return 1;
 }

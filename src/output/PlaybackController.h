@@ -102,13 +102,13 @@ public:
     // ---- Practice ----
     // Shift+F11: every part F11 plays, from the start of the note under or after byte `pos` of the
     // current part's text. Ctrl+F11: from the first to the end of the last note whose text
-    // overlaps [start, end), then the end of play (or the window again while LoopWindow is set);
-    // with OnlyCurrentPart the current part alone. Each returns 1 when the sequencer plays; a
+    // overlaps [start, end), then the end of play (or the window again while loopWindow is set);
+    // with onlyCurrentPart the current part alone. Each returns 1 when the sequencer plays; a
     // failure leaves playback stopped.
     int PlayFromCursor(std::uint32_t pos);
     int PlaySelection(std::uint32_t start, std::uint32_t end);
-    bool LoopWindow = false;
-    bool OnlyCurrentPart = false;
+    bool loopWindow = false;
+    bool onlyCurrentPart = false;
     // The speed of every playback, 50 to 150 percent of the score's tempo; positions, the slider
     // and the files keep the score's time.
     void SetTempoPercent(int percent);

@@ -1,8 +1,8 @@
 // The whole workspace in; every candidate part converted (errors, start offset) and the warnings report out.
 #include "output/WorkspaceConversion.h"
 
+#include "engine/ConverterInput.h"
 #include "engine/Records.h"
-#include "output/ConverterInput.h"
 #include "output/MidiFileWriter.h"
 
 #include <memory>
@@ -39,6 +39,16 @@ void ConvertCandidatePart(CPartRecord& part, CScoreConverter& converter, PartInp
         events[0].delta += kPartStartOffsetMs;
     part.WarningCount = static_cast<int>(count);
     part.NeedsConversion = 0;
+}
+
+bool HasSomethingToPlay(const CPartWorkspace& workspace) {
+    if (workspace.Solo != kNoSolo)
+        return workspace.Solo >= 0 && workspace.Solo < kPartCount &&
+               !workspace.Part(workspace.Solo).Text().empty();
+    for (int i = 0; i < kPartCount; ++i)
+        if (workspace.Part(i).Session == 1 && !workspace.Part(i).Text().empty())
+            return true;
+    return false;
 }
 
 int ConvertWorkspace(CPartWorkspace& workspace, IWindowOps& window) {

@@ -19,6 +19,9 @@ inline constexpr unsigned kPartStartOffsetMs = 500;
 bool IsConversionCandidate(CPartWorkspace& workspace, int index);
 void ConvertCandidatePart(CPartRecord& part, CScoreConverter& converter, PartInput& scratch);
 
+// What playback checks before it converts: the solo part, else some included part, has text.
+bool HasSomethingToPlay(const CPartWorkspace& workspace);
+
 // Converts every part that may be played (all parts without a solo, else the solo part alone),
 // stores each part's error count and sets the include box from the current part. Returns the
 // number of parts converted; 0 means nothing to play. The current part is unchanged.

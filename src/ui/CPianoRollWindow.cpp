@@ -142,8 +142,7 @@ void CPianoRollWindow::Poll() {
         debounce_.start(); // restarted by every further change
         stamp_ = std::move(stamp);
     }
-    const int state = playback_.Player().State;
-    view_->SetCursorMs(playback_.CursorPosition(), state == 2);
+    view_->SetCursorMs(playback_.CursorPosition(), playback_.Player().State == PlayerState::Playing);
 }
 
 void CPianoRollWindow::Refresh() {

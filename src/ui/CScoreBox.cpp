@@ -247,16 +247,16 @@ void CScoreBox::OnContentsChange(int position, int removed, int added) {
     EncodedText encoded = EncodeFromBox(QStringView(inserted).mid(head, added - head - tail));
 
     TextEdit edit{start + headBytes, removedBytes - headBytes - tailBytes, std::move(encoded.bytes)};
-    bytes_.replace(edit.Position, edit.Length, edit.Inserted);
+    bytes_.replace(edit.position, edit.length, edit.inserted);
     const auto first = bytesPerChar_.begin() + position + head;
     bytesPerChar_.insert(bytesPerChar_.erase(first, first + (removed - head - tail)),
                          encoded.bytesPerChar.begin(), encoded.bytesPerChar.end());
     knownPosition_ = position + added - tail;
-    knownOffset_ = edit.Position + edit.Inserted.size();
+    knownOffset_ = edit.position + edit.inserted.size();
 
     if (static_cast<int>(bytesPerChar_.size()) != document()->characterCount() - 1)
         edit = Resync();
-    if (edit.Length != 0 || !edit.Inserted.empty())
+    if (edit.length != 0 || !edit.inserted.empty())
         emit UserChanged(edit);
 }
 

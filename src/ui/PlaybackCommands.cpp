@@ -1,6 +1,7 @@
 // The main window and a sequencer in; play, stop, playback timer, notifications and clean-up connected out.
 #include "ui/PlaybackCommands.h"
 
+#include "files/FileKinds.h"
 #include "files/SettingsLocation.h"
 #include "files/SoundSettings.h"
 #include "output/ExportCommands.h"
@@ -37,8 +38,8 @@ public:
     explicit CPlaybackView(CDiduVavuzDlg& window) : window_(window) {}
 
     void SetPlayButtonIcon(int iconId) override { window_.SetPlayButtonIcon(iconId); }
-    void StartPlaybackTimer() override { Timer.start(kPlaybackTimerMs); }
-    void StopPlaybackTimer() override { Timer.stop(); }
+    void StartPlaybackTimer() override { timer.start(kPlaybackTimerMs); }
+    void StopPlaybackTimer() override { timer.stop(); }
     int ReadSlider() override {
         window_.SliderPos = window_.PositionSlider()->value();
         return window_.SliderPos;
@@ -61,7 +62,7 @@ public:
     void SetSoloBox(bool checked) override { window_.SoloBox()->setChecked(checked); }
     void AfterWait(int milliseconds, std::function<void()> then) override {
         afterWait_ = std::move(then);
-        EndWait.start(milliseconds);
+        endWait.start(milliseconds);
     }
     void ShowPlayTime(int positionMs, int lengthMs) override {
         lengthMs_ = lengthMs;
@@ -74,8 +75,8 @@ public:
             then();
     }
 
-    QTimer Timer;   // the playback timer: every 50 ms, only while playing
-    QTimer EndWait; // the wait after the end of play, single shot
+    QTimer timer;   // the playback timer: every 50 ms, only while playing
+    QTimer endWait; // the wait after the end of play, single shot
 
 private:
     CDiduVavuzDlg& window_;
@@ -93,7 +94,7 @@ public:
         constexpr int kSteps = 1000;
         QProgressDialog dialog(QString::fromStdString(text), QStringLiteral("キャンセル"), 0, kSteps,
                                &window_);
-        dialog.setWindowTitle(QStringLiteral("書き出し"));
+        dialog.setWindowTitle(QString::fromUtf8(TextsOf(FileKind::WavExport).saveCaption));
         dialog.setWindowModality(Qt::WindowModal);
         dialog.setAutoClose(false);
         dialog.setAutoReset(false);
@@ -148,8 +149,7 @@ struct Playback {
 
     // The current tab's sounding notes lit while something plays or is paused.
     void FollowNotes() {
-        const int state = controller.Player().State;
-        if (state == 2 || state == 3)
+        if (controller.Player().InPlay())
             follower.Show(window.Workspace().Current(), window.LastPos);
         else
             follower.Clear();
@@ -192,9 +192,9 @@ void ConnectPracticeCommands(CDiduVavuzDlg& window, Playback* p) {
         p->ShowStarted(p->controller.PlaySelection(p->ByteOf(selection.start), p->ByteOf(selection.end)));
     });
     window.ConnectCommand(
-        ID_LOOP_PLAY, [p] { p->controller.LoopWindow = p->window.MenuAction(ID_LOOP_PLAY)->isChecked(); });
+        ID_LOOP_PLAY, [p] { p->controller.loopWindow = p->window.MenuAction(ID_LOOP_PLAY)->isChecked(); });
     window.ConnectCommand(ID_PLAY_PART_ONLY, [p] {
-        p->controller.OnlyCurrentPart = p->window.MenuAction(ID_PLAY_PART_ONLY)->isChecked();
+        p->controller.onlyCurrentPart = p->window.MenuAction(ID_PLAY_PART_ONLY)->isChecked();
     });
     for (const auto& [command, percent] : kTempoItems)
         window.ConnectCommand(command, [p, percent = percent] { p->controller.SetTempoPercent(percent); });
@@ -230,12 +230,12 @@ CPlaybackController& ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_
     Playback* p = playback.get();
     window.KeepAlive(std::move(playback));
 
-    QObject::connect(&p->view.Timer, &QTimer::timeout, [p] {
+    QObject::connect(&p->view.timer, &QTimer::timeout, [p] {
         p->controller.OnPlaybackTimer();
         p->PollSoon();
     });
-    p->view.EndWait.setSingleShot(true);
-    QObject::connect(&p->view.EndWait, &QTimer::timeout, [p] {
+    p->view.endWait.setSingleShot(true);
+    QObject::connect(&p->view.endWait, &QTimer::timeout, [p] {
         p->view.OnEndWait();
         p->PollSoon();
     });
@@ -262,8 +262,8 @@ CPlaybackController& ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_
     });
     ConnectPracticeCommands(window, p);
     window.AddShutdownStep([p] {
-        p->view.Timer.stop();
-        p->view.EndWait.stop();
+        p->view.timer.stop();
+        p->view.endWait.stop();
         p->pump.stop();
         p->controller.OnDestroy();
     });

@@ -8,11 +8,11 @@ namespace {
 
 // Entry's edit applied to text (redo), or taken back (undo).
 void Redo(std::string& text, const HistoryEntry& entry) {
-    text.replace(entry.Position, entry.Removed.size(), entry.Inserted);
+    text.replace(entry.position, entry.removed.size(), entry.inserted);
 }
 
 void Undo(std::string& text, const HistoryEntry& entry) {
-    text.replace(entry.Position, entry.Inserted.size(), entry.Removed);
+    text.replace(entry.position, entry.inserted.size(), entry.removed);
 }
 
 } // namespace
@@ -47,8 +47,8 @@ void CEditHistory::Record(TextSelection selection, const TextEdit& edit) {
         SavedValid_ = 0;
     ++CurrentIndex_;
     Entries_.resize(CurrentIndex_);
-    const std::size_t position = std::min(edit.Position, Text_.size());
-    HistoryEntry entry{selection, position, Text_.substr(position, edit.Length), edit.Inserted};
+    const std::size_t position = std::min(edit.position, Text_.size());
+    HistoryEntry entry{selection, position, Text_.substr(position, edit.length), edit.inserted};
     Redo(Text_, entry);
     Entries_.push_back(std::move(entry));
 }

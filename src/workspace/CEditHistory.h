@@ -13,11 +13,11 @@ struct TextSelection {
     friend bool operator==(const TextSelection&, const TextSelection&) = default;
 };
 
-// One change of a text: at byte Position, Length bytes give way to Inserted.
+// One change of a text: at byte `position`, `length` bytes give way to `inserted`.
 struct TextEdit {
-    std::size_t Position = 0;
-    std::size_t Length = 0;
-    std::string Inserted;
+    std::size_t position = 0;
+    std::size_t length = 0;
+    std::string inserted;
     friend bool operator==(const TextEdit&, const TextEdit&) = default;
 };
 
@@ -29,9 +29,9 @@ TextEdit EditBetween(const std::string& from, const std::string& to);
 // or redone.
 struct HistoryEntry {
     TextSelection Selection;
-    std::size_t Position = 0; // where the edit that made this entry from the one before took place
-    std::string Removed;      // the bytes it took out
-    std::string Inserted;     // the bytes it put in
+    std::size_t position = 0; // where the edit that made this entry from the one before took place
+    std::string removed;      // the bytes it took out
+    std::string inserted;     // the bytes it put in
 };
 
 // What undo or redo moved to: the entry's text and selection, and whether the history is now at
@@ -39,7 +39,7 @@ struct HistoryEntry {
 struct HistoryStep {
     std::string Text;
     TextSelection Selection;
-    bool AtEdge = false;
+    bool atEdge = false;
 };
 
 class CEditHistory {

@@ -130,7 +130,7 @@ std::optional<HistoryStep> CPartWorkspace::Undo() {
     }
     part.NeedsConversion = 1;
     SetModifiedFlag(part.History.IsAtSaved() ? 0 : 1);
-    if (step->AtEdge && window_)
+    if (step->atEdge && window_)
         window_->EnableEditItem(ID_EDIT_UNDO, false);
     return step;
 }
@@ -147,7 +147,7 @@ std::optional<HistoryStep> CPartWorkspace::Redo() {
     }
     part.NeedsConversion = 1;
     SetModifiedFlag(part.History.IsAtSaved() ? 0 : 1);
-    if (step->AtEdge && window_)
+    if (step->atEdge && window_)
         window_->EnableEditItem(ID_EDIT_REDO, false);
     return step;
 }
@@ -169,7 +169,7 @@ ProjectState CPartWorkspace::CurrentProjectState() const {
     ProjectState state;
     for (int i = 0; i < Count; ++i) {
         const CPartRecord& part = parts_[i];
-        state.Tabs[i] = {part.TabName, part.Program, part.Session, part.FilePath};
+        state.tabs[i] = {part.TabName, part.Program, part.Session, part.FilePath};
     }
     state.Solo = Solo;
     return state;

@@ -23,7 +23,7 @@ struct ProjectState {
         std::string FilePath;
         friend bool operator==(const Tab&, const Tab&) = default;
     };
-    std::array<Tab, kPartCount> Tabs;
+    std::array<Tab, kPartCount> tabs;
     int Solo = kNoSolo;
     friend bool operator==(const ProjectState&, const ProjectState&) = default;
 };

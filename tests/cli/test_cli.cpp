@@ -198,11 +198,11 @@ TEST(CliCheck, TerminalRowsShowTheSourceLineWithACaret) {
 
 // A span's flags are listed in result-table order, whatever order they were set in.
 TEST(CliCheck, FlagMessagesFollowTableOrder) {
-    EXPECT_EQ(JoinFlagMessages(CONV_ERR_PITCH_RANGE | CONV_ERR_NOTE),
+    EXPECT_EQ(JoinFlagMessages(CONV_ERR_PITCH_RANGE | CONV_ERR_NOTE, "; "),
               kNoteError + "; " + std::string(kConvMessages[10].message));
-    EXPECT_EQ(JoinFlagMessages(CONV_FAILED | CONV_ERR_FULL_WIDTH),
+    EXPECT_EQ(JoinFlagMessages(CONV_FAILED | CONV_ERR_FULL_WIDTH, "; "),
               kFullWidth + "; " + std::string(kConvMessages[13].message));
-    EXPECT_EQ(JoinFlagMessages(0), "");
+    EXPECT_EQ(JoinFlagMessages(0, "; "), "");
 }
 
 // --help and --version print on standard output and exit 0, also after a command; the help shows

@@ -2,6 +2,7 @@
 #include "support/EngineHarness.h"
 
 #include "engine/Chords.h"
+#include "engine/NoteReader.h"
 
 #include <gtest/gtest.h>
 

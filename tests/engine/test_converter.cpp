@@ -1,5 +1,6 @@
 // The whole converter: part inputs, hostile bytes included, in; flags, events and spans checked.
 #include "engine/CScoreConverter.h"
+#include "engine/ConverterInput.h"
 #include "support/Span.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,8 @@ protected:
 
     // The callers' order: a cleared input with the usual limits, then Reset, SetInput, Convert.
     Outcome Convert(const std::string& text, std::int16_t instrument = 0, std::uint16_t maxTracks = 2) {
-        input->Clear();
-        input->instrument = instrument;
+        FillConverterInput(*input, instrument, text);
         input->maxTracks = maxTracks;
-        input->lowestNote = 2;
-        input->highestNote = 109;
-        CopyScoreText(*input, text.c_str());
         return ConvertInput();
     }
 
@@ -171,10 +168,7 @@ TEST_F(Converter, ResetClearsEverythingAndInvalidLimitsStillCloseTheList) {
 
 // An input whose text buffer is full to the last byte is cut there, never read beyond.
 TEST_F(Converter, InputWithoutTerminatorIsCutAtTheBuffer) {
-    input->Clear();
-    input->maxTracks = 2;
-    input->lowestNote = 2;
-    input->highestNote = 109;
+    FillConverterInput(*input, 0, "");
     std::memset(input->text, 'C', sizeof input->text);
     const Outcome out = ConvertInput();
     EXPECT_EQ(std::strlen(converter->Input().text), kMaxScoreText);
@@ -248,10 +242,7 @@ TEST_F(Converter, HostileBytesGiveSpansInsideTheText) {
     }
 
     // A NUL inside the text ends it for every reader.
-    input->Clear();
-    input->maxTracks = 2;
-    input->lowestNote = 2;
-    input->highestNote = 109;
+    FillConverterInput(*input, 0, "");
     std::memcpy(input->text,
                 "{C}\0{"
                 "\x88",

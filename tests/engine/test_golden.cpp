@@ -6,6 +6,7 @@
 // with '#' are notes for the reader and are not compared. With ZEZI_REGEN_GOLDEN=1 in the
 // environment the test writes the .events files instead of comparing (scripts/regen-golden.sh).
 #include "engine/CScoreConverter.h"
+#include "engine/ConverterInput.h"
 #include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
@@ -102,12 +103,7 @@ TEST(Golden, EventListsMatchTheirFixtures) {
         // The calling order of the whole-workspace conversion; converting twice must agree.
         std::string rendered[2];
         for (std::string& r : rendered) {
-            input->Clear();
-            input->instrument = static_cast<std::int16_t>(instrument);
-            input->maxTracks = 2;
-            input->lowestNote = 2;
-            input->highestNote = 109;
-            CopyScoreText(*input, text.c_str());
+            FillConverterInput(*input, instrument, text);
             converter->Reset();
             converter->SetInput(input.get());
             r = Render(*converter, converter->Convert());

@@ -50,6 +50,13 @@ TEST(Instruments, ValuesAndIndicesMapBothWays) {
     EXPECT_EQ(InstrumentValue(500), -1);
 }
 
+// zezi-cli names the accepted numbers in its messages; the drum channel takes exactly two values.
+TEST(Instruments, NumberListAndDrumSetsFollowTheCatalogue) {
+    EXPECT_EQ(CatalogueNumberList(), "1-128, 201, 202 or 301-339");
+    for (int value = -1; value <= 340; ++value)
+        EXPECT_EQ(IsDrumSet(value), value == 200 || value == 201) << value;
+}
+
 namespace {
 
 int ToneRowLength(int value) {

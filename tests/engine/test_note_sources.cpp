@@ -1,5 +1,6 @@
 // The note side table: hand-worked score texts in; each note's source bytes, event records and times checked.
 #include "engine/CScoreConverter.h"
+#include "engine/ConverterInput.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,7 @@ protected:
     NoteSources() : converter(std::make_unique<CScoreConverter>()), input(std::make_unique<PartInput>()) {}
 
     const NoteSourceTable& Convert(const std::string& text) {
-        input->Clear();
-        input->instrument = 0;
-        input->maxTracks = 2;
-        input->lowestNote = 2;
-        input->highestNote = 109;
-        CopyScoreText(*input, text.c_str());
+        FillConverterInput(*input, 0, text);
         converter->Reset();
         converter->SetInput(input.get());
         converter->Convert();

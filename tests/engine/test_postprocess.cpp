@@ -1,5 +1,7 @@
 // Track post-processing: hand-built item timelines in; joined ties, drum rests, spans and messages checked.
-#include "engine/PostProcess.h"
+#include "engine/BuildMessages.h"
+#include "engine/DrumRange.h"
+#include "engine/TieJoin.h"
 
 #include <gtest/gtest.h>
 

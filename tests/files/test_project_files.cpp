@@ -280,7 +280,7 @@ TEST_F(ProjectFiles, ProgramsOutsideTheCatalogueReadAsZero) {
         WriteBytes(project, std::string("[Tab1]\r\nProgram=") + c.stored + "\r\n");
         ProjectContents contents;
         ASSERT_TRUE(LoadProjectFile(project, contents));
-        EXPECT_EQ(contents.Tabs[0].Program, c.program) << c.stored;
+        EXPECT_EQ(contents.tabs[0].Program, c.program) << c.stored;
     }
 }
 
@@ -341,10 +341,10 @@ TEST_F(ProjectFiles, ReadsPathsWholeAndCutsLongNamesAtACharacter) {
                             (dir / "full.abc") + "\r\n[Tab4]\r\nTabName=" + Cp932(longName) + "\r\n");
     ProjectContents contents;
     ASSERT_TRUE(LoadProjectFile(project, contents));
-    EXPECT_EQ(contents.Tabs[0].FilePath, dir / (deep + "/far.abc"));
-    EXPECT_EQ(contents.Tabs[1].FilePath, dir / "slash/s.abc");
-    EXPECT_EQ(contents.Tabs[2].FilePath, dir / "full.abc");
-    EXPECT_EQ(contents.Tabs[3].TabName, longName.substr(0, 127 * 3)); // 127 characters of 2 bytes
+    EXPECT_EQ(contents.tabs[0].FilePath, dir / (deep + "/far.abc"));
+    EXPECT_EQ(contents.tabs[1].FilePath, dir / "slash/s.abc");
+    EXPECT_EQ(contents.tabs[2].FilePath, dir / "full.abc");
+    EXPECT_EQ(contents.tabs[3].TabName, longName.substr(0, 127 * 3)); // 127 characters of 2 bytes
 
     ASSERT_EQ(LoadProject(ws, win, project), 1);
     EXPECT_EQ(ws.Part(0).Text(), "far");
@@ -407,7 +407,7 @@ TEST_F(ProjectFiles, FileNamesAProjectCannotHoldAreListedNotWrongedInTheFile) {
     ASSERT_TRUE(LoadProjectFile(project, contents));
     const std::vector<std::string> stored = {"", dir / "fine.abc", "", "", dir / "日本語.abc", "", ""};
     for (std::size_t i = 0; i < stored.size(); ++i)
-        EXPECT_EQ(contents.Tabs[i].FilePath, stored[i]) << i;
+        EXPECT_EQ(contents.tabs[i].FilePath, stored[i]) << i;
     EXPECT_EQ(ReadBytes(project).find('?'), std::string::npos);
 }
 

@@ -3,8 +3,8 @@
 
 #include "engine/CScoreConverter.h"
 #include "engine/ConvResult.h"
+#include "engine/ConverterInput.h"
 #include "engine/Records.h"
-#include "output/ConverterInput.h"
 #include "support/FakeWindowOps.h"
 
 #include <gtest/gtest.h>

@@ -74,6 +74,10 @@ TEST_F(ExportTest, MidiExportWritesTheFilePlaybackPlays) {
     ASSERT_EQ(window.dialogs.size(), 1u);
     EXPECT_TRUE(window.dialogs[0].save);
     EXPECT_EQ(window.dialogs[0].defaultExtension, "mid");
+    EXPECT_EQ(window.dialogs[0].initialName, "*.mid");
+    ASSERT_EQ(window.dialogs[0].filters.size(), 1u);
+    EXPECT_EQ(window.dialogs[0].filters[0].label, "MIDIファイル(*.mid)");
+    EXPECT_EQ(window.dialogs[0].filters[0].pattern, "*.mid");
     EXPECT_EQ(ReadBytes(out / "song.mid"), ReadBytes(controller->RunFile(kTempMidiFile)));
     EXPECT_TRUE(window.messages.empty());
 
@@ -84,6 +88,7 @@ TEST_F(ExportTest, MidiExportWritesTheFilePlaybackPlays) {
     OnExportMidi(*controller, window);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].text.find("x.mid"), std::string::npos);
+    EXPECT_EQ(window.messages[0].caption, "書き出し");
     EXPECT_EQ(window.messages[0].icon, MsgIcon::Error);
     EXPECT_EQ(out.Names(), std::vector<std::string>{"song.mid"});
 
@@ -104,6 +109,9 @@ TEST_F(ExportTest, WavExportRendersUnderTheProgressDialog) {
     ASSERT_EQ(progress.texts.size(), 1u);
     EXPECT_NE(progress.texts[0].find("song.wav"), std::string::npos);
     EXPECT_EQ(window.dialogs.at(0).defaultExtension, "wav");
+    EXPECT_EQ(window.dialogs.at(0).initialName, "*.wav");
+    ASSERT_EQ(window.dialogs.at(0).filters.size(), 1u);
+    EXPECT_EQ(window.dialogs.at(0).filters[0].label, "WAVファイル(*.wav)");
     const std::optional<WavFile> wav = ParseWav(ReadBytes(out / "song.wav"));
     ASSERT_TRUE(wav);
     EXPECT_GT(wav->Loudest(), 300);
@@ -120,6 +128,7 @@ TEST_F(ExportTest, WavExportRendersUnderTheProgressDialog) {
     OnExportWav(*controller, window, progress, "");
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].text.find("x.wav"), std::string::npos);
+    EXPECT_EQ(window.messages[0].caption, "書き出し");
     EXPECT_EQ(out.Names(), std::vector<std::string>{"song.wav"});
 }
 
@@ -129,7 +138,9 @@ TEST_F(ExportTest, SoundFontChoiceOffersSoundFontFiles) {
     EXPECT_EQ(ChooseSoundFont(window), "/fonts/piano.sf3");
     ASSERT_EQ(window.dialogs.size(), 2u);
     EXPECT_FALSE(window.dialogs[1].save);
+    EXPECT_EQ(window.dialogs[1].initialName, "*.sf2");
     ASSERT_EQ(window.dialogs[1].filters.size(), 1u);
+    EXPECT_EQ(window.dialogs[1].filters[0].label, "音源ファイル(*.sf2;*.sf3)");
     EXPECT_EQ(window.dialogs[1].filters[0].pattern, "*.sf2;*.sf3");
 }
 

@@ -62,12 +62,12 @@ protected:
     std::string OpenCommand() const {
         return "open " + controller->RunFile(kTempMidiFile) + " type sequencer alias MELODYMIDI";
     }
-    int State() { return controller->Player().State; }
+    PlayerState State() { return controller->Player().State; }
     // Starts playing part 0 and forgets the commands it took.
     void StartPlaying() {
         SetText(0, kClean);
         controller->OnPlayCommand();
-        ASSERT_EQ(State(), 2);
+        ASSERT_EQ(State(), PlayerState::Playing);
         seq->TakeCommands();
     }
 
@@ -86,7 +86,7 @@ TEST_F(PlaybackTest, PlayStartsFromTheBeginning) {
     SetText(2, kClean);
     controller->OnPlayCommand();
     EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", OpenCommand(), "play MELODYMIDI from 0 notify"}));
-    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(State(), PlayerState::Playing);
     EXPECT_EQ(view.icon, kPauseIcon);
     EXPECT_TRUE(view.timerRunning);
     EXPECT_TRUE(TempFileExists());
@@ -104,7 +104,7 @@ TEST_F(PlaybackTest, PauseAndResumeFromTheSlider) {
 
     controller->OnPlayCommand();
     EXPECT_EQ(seq->TakeCommands(), Commands{"pause MELODYMIDI"});
-    EXPECT_EQ(State(), 3);
+    EXPECT_EQ(State(), PlayerState::Paused);
     EXPECT_EQ(view.icon, kPlayIcon);
     EXPECT_FALSE(view.timerRunning);
 
@@ -112,7 +112,7 @@ TEST_F(PlaybackTest, PauseAndResumeFromTheSlider) {
     controller->OnPlayCommand();
     EXPECT_EQ(seq->TakeCommands(), (Commands{"stop MELODYMIDI", "close MELODYMIDI", "close all",
                                              OpenCommand(), "play MELODYMIDI from 1234 notify"}));
-    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(State(), PlayerState::Playing);
     EXPECT_EQ(view.lastPos, 1234);
     EXPECT_EQ(view.icon, kPauseIcon);
     EXPECT_TRUE(view.timerRunning);
@@ -131,7 +131,7 @@ TEST_F(PlaybackTest, StopDuringPauseThenPlayStartsOver) {
 
     controller->OnStopCommand();
     EXPECT_EQ(seq->TakeCommands(), (Commands{"stop MELODYMIDI", "close MELODYMIDI"}));
-    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(State(), PlayerState::Closed);
     EXPECT_EQ(view.icon, kPlayIcon);
     EXPECT_FALSE(view.timerRunning);
     EXPECT_EQ(view.slider, 0);
@@ -149,7 +149,7 @@ TEST_F(PlaybackTest, PlayedToTheEndClosesAfterOneSecond) {
     seq->Notify(kNotifySuccessful);
     EXPECT_EQ(view.waits, std::vector<int>{1000});
     EXPECT_EQ(seq->TakeCommands(), (Commands{"close MELODYMIDI", kMode}));
-    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(State(), PlayerState::Closed);
     EXPECT_EQ(view.icon, kPlayIcon);
     EXPECT_FALSE(view.timerRunning);
     EXPECT_EQ(view.slider, 0);
@@ -160,16 +160,16 @@ TEST_F(PlaybackTest, PlayedToTheEndClosesAfterOneSecond) {
 TEST_F(PlaybackTest, InterruptedPlayNotifications) {
     struct Case {
         const char* name;
-        int state;
+        PlayerState state;
         const char* mode;
         bool timerAfter;
         int sliderAfter;
     };
     const Case cases[] = {
-        {"pause ended the play", 3, "paused", false, 700},
-        {"a new play replaced it", 2, "playing", true, 700},
-        {"seeking", 2, "seeking", true, 700},
-        {"stop and close ended it", 0, "", false, 0},
+        {"pause ended the play", PlayerState::Paused, "paused", false, 700},
+        {"a new play replaced it", PlayerState::Playing, "playing", true, 700},
+        {"seeking", PlayerState::Playing, "seeking", true, 700},
+        {"stop and close ended it", PlayerState::Closed, "", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,14 +208,14 @@ TEST_F(PlaybackTest, NothingToPlay) {
     EXPECT_EQ(ws->Part(4).NeedsRewrite, 1);
     EXPECT_FALSE(view.soloBox);
     EXPECT_TRUE(seq->commands.empty());
-    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(State(), PlayerState::Closed);
 }
 
 TEST_F(PlaybackTest, SoloPartPlaysEvenWhenNotIncluded) {
     SetText(5, kClean, 0);
     ws->Solo = 5;
     controller->OnPlayCommand();
-    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(State(), PlayerState::Playing);
     EXPECT_EQ(ws->Part(5).NeedsConversion, 0);
 }
 
@@ -273,14 +273,14 @@ TEST_F(PlaybackTest, FailuresLeaveButtonAndTimerAlone) {
     // The sequencer refuses to play: the file stays open and nothing else changes.
     seq->Fail("play MELODYMIDI from 0 notify");
     controller->OnPlayCommand();
-    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(State(), PlayerState::Stopped);
     EXPECT_EQ(view.icon, kPlayIcon);
     EXPECT_FALSE(view.timerRunning);
 
     // The sequencer cannot open the file.
     seq->Fail(OpenCommand());
     controller->OnPlayCommand();
-    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(State(), PlayerState::Closed);
     EXPECT_EQ(view.timerStarts, 0);
 }
 
@@ -293,7 +293,7 @@ TEST_F(PlaybackTest, TemporaryFileLiesInAPrivateFolderOfThisRun) {
     fs::create_symlink(victim, folder / "DiduMIDI.tmp");
     SetText(0, kClean);
     controller->OnPlayCommand();
-    ASSERT_EQ(State(), 2);
+    ASSERT_EQ(State(), PlayerState::Playing);
 
     const fs::path file = controller->RunFile(kTempMidiFile);
     EXPECT_EQ(file.parent_path().parent_path(), runtime.Path());
@@ -343,7 +343,7 @@ TEST_F(PlaybackTest, ResumeWithNothingLeftToPlay) {
     seq->TakeCommands();
     controller->OnPlayCommand();
     EXPECT_EQ(seq->TakeCommands(), (Commands{"stop MELODYMIDI", "close MELODYMIDI"}));
-    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(State(), PlayerState::Closed);
     EXPECT_EQ(view.icon, kPlayIcon);
     EXPECT_FALSE(view.timerRunning);
 }
@@ -391,7 +391,7 @@ TEST_F(PlaybackTest, ShutdownClosesAndDeletesTheFile) {
     ASSERT_TRUE(TempFileExists());
     controller->OnDestroy();
     EXPECT_EQ(seq->TakeCommands(), Commands{"close all"});
-    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(State(), PlayerState::Closed);
     EXPECT_FALSE(TempFileExists());
     controller->OnDestroy(); // a missing file is no error
 }
@@ -426,7 +426,7 @@ TEST_F(PracticeTest, PlayFromCursorStartsAtTheNote) {
         const Commands commands = seq->TakeCommands();
         ASSERT_GE(commands.size(), 3u);
         EXPECT_EQ(commands.back(), c.play);
-        EXPECT_EQ(State(), 2);
+        EXPECT_EQ(State(), PlayerState::Playing);
         EXPECT_EQ(view.sliderMax, 3000);
         EXPECT_EQ(view.slider, view.lastPos); // the next timer tick takes it for no move
         EXPECT_FALSE(controller->Window());
@@ -435,7 +435,7 @@ TEST_F(PracticeTest, PlayFromCursorStartsAtTheNote) {
 
     view.icon = kPauseIcon;
     EXPECT_EQ(controller->PlayFromCursor(7), 0);
-    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(State(), PlayerState::Closed);
     EXPECT_EQ(view.icon, kPlayIcon);
     EXPECT_EQ(view.slider, 0);
 }
@@ -462,12 +462,12 @@ TEST_F(PracticeTest, SelectionPlaysItsWindowThenEnds) {
     seq->SetMode("stopped");
     seq->Notify(kNotifySuccessful);
     EXPECT_EQ(view.waits, std::vector<int>{kEndOfPlayWaitMs});
-    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(State(), PlayerState::Closed);
     EXPECT_EQ(view.slider, 0);
     EXPECT_FALSE(controller->Window());
 
     EXPECT_EQ(controller->PlaySelection(1, 2), 0); // only a blank
-    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(State(), PlayerState::Closed);
 }
 
 // Shift+F11 during the ring-out after an end of play cuts it short: the device closes, the new
@@ -486,13 +486,13 @@ TEST_F(PracticeTest, PracticeStartCutsTheEndOfPlayWaitShort) {
     EXPECT_EQ(commands.back(), "play MELODYMIDI from 1000 notify");
     view.heldWait();
     EXPECT_TRUE(seq->TakeCommands().empty());
-    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(State(), PlayerState::Playing);
 }
 
 // With the loop on, the end of the window starts it again at once, until F12.
 TEST_F(PracticeTest, LoopRepeatsTheWindowUntilStopped) {
     SetText(0, kScale);
-    controller->LoopWindow = true;
+    controller->loopWindow = true;
     ASSERT_EQ(controller->PlaySelection(4, 7), 1); // «E F»
     seq->TakeCommands();
     for (int round = 0; round < 3; ++round) {
@@ -500,7 +500,7 @@ TEST_F(PracticeTest, LoopRepeatsTheWindowUntilStopped) {
         view.slider = view.lastPos = 2400;
         seq->Notify(kNotifySuccessful);
         EXPECT_EQ(seq->TakeCommands(), Commands{"play MELODYMIDI from 1500 to 2500 notify"});
-        EXPECT_EQ(State(), 2);
+        EXPECT_EQ(State(), PlayerState::Playing);
         EXPECT_EQ(view.lastPos, 1500);
         EXPECT_TRUE(view.waits.empty());
     }
@@ -522,7 +522,7 @@ TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
     const std::string ensemble = ReadBytes(controller->RunFile(kTempMidiFile));
     seq->TakeCommands();
 
-    controller->OnlyCurrentPart = true;
+    controller->onlyCurrentPart = true;
     controller->SetTempoPercent(75);
     EXPECT_TRUE(seq->TakeCommands().empty()); // nothing open: nothing to tell
     ASSERT_EQ(controller->PlaySelection(0, 7), 1);
@@ -598,7 +598,7 @@ TEST_F(PlaybackTest, SoundFailureIsShownAndALaterPlayTriesAgain) {
     seq->TakeCommands();
     controller->OnPlayCommand();
     EXPECT_EQ(seq->TakeCommands(), (Commands{"close all", OpenCommand(), "play MELODYMIDI from 0 notify"}));
-    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(State(), PlayerState::Playing);
     EXPECT_EQ(window.messages.size(), 1u);
 }
 
@@ -610,7 +610,7 @@ TEST_F(PlaybackTest, CommandsDuringTheEndOfPlayWaitRunAfterIt) {
     seq->Notify(kNotifySuccessful);
     EXPECT_EQ(view.waits, std::vector<int>{kEndOfPlayWaitMs});
     EXPECT_TRUE(seq->TakeCommands().empty());
-    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(State(), PlayerState::Stopped);
 
     controller->OnPlaybackTimer();
     controller->OnPlayCommand();
@@ -625,7 +625,7 @@ TEST_F(PlaybackTest, CommandsDuringTheEndOfPlayWaitRunAfterIt) {
               (Commands{"close MELODYMIDI", kMode, "close all", OpenCommand(),
                         "play MELODYMIDI from 0 notify", "stop MELODYMIDI", "close MELODYMIDI", "close all",
                         OpenCommand(), "play MELODYMIDI from 0 notify"}));
-    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(State(), PlayerState::Playing);
     EXPECT_TRUE(view.timerRunning);
 }
 
@@ -684,16 +684,27 @@ TEST(SequencerPlayer, StateAndAnswers) {
 
     seq.Fail("close all");
     EXPECT_EQ(player.Open("x.mid"), 0);
-    EXPECT_EQ(player.State, 0);
+    EXPECT_EQ(player.State, PlayerState::Closed);
     seq.replies.clear();
     EXPECT_EQ(player.Open("x.mid"), 1);
-    EXPECT_EQ(player.State, 1);
+    EXPECT_EQ(player.State, PlayerState::Stopped);
+    EXPECT_EQ(seq.commands.back(), "open x.mid type sequencer alias MELODYMIDI");
+    EXPECT_EQ(player.Open("a b.mid"), 1);
+    EXPECT_EQ(seq.commands.back(), "open \"a b.mid\" type sequencer alias MELODYMIDI");
     seq.Fail("pause MELODYMIDI");
     EXPECT_EQ(player.Pause(), 0);
-    EXPECT_EQ(player.State, 1);
+    EXPECT_EQ(player.State, PlayerState::Stopped);
     EXPECT_EQ(player.Play(250), 1);
-    EXPECT_EQ(player.State, 2);
+    EXPECT_EQ(player.State, PlayerState::Playing);
     EXPECT_EQ(seq.commands.back(), "play MELODYMIDI from 250 notify");
+    seq.Fail("close MELODYMIDI");
+    EXPECT_EQ(player.Stop(), 1);
+    EXPECT_EQ(player.Close(), 0);
+    EXPECT_EQ(player.State, PlayerState::Stopped);
+    seq.replies.clear();
+    EXPECT_EQ(player.Close(), 1);
+    EXPECT_EQ(player.State, PlayerState::Closed);
+    EXPECT_EQ(seq.commands.back(), "close MELODYMIDI");
 
     struct ModeCase {
         const char* answer;

@@ -2,7 +2,6 @@
 // ranges checked.
 #include "output/PracticeWindow.h"
 
-#include "output/ConverterInput.h"
 #include "output/WorkspaceConversion.h"
 
 #include <gtest/gtest.h>

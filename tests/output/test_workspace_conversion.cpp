@@ -1,7 +1,7 @@
 // Workspaces of texts, include flags and solo choices in; converted parts, errors, offsets and warnings out.
 #include "output/WorkspaceConversion.h"
 
-#include "output/ConverterInput.h"
+#include "engine/ConverterInput.h"
 #include "support/FakeWindowOps.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +44,19 @@ struct CandidateCase {
     std::set<int> withText;  // parts holding kClean
     std::set<int> included;  // parts with Session 1
     std::set<int> converted; // expected
+    bool playable;           // expected of HasSomethingToPlay
 };
 
 // Without a solo part every part with text is converted, included or not; with one, that part
-// alone is, whatever its include flag. Empty parts are never converted.
+// alone is, whatever its include flag. Empty parts are never converted. There is something to
+// play when the solo part, else an included part, has text.
 const CandidateCase kCandidateCases[] = {
-    {"no solo, mixed include flags", kNoSolo, {0, 2, 17}, {0}, {0, 2, 17}},
-    {"solo part excluded but with text", 5, {1, 5, 9}, {1, 9}, {5}},
-    {"solo part empty", 4, {1, 5}, {1, 5}, {}},
-    {"every candidate empty", kNoSolo, {}, {3}, {}},
+    {"no solo, mixed include flags", kNoSolo, {0, 2, 17}, {0}, {0, 2, 17}, true},
+    {"no solo, text only in excluded parts", kNoSolo, {2, 7}, {0}, {2, 7}, false},
+    {"solo part excluded but with text", 5, {1, 5, 9}, {1, 9}, {5}, true},
+    {"solo part empty", 4, {1, 5}, {1, 5}, {}, false},
+    {"solo beyond the parts", kPartCount, {1}, {1}, {}, false},
+    {"every candidate empty", kNoSolo, {}, {3}, {}, false},
 };
 
 TEST_F(ConversionTest, ConvertsTheCandidatePartsOnly) {
@@ -69,6 +73,7 @@ TEST_F(ConversionTest, ConvertsTheCandidatePartsOnly) {
         }
         ws->Solo = c.solo;
 
+        EXPECT_EQ(HasSomethingToPlay(*ws), c.playable);
         EXPECT_EQ(ConvertWorkspace(*ws, window), static_cast<int>(c.converted.size()));
         for (int i = 0; i < kPartCount; ++i) {
             const CPartRecord& part = ws->Part(i);

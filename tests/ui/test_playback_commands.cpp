@@ -2,7 +2,6 @@
 #include "PlaybackUiTest.h"
 
 #include "files/Paths.h"
-#include "output/ConverterInput.h"
 #include "output/WorkspaceConversion.h"
 #include "support/Eventually.h"
 #include "support/FakeSequencer.h"

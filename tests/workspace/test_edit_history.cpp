@@ -97,23 +97,23 @@ TEST(EditHistory, StepsReturnTheEntryAndWhetherAnEndWasReached) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->Text, "a");
     EXPECT_EQ(back->Selection, (TextSelection{1, 1}));
-    EXPECT_FALSE(back->AtEdge);
+    EXPECT_FALSE(back->atEdge);
     back = history.StepBack();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->Text, "");
     EXPECT_EQ(back->Selection, (TextSelection{0, 0}));
-    EXPECT_TRUE(back->AtEdge);
+    EXPECT_TRUE(back->atEdge);
     EXPECT_FALSE(history.StepBack());
     EXPECT_EQ(history.CurrentIndex(), 0u);
 
     auto forward = history.StepForward();
     ASSERT_TRUE(forward);
     EXPECT_EQ(forward->Text, "a");
-    EXPECT_FALSE(forward->AtEdge);
+    EXPECT_FALSE(forward->atEdge);
     forward = history.StepForward();
     ASSERT_TRUE(forward);
     EXPECT_EQ(forward->Text, "ab");
-    EXPECT_TRUE(forward->AtEdge);
+    EXPECT_TRUE(forward->atEdge);
     EXPECT_FALSE(history.StepForward());
 }
 
@@ -153,9 +153,9 @@ TEST(EditHistory, EntriesKeepOnlyTheirEditAndGiveBackEveryText) {
             const TextEdit edit{random() % (now.size() + 1), random() % 3, std::string(random() % 3, 'z')};
             history.Record({step, step}, edit);
             copies.resize(++current);
-            copies.push_back(std::string(now).replace(edit.Position, edit.Length, edit.Inserted));
+            copies.push_back(std::string(now).replace(edit.position, edit.length, edit.inserted));
             const HistoryEntry& entry = history.Entry(current);
-            stored += entry.Removed.size() + entry.Inserted.size();
+            stored += entry.removed.size() + entry.inserted.size();
         }
         ASSERT_EQ(history.CurrentText(), copies[current]);
     }
@@ -171,9 +171,9 @@ TEST(EditHistory, AWholeNewTextIsKeptAsItsDifference) {
     history.ResetTo("X:1\r\nK:C\r\nCDEF|");
     history.Record({1, 1}, std::string("X:1\r\nK:G\r\nCDEF|"));
     const HistoryEntry& entry = history.Entry(1);
-    EXPECT_EQ(entry.Position, 7u);
-    EXPECT_EQ(entry.Removed, "C");
-    EXPECT_EQ(entry.Inserted, "G");
+    EXPECT_EQ(entry.position, 7u);
+    EXPECT_EQ(entry.removed, "C");
+    EXPECT_EQ(entry.inserted, "G");
     EXPECT_EQ(EditBetween("abc", "abc"), (TextEdit{3, 0, ""}));
     EXPECT_EQ(EditBetween("aaa", "aa"), (TextEdit{2, 1, ""}));
     EXPECT_EQ(EditBetween("", "xy"), (TextEdit{0, 0, "xy"}));

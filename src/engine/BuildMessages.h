@@ -1,8 +1,10 @@
-// Block post-processing and message building: interpreted items in, timed MIDI messages out.
+// Message building: the merged item timeline in, channel messages at microsecond times out.
 #pragma once
 
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
+
+#include <cstdint>
 
 // Pitch of a note in the noteId scale (MIDI minus 10): noteId + accidental + 12 * octave, into 2..109.
 std::int32_t ClampedNoteId(const MusicItem& item);
@@ -10,9 +12,5 @@ std::int32_t ClampedNoteId(const MusicItem& item);
 // into 12..119.
 std::int32_t MidiNoteNumber(const MusicItem& item);
 
-// Fuses chains of tied notes of one block; a missing timeline gives CONV_FAILED.
-ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records);
-// Drum set (200) and percussion set (201): notes outside the key range become silent rests.
-ConvResult CheckDrumRange(ItemTimeline& items, int instrument, ConversionRecords& records);
 // Note-on/off, expression and program-change messages from the merged timeline.
 ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, ConversionRecords& records);

@@ -1,5 +1,5 @@
 // A part's instrument and text in; the converter input every caller gives a part out.
-#include "output/ConverterInput.h"
+#include "engine/ConverterInput.h"
 
 std::size_t FillConverterInput(PartInput& input, int instrument, const std::string& cp932Text) {
     input.Clear();

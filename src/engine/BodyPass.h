@@ -1,0 +1,31 @@
+// One block's records, timeline and note limits in; the state its token handlers share out.
+#pragma once
+
+#include "engine/Chords.h"
+#include "engine/ConversionRecords.h"
+#include "engine/NoteReader.h"
+#include "engine/Tuplets.h"
+
+#include <cstdint>
+
+// What the handlers of one token kind work on during one block's pass. Each handler reads one
+// token, inserts its items at the block's current time, moves the time on, and returns the flags
+// it adds to the pass result.
+struct BodyPass {
+    ConversionRecords& records;
+    ItemTimeline& items;
+    std::int32_t lowestNote;
+    std::int32_t highestNote;
+    InterpreterState state;
+    // Scratch space for the elements of the tuplet being read, cleared once per pass rather than
+    // once per tuplet; a tuplet reads only the slots it has just written.
+    TupletElement tupletSlots[kTupletSlots];
+    // The same for the notes of the chord being read.
+    ScoreToken chordNotes[kMaxChordNotes];
+    // The token being read, expanded from its record.
+    ScoreToken token;
+
+    // Enters an item at the block's current time, behind the items of equal time. The time never
+    // goes back within a block, so the item is appended.
+    void Place(MusicItem* item) { items.emplace(state.time, item); }
+};
