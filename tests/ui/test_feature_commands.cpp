@@ -25,7 +25,7 @@
 class FeatureTest : public UiTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(UiTest::SetUp()); // no window without its folder
         ConnectFeatureCommands(*window);
     }
     std::string PathOf(const char* name) const { return folder.filePath(name).toStdString(); }

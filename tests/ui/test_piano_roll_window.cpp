@@ -21,7 +21,7 @@ namespace {
 class PianoRollUiTest : public PlaybackUiTest {
 protected:
     void SetUp() override {
-        PlaybackUiTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PlaybackUiTest::SetUp());
         seq->replies["status MELODYMIDI length"] = {0, "300000"};
     }
     // Types the text into a tab's score box.
