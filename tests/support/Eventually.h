@@ -1,5 +1,4 @@
-// A condition, or a reading and the value it should reach, in; the event loop run until it holds, and a
-// test result out that fails (with what was last read) when it does not hold in time.
+// A condition, or a reading and its value, in; the event loop run until it holds, a failure on timeout out.
 #pragma once
 
 #include <QTest>
