@@ -79,6 +79,10 @@ BENCHMARK(BM_ComputeMarksOfTwentyKilobytes)->Arg(20)->Arg(1)->Arg(0)->Unit(bench
 void BM_KeystrokeToMarks(benchmark::State& state) {
     BenchApp();
     QTemporaryDir folder;
+    if (!folder.isValid()) {
+        state.SkipWithError("cannot make a temporary folder");
+        return;
+    }
     CDiduVavuzDlg window(folder.filePath("Didu_Vavuz.ini").toStdString());
     window.OnInitDialog();
     window.show();

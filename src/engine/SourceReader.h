@@ -19,14 +19,6 @@ constexpr bool IsFullWidthPair(unsigned char lead, unsigned char trail) {
     return IsCp932LeadByte(lead) && IsCp932TrailByte(trail);
 }
 
-// The same test on the bytes at p; p[1] is read only when p[0] is a lead byte, so a lead byte
-// right before the terminator is safe (the terminator is never a trail byte).
-inline bool IsFullWidthChar(const unsigned char* p) {
-    if (p == nullptr || !IsCp932LeadByte(p[0]))
-        return false;
-    return IsCp932TrailByte(p[1]);
-}
-
 // Inline, as the readers call these for nearly every byte of a part.
 class SourceReader {
 public:

@@ -1,8 +1,8 @@
 // Tests of the threaded conversion and file build: one workspace done both ways in; every result compared.
 #include "cli/ParallelConversion.h"
-#include "files/FileService.h"
 #include "output/WorkspaceConversion.h"
 #include "support/FakeWindowOps.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,7 @@
 namespace {
 
 std::string FixtureText(const std::string& name) {
-    std::string text;
-    EXPECT_TRUE(ReadWholeFile(std::string(ZEZI_TEST_DATA) + "/cli/" + name, text)) << name;
-    return text;
+    return ReadBytes(std::string(ZEZI_TEST_DATA) + "/cli/" + name);
 }
 
 // Parts with text, with errors, empty but included, excluded, and a drum part.

@@ -11,7 +11,7 @@
 #include "output/WorkspaceConversion.h"
 #include "sound/CFluidSequencer.h"
 #include "sound/FluidRenderer.h"
-#include "support/Slurp.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 #include "support/WavFile.h"
 
@@ -68,8 +68,8 @@ CliRun RunCli(const TempFolder& folder, const std::vector<std::string>& args) {
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    ReadWholeFile(outPath, run.out);
-    ReadWholeFile(errPath, run.err);
+    run.out = ReadBytes(outPath);
+    run.err = ReadBytes(errPath);
     DeleteFile(outPath);
     DeleteFile(errPath);
     return run;
@@ -119,7 +119,7 @@ void ExpectRefused(const TempFolder& folder, const std::vector<RefusedRun>& case
         EXPECT_NE(run.err.find(c.says), std::string::npos) << shown << "\n" << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << shown << "\n" << run.err;
         EXPECT_EQ(run.out, "") << shown;
-        EXPECT_EQ(Slurp(out), "old bytes") << shown;
+        EXPECT_EQ(ReadBytes(out), "old bytes") << shown;
         EXPECT_EQ(folder.Names(), before) << shown;
     }
 }
@@ -276,7 +276,7 @@ TEST(CliMidi, ScoreFilesGiveTheWritersFile) {
     args.insert(args.end(), {"-o", folder / "out.mid", "--instrument", "25"});
     CliRun run = RunCli(folder, args);
     ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
-    const std::string midi = Slurp(folder / "out.mid");
+    const std::string midi = ReadBytes(folder / "out.mid");
     std::string names;
     EXPECT_EQ(midi, WriterBytes(inputs, 24, &names));
     EXPECT_EQ(names.substr(0, 19), "tune|errors|drums||");
@@ -294,7 +294,7 @@ TEST(CliMidi, ProjectFileGivesTheWritersFile) {
     const std::string project = Fixture("song.abcp");
     CliRun run = RunCli(folder, {"midi", project, "-o", folder / "song.mid", "--instrument", "40"});
     ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
-    const std::string midi = Slurp(folder / "song.mid");
+    const std::string midi = ReadBytes(folder / "song.mid");
     std::string names;
     EXPECT_EQ(midi, WriterBytes({project}, 0, &names));
     EXPECT_EQ(names.substr(0, names.find("|パート")), "メロディ|エラー|ドラム");
@@ -354,7 +354,7 @@ TEST(CliMidi, AnOutputThatIsAnInputIsRefused) {
     fs::create_symlink("tune.abc", folder / "soft.mid");
     fs::create_hard_link(folder / "tune.abc", folder / "hard.mid");
     const std::string tune = folder / "tune.abc", project = folder / "song.abcp";
-    const std::string score = Slurp(tune);
+    const std::string score = ReadBytes(tune);
     struct Case {
         std::string input, output;
     };
@@ -367,7 +367,7 @@ TEST(CliMidi, AnOutputThatIsAnInputIsRefused) {
         CliRun run = RunCli(folder, {"midi", c.input, "-o", c.output});
         EXPECT_EQ(run.exitCode, kExitFailure) << c.output;
         EXPECT_NE(run.err.find(c.output + ": is the input "), std::string::npos) << run.err;
-        EXPECT_EQ(Slurp(tune), score) << c.output;
+        EXPECT_EQ(ReadBytes(tune), score) << c.output;
     }
     EXPECT_TRUE(fs::is_symlink(folder / "soft.mid"));
     EXPECT_EQ(fs::hard_link_count(tune), 2u);
@@ -419,7 +419,7 @@ TEST(CliMidi, TabsLeftOutAreNamedOnStderr) {
     args.insert(args.end(), {"-o", folder / "out.mid"});
     CliRun run = RunCli(folder, args);
     ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
-    EXPECT_EQ(TrackCount(Slurp(folder / "out.mid")), 16);
+    EXPECT_EQ(TrackCount(ReadBytes(folder / "out.mid")), 16);
     EXPECT_NE(run.err.find("次のタブは演奏されません: tune, tune\n"), std::string::npos) << run.err;
 }
 
@@ -431,7 +431,7 @@ TEST(CliRender, WritesTheSoundOfTheMidiFile) {
     TempFolder folder("zezi-cli");
     const std::string tune = Fixture("tune.abc");
     ASSERT_EQ(RunCli(folder, {"midi", tune, "-o", folder / "tune.mid"}).exitCode, kExitSuccess);
-    const std::optional<MidiTiming> timing = ReadMidiTiming(Slurp(folder / "tune.mid"));
+    const std::optional<MidiTiming> timing = ReadMidiTiming(ReadBytes(folder / "tune.mid"));
     ASSERT_TRUE(timing);
     DeleteFile(folder / "tune.mid");
 
@@ -439,7 +439,7 @@ TEST(CliRender, WritesTheSoundOfTheMidiFile) {
     ASSERT_EQ(run.exitCode, kExitSuccess) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"tune.wav"});
-    const std::optional<WavFile> wav = ParseWav(Slurp(folder / "tune.wav"));
+    const std::optional<WavFile> wav = ParseWav(ReadBytes(folder / "tune.wav"));
     ASSERT_TRUE(wav);
     EXPECT_TRUE(wav->IsCdAudio());
     EXPECT_NEAR(wav->Seconds(), RenderLengthMs(timing->LengthMs()) / 1000.0, 0.05);

@@ -193,6 +193,25 @@ TEST(EventList, NoteOffsMoveInFrontOfNoteOnsAtTheSameMoment) {
         {"walls split a moment into parts that are ordered on their own",
          {{0, Expression(100)}, {3, On(1)}, {0, Off(2)}, {0, Program(5)}, {0, On(3)}, {0, Off(4)}},
          {Expression(100), Off(2), On(1), Program(5), Off(4), On(3)}},
+        {"a note-off passes every note-on of its moment",
+         {{0, Expression(100)}, {2, On(1)}, {0, On(2)}, {0, On(3)}, {0, Off(4)}},
+         {Expression(100), Off(4), On(1), On(2), On(3)}},
+        {"alternating, the note-offs come first and each kind keeps its order",
+         {{0, Expression(100)}, {3, On(1)}, {0, Off(2)}, {0, On(3)}, {0, Off(4)}, {0, On(5)}, {0, Off(6)}},
+         {Expression(100), Off(2), Off(4), Off(6), On(1), On(3), On(5)}},
+        {"moments in a row are ordered one by one",
+         {{0, Expression(100)},
+          {2, On(1)},
+          {0, Off(2)},
+          {4, On(3)},
+          {0, On(4)},
+          {0, Off(5)},
+          {1, Off(6)},
+          {0, On(7)}},
+         {Expression(100), Off(2), On(1), Off(5), On(3), On(4), Off(6), On(7)}},
+        {"the end record stops the walk inside a moment",
+         {{0, Expression(100)}, {4, On(1)}, {0, Off(2)}, {0, kEndMessage}, {0, On(3)}, {0, Off(4)}},
+         {Expression(100), Off(2), On(1), kEndMessage, On(3), Off(4)}},
     };
     for (const Case& c : cases) {
         EventList list = MakeList(c.before);
@@ -208,41 +227,39 @@ TEST(EventList, NoteOffsMoveInFrontOfNoteOnsAtTheSameMoment) {
 
 namespace {
 
-// The reordering walk in its plainest form: after every exchange, start again at the first
-// zero-delta record of the moment.
-void ReferenceOrder(std::vector<Record>& r) {
-    auto isOn = [](const MidiMessage& m) { return (m.status & 0xF0) == 0x90; };
-    auto isOff = [](const MidiMessage& m) { return (m.status & 0xF0) == 0x80; };
-    bool inRun = false;
-    std::size_t runStart = 0;
-    for (std::size_t i = 1; i < r.size();) {
-        if (r[i].message == kEndMessage)
-            break;
-        if (r[i].delta != 0) {
-            inRun = false;
-            runStart = 0;
-            ++i;
-            continue;
-        }
-        if (!inRun) {
-            inRun = true;
-            runStart = i;
-        }
-        if (isOff(r[i].message) && isOn(r[i - 1].message)) {
-            std::swap(r[i].message, r[i - 1].message);
-            i = runStart;
-            continue;
-        }
-        ++i;
+bool IsOn(const MidiMessage& m) {
+    return (m.status & 0xF0) == 0x90;
+}
+bool IsOff(const MidiMessage& m) {
+    return (m.status & 0xF0) == 0x80;
+}
+
+// The records up to the end record cut into the stretches that ordering may rearrange: a moment
+// (a record with a nonzero delta, or the first record, and the zero-delta records behind it)
+// split at every message that is neither a note-on nor a note-off. Each stretch as its note-offs
+// and its note-ons, each in order.
+std::vector<std::pair<std::vector<MidiMessage>, std::vector<MidiMessage>>> Stretches(const EventList& list,
+                                                                                     std::size_t count) {
+    std::vector<std::pair<std::vector<MidiMessage>, std::vector<MidiMessage>>> stretches(1);
+    for (std::size_t i = 0; i < count && !IsEndRecord(list[i]); ++i) {
+        const MidiMessage& m = list[i].message;
+        if ((i > 0 && list[i].delta != 0) || !(IsOn(m) || IsOff(m)))
+            stretches.emplace_back();
+        if (IsOff(m))
+            stretches.back().first.push_back(m);
+        else if (IsOn(m))
+            stretches.back().second.push_back(m);
     }
+    return stretches;
 }
 
 } // namespace
 
 TEST(EventList, AfterOrderingNoNoteOffDirectlyFollowsANoteOnWithinAMoment) {
-    // Property: for every record i >= 1 before the end record whose delta is 0, record i is not
-    // a note-off while record i - 1 is a note-on. Deltas stay in place, and the arrangement is the
-    // one the restart-from-the-moment's-start walk produces.
+    // Properties over random lists: for every record i >= 1 before the end record whose delta is
+    // 0, record i is not a note-off while record i - 1 is a note-on; deltas, the other messages
+    // and everything from the end record on stay in place; and within each stretch between
+    // walls the note-offs keep their order, and so do the note-ons.
     std::mt19937 random(20240611u);
     const MidiMessage pool[] = {On(60), On(62), Off(60), Off(62), Off(64), Expression(80), Program(3)};
     for (int round = 0; round < 300; ++round) {
@@ -255,22 +272,24 @@ TEST(EventList, AfterOrderingNoNoteOffDirectlyFollowsANoteOnWithinAMoment) {
         if (round % 5 == 0)
             records.push_back({0, kEndMessage});
 
+        const EventList before = MakeList(records);
         EventList list = MakeList(records);
         OrderNoteOffs(&list);
-        std::vector<Record> expected = records;
-        ReferenceOrder(expected);
 
         bool ended = false;
         for (std::size_t i = 0; i < records.size(); ++i) {
             ASSERT_EQ(list[i].delta, records[i].delta);
-            ASSERT_EQ(list[i].message, expected[i].message) << "round " << round << " record " << i;
             ended = ended || IsEndRecord(list[i]);
+            const MidiMessage& m = records[i].message;
+            if (ended || !(IsOn(m) || IsOff(m))) {
+                ASSERT_EQ(list[i].message, m) << "round " << round << " record " << i;
+            }
             if (i >= 1 && !ended && list[i].delta == 0) {
-                ASSERT_FALSE((list[i].message.status & 0xF0) == 0x80 &&
-                             (list[i - 1].message.status & 0xF0) == 0x90)
+                ASSERT_FALSE(IsOff(list[i].message) && IsOn(list[i - 1].message))
                     << "round " << round << " record " << i;
             }
         }
+        ASSERT_EQ(Stretches(list, records.size()), Stretches(before, records.size())) << "round " << round;
     }
 }
 

@@ -174,17 +174,39 @@ TEST(Notes, AdvanceTimeCarriesAcrossCalls) {
 }
 
 // A block may not reach 2^31 microseconds: the first token that would start there stops the pass.
+// Worked by hand: at <Q:32> a C/0 (30720 ticks) lasts 30720 x 125000 / 32 = 120,000,000 us; at
+// <Q:125> it lasts 30,720,000 us and a tick 1000 us, so 17 long notes at 32 and 3 at 125 end at
+// 2,132,160,000 us, 15,323,648 us short of 2^31 = 2,147,483,648. A last C of 1961427/61440 of a
+// quarter (15323.6484375 ticks) lasts 15,323,648.4375 us and ends exactly at the limit; one of
+// 3138283/98304 (15323.6474609375 ticks) lasts 15,323,647.4609375 us and ends 1 us before it,
+// where the D still starts (the E behind it would start 480,000 us later, past the limit).
 TEST(Notes, OverlongBlockStopsWithFailure) {
-    EngineHarness h;
-    std::string text = "<Q:32>"; // each C/0 lasts 30720 ticks = 120,000,000 µs
-    for (int i = 0; i < 20; ++i)
-        text += "C/0 ";
-    const ConvResult result = h.Run(text);
-    EXPECT_EQ(result, CONV_FAILED);
-    const auto notes = h.Notes();
-    ASSERT_EQ(notes.size(), 18u);
-    EXPECT_EQ(notes.back().time, 17u * 120000000u);
-    EXPECT_TRUE(h.Spans().empty());
+    const auto repeated = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += text;
+        return out;
+    };
+    const std::string longNotes = "<Q:32>" + repeated("C/0 ", 17) + "<Q:125>" + repeated("C/0 ", 3);
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t notes;
+        std::uint32_t lastTime;
+    } cases[] = {
+        {"twenty long notes at 32", "<Q:32>" + repeated("C/0 ", 20), 18, 17u * 120000000u},
+        {"the last note ends exactly at the limit", longNotes + "C1961427/61440 D E", 21, 2132160000u},
+        {"the last note ends 1 us before it", longNotes + "C3138283/98304 D E", 22, 2147483647u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineHarness h;
+        EXPECT_EQ(h.Run(c.text), CONV_FAILED);
+        const auto notes = h.Notes();
+        ASSERT_EQ(notes.size(), c.notes);
+        EXPECT_EQ(notes.back().time, c.lastTime);
+        EXPECT_TRUE(h.Spans().empty());
+    }
 }
 
 // With the item pool used up every note is skipped with a failure and nothing is lost or

@@ -83,7 +83,6 @@ TEST(SourceReader, FullWidthTest) {
         SCOPED_TRACE(c.name);
         SourceReader reader(c.bytes.c_str());
         EXPECT_EQ(reader.IsFullWidthAt(), c.fullWidth);
-        EXPECT_EQ(IsFullWidthChar(reinterpret_cast<const unsigned char*>(c.bytes.c_str())), c.fullWidth);
     }
     // The test looks at the character starting at the position, never at the one behind it.
     const std::string text = "a" + kKanji;

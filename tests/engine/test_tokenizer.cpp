@@ -192,7 +192,8 @@ struct FaultCase {
 // A full-width character gets a span of 2 at its own position in a braced block (the whole-text
 // block's were recorded by the source scan); inside a chord it also raises the flag, and inside
 // a chord of a tuplet the tuplet's span carries it. A tuplet
-// whose chord does not fit gets the tuplet flag and a span over the `(`, digits and elements.
+// whose chord does not fit gets the tuplet flag and a span over the `(`, digits and elements;
+// that flag replaces what the tuplet held, so an earlier chord's full-width flag is dropped.
 TEST(Tokenizer, FullWidthCharactersAndOverlongTuplets) {
     const std::string bigChord = "[" + std::string(63, 'C') + "]";
     const std::vector<FaultCase> cases = {
@@ -248,6 +249,12 @@ TEST(Tokenizer, FullWidthCharactersAndOverlongTuplets) {
          {T("[ab", "3", 0)},
          {{10, 15, CONV_ERR_TUPLET}},
          {{0, 5, CONV_ERR_TUPLET}}},
+        {"a full-width chord, then one too long for the tuplet",
+         "(3[C" + kKanji + "]" + bigChord,
+         CONV_ERR_TUPLET,
+         {T("[C][", "3", 0)},
+         {{10, 16, CONV_ERR_TUPLET}},
+         {{0, 6, CONV_ERR_TUPLET}}},
         {"over-long tuplet and a full-width chord",
          "(3" + bigChord + "[C" + kKanji + "]",
          CONV_ERR_TUPLET | CONV_ERR_FULL_WIDTH,

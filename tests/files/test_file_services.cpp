@@ -4,7 +4,6 @@
 #include "files/Paths.h"
 #include "files/Profile.h"
 #include "support/FileBytes.h"
-#include "support/Slurp.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +29,9 @@ TEST(FileService, ReadsAndWritesRawBytesAndReportsFailures) {
     TempFolder dir("zezi-services");
     const std::string bytes("a\r\nb\n\0\x82\xa0\xff", 9);
     ASSERT_TRUE(WriteWholeFile(dir / "raw.bin", bytes));
-    EXPECT_EQ(Slurp(dir / "raw.bin"), bytes);
+    EXPECT_EQ(ReadBytes(dir / "raw.bin"), bytes);
     ASSERT_TRUE(WriteWholeFile(dir / "raw.bin", "x")); // truncates
-    EXPECT_EQ(Slurp(dir / "raw.bin"), "x");
+    EXPECT_EQ(ReadBytes(dir / "raw.bin"), "x");
 
     std::string got = "stale", reason;
     EXPECT_FALSE(ReadWholeFile(dir / "missing.abc", got, &reason));
@@ -54,7 +53,7 @@ TEST(FileService, SaveReplacesWholeFileAndKeepsPermissions) {
     ASSERT_TRUE(WriteWholeFile(target, "old text"));
     ::chmod(target.c_str(), 0640);
     ASSERT_TRUE(SaveWholeFile(target, "new"));
-    EXPECT_EQ(Slurp(target), "new");
+    EXPECT_EQ(ReadBytes(target), "new");
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -62,13 +61,13 @@ TEST(FileService, SaveReplacesWholeFileAndKeepsPermissions) {
 
     // A new file is created too.
     ASSERT_TRUE(SaveWholeFile(dir / "fresh.abc", "abc", nullptr, false));
-    EXPECT_EQ(Slurp(dir / "fresh.abc"), "abc");
+    EXPECT_EQ(ReadBytes(dir / "fresh.abc"), "abc");
 
     // A link is followed: the file it points at is replaced, the link stays a link.
     fs::create_symlink(target, dir / "link.abc");
     ASSERT_TRUE(SaveWholeFile(dir / "link.abc", "through link"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.abc"));
-    EXPECT_EQ(Slurp(target), "through link");
+    EXPECT_EQ(ReadBytes(target), "through link");
 }
 
 // A rename onto a folder fails for every user, root included.
@@ -80,7 +79,7 @@ TEST(FileService, FailedSaveLeavesTargetAndNoTemporaryFile) {
     EXPECT_FALSE(SaveWholeFile(dir / "taken.abc", "new", &reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(fs::is_directory(dir / "taken.abc"));
-    EXPECT_EQ(Slurp(dir / "taken.abc/inside"), "keep");
+    EXPECT_EQ(ReadBytes(dir / "taken.abc/inside"), "keep");
     EXPECT_EQ(EntryCount(dir.Path()), 1u);
 
     EXPECT_FALSE(SaveWholeFile(dir / "missing-folder/x.abc", "new", &reason));
@@ -130,28 +129,28 @@ TEST(FileService, SavesKeepLinksNamesAndFolders) {
     fs::create_symlink("target.abc", dir / "link.abc");
     ASSERT_TRUE(SaveWholeFile(dir / "link.abc", "through link"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.abc"));
-    EXPECT_EQ(Slurp(dir / "target.abc"), "through link");
+    EXPECT_EQ(ReadBytes(dir / "target.abc"), "through link");
 
     fs::create_symlink("sub/new.abc", dir / "dangling.abc");
     fs::create_directory(dir / "sub");
     ASSERT_TRUE(SaveWholeFile(dir / "dangling.abc", "created"));
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.abc"));
-    EXPECT_EQ(Slurp(dir / "sub/new.abc"), "created");
+    EXPECT_EQ(ReadBytes(dir / "sub/new.abc"), "created");
 
     fs::create_hard_link(dir / "target.abc", dir / "other-name.abc");
     const ino_t inode = Inode(dir / "target.abc");
     ASSERT_TRUE(SaveWholeFile(dir / "other-name.abc", "both names"));
-    EXPECT_EQ(Slurp(dir / "target.abc"), "both names");
+    EXPECT_EQ(ReadBytes(dir / "target.abc"), "both names");
     EXPECT_EQ(Inode(dir / "other-name.abc"), inode);
     EXPECT_EQ(fs::hard_link_count(dir / "target.abc"), 2u);
     ASSERT_TRUE(SaveWholeFile(dir / "target.abc", "x")); // shorter: the old tail is gone
-    EXPECT_EQ(Slurp(dir / "other-name.abc"), "x");
+    EXPECT_EQ(ReadBytes(dir / "other-name.abc"), "x");
 
     WriteBytes(dir / "locked/song.abc", "old text");
     const ino_t locked = Inode(dir / "locked/song.abc");
     ::chmod((dir / "locked").c_str(), 0555);
     EXPECT_TRUE(SaveWholeFile(dir / "locked/song.abc", "new text"));
-    EXPECT_EQ(Slurp(dir / "locked/song.abc"), "new text");
+    EXPECT_EQ(ReadBytes(dir / "locked/song.abc"), "new text");
     EXPECT_EQ(Inode(dir / "locked/song.abc"), locked);
     EXPECT_FALSE(SaveWholeFile(dir / "locked/new.abc", "x")); // no new name in that folder
     ::chmod((dir / "locked").c_str(), 0755);
@@ -175,7 +174,7 @@ TEST(FileService, AnotherUsersFileKeepsItsOwner) {
     ASSERT_EQ(::stat(song.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 4321u);
     EXPECT_EQ(info.st_gid, 4321u);
-    EXPECT_EQ(Slurp(song), "new");
+    EXPECT_EQ(ReadBytes(song), "new");
 }
 
 // A file without any write permission bit is not written, for root too; nor is anything but a
@@ -245,7 +244,7 @@ TEST(FileService, TheNextSaveRemovesWhatKilledSavesLeft) {
         WriteBytes(dir / name, "left");
 
     ASSERT_TRUE(SaveWholeFile(song, "final"));
-    EXPECT_EQ(Slurp(song), "final");
+    EXPECT_EQ(ReadBytes(song), "final");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{".other.zezi-x-abcdef", running, "song.abc"}));
 }
 
@@ -377,7 +376,7 @@ TEST(Profile, MissingFileGivesDefaultsAndIsCreatedOnSave) {
     doc.SetString("Public", "Solo", "255");
     doc.SetString("Tab1", "FilePath", "");
     ASSERT_TRUE(SaveProfileFile(ini, doc));
-    EXPECT_EQ(Slurp(ini), "[Public]\r\nSolo=255\r\n[Tab1]\r\nFilePath=\r\n");
+    EXPECT_EQ(ReadBytes(ini), "[Public]\r\nSolo=255\r\n[Tab1]\r\nFilePath=\r\n");
 
     ProfileDocument again;
     ASSERT_TRUE(LoadProfileFile(ini, again));

@@ -1,7 +1,7 @@
 // Settings texts in; the piano roll window's frame and zoom read, and written beside the other sections.
 #include "files/PianoRollSettings.h"
 #include "files/Profile.h"
-#include "support/Slurp.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST(PianoRollSettings, SavedBesideTheOtherSections) {
     EXPECT_EQ(LoadPianoRollSettings(file), PianoRollSettings{}); // no file yet
     ASSERT_TRUE(SavePianoRollSettings(file, {PianoRollSettings::Frame{5, 6, 700, 250}, 80}));
     ASSERT_TRUE(SavePianoRollSettings(file, {PianoRollSettings::Frame{7, 8, 710, 260}, 100}));
-    EXPECT_EQ(Slurp(file), "[PianoRoll]\r\nX=7\r\nY=8\r\nWidth=710\r\nHeight=260\r\nZoom=100\r\n");
+    EXPECT_EQ(ReadBytes(file), "[PianoRoll]\r\nX=7\r\nY=8\r\nWidth=710\r\nHeight=260\r\nZoom=100\r\n");
 
     ProfileDocument doc("[Font]\r\nHeight=18\r\n");
     WritePianoRollSettings(doc, {std::nullopt, 64});

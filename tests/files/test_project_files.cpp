@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 
 #include <sys/stat.h>
 
@@ -237,6 +238,15 @@ struct SoloCase {
     const char* line; // the Public section's key line; empty for none
     int solo;
 };
+
+// The key line and what it reads as stand for the case in the test list.
+void PrintTo(const SoloCase& c, std::ostream* os) {
+    *os << (*c.line ? c.line : "no Solo line") << " reads ";
+    if (c.solo == kNoSolo)
+        *os << "none";
+    else
+        *os << c.solo;
+}
 
 class ProjectSolo : public ProjectFiles, public ::testing::WithParamInterface<SoloCase> {};
 

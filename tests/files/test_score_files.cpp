@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 
 #include <sys/stat.h>
@@ -251,6 +252,11 @@ struct DropCase {
     std::vector<std::pair<int, std::string>> loaded; // part -> text afterwards
 };
 
+// The case's name stands for it in the test list, so that its name is readable and stable.
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class ScoreDrops : public ScoreFiles, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(ScoreDrops, FillBlankPartsInOrder) {
@@ -295,8 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
                                1,
                                {"A", "B", "C"},
-                               {{0, "A"}, {1, "B"}, {2, "C"}}}),
-    [](const auto& param) { return "case" + std::to_string(param.index); });
+                               {{0, "A"}, {1, "B"}, {2, "C"}}}));
 
 TEST_F(ScoreFiles, DropIntoTheShownPartUpdatesItsControlsOnly) {
     const std::string a = dir / "a.abc", b = dir / "b.abc";

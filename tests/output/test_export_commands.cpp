@@ -8,7 +8,7 @@
 #include "support/FakePlaybackView.h"
 #include "support/FakeSequencer.h"
 #include "support/FakeWindowOps.h"
-#include "support/Slurp.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 #include "support/WavFile.h"
 
@@ -79,7 +79,7 @@ TEST_F(ExportTest, MidiExportWritesTheFilePlaybackPlays) {
     ASSERT_EQ(window.dialogs[0].filters.size(), 1u);
     EXPECT_EQ(window.dialogs[0].filters[0].label, "MIDIファイル(*.mid)");
     EXPECT_EQ(window.dialogs[0].filters[0].pattern, "*.mid");
-    EXPECT_EQ(Slurp(out / "song.mid"), Slurp(controller->RunFile(kTempMidiFile)));
+    EXPECT_EQ(ReadBytes(out / "song.mid"), ReadBytes(controller->RunFile(kTempMidiFile)));
     EXPECT_TRUE(window.messages.empty());
 
     OnExportMidi(*controller, window); // cancelled
@@ -113,7 +113,7 @@ TEST_F(ExportTest, WavExportRendersUnderTheProgressDialog) {
     EXPECT_EQ(window.dialogs.at(0).initialName, "*.wav");
     ASSERT_EQ(window.dialogs.at(0).filters.size(), 1u);
     EXPECT_EQ(window.dialogs.at(0).filters[0].label, "WAVファイル(*.wav)");
-    const std::optional<WavFile> wav = ParseWav(Slurp(out / "song.wav"));
+    const std::optional<WavFile> wav = ParseWav(ReadBytes(out / "song.wav"));
     ASSERT_TRUE(wav);
     EXPECT_GT(wav->Loudest(), 300);
     EXPECT_TRUE(window.messages.empty());

@@ -1,8 +1,8 @@
 // Tests of the MIDI file writer: hand-made event lists in, file bytes, channels and writer state checked.
 #include "output/MidiFileWriter.h"
 
-#include "files/FileService.h"
 #include "support/FakeWindowOps.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -350,8 +350,7 @@ TEST_F(MidiFileWriterTest, WriteMidiFileWritesTheBuiltBytesOrReportsFailure) {
     const TempFolder dir("zezi-midi-writer");
     const std::string path = dir / "DiduMIDI.tmp";
     ASSERT_EQ(WriteMidiFile(*ws, window, path), 1);
-    std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    const std::string bytes = ReadBytes(path);
     const Bytes built = BuildMidiFile(*ws);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), built);
     EXPECT_TRUE(window.messages.empty());

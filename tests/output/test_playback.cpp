@@ -8,11 +8,11 @@
 #include "support/FakeWindowOps.h"
 #include "support/FileBytes.h"
 #include "support/ScopedEnv.h"
-#include "support/Slurp.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -519,7 +519,7 @@ TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
     SetText(1, "GABc");
     controller->OnPlayCommand();
     controller->OnStopCommand();
-    const std::string ensemble = Slurp(controller->RunFile(kTempMidiFile));
+    const std::string ensemble = ReadBytes(controller->RunFile(kTempMidiFile));
     seq->TakeCommands();
 
     controller->onlyCurrentPart = true;
@@ -530,7 +530,7 @@ TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
               (Commands{"close all",
                         "open " + controller->RunFile(kPartMidiFile) + " type sequencer alias MELODYMIDI",
                         "set MELODYMIDI speed 750", kLength, "play MELODYMIDI from 500 to 2500 notify"}));
-    const std::string alone = Slurp(controller->RunFile(kPartMidiFile));
+    const std::string alone = ReadBytes(controller->RunFile(kPartMidiFile));
     ASSERT_GT(alone.size(), 14u);
     EXPECT_EQ(alone[11], 2); // the conductor and one part
     EXPECT_FALSE(ws->AnyNeedsRewrite());
@@ -543,7 +543,7 @@ TEST_F(PracticeTest, CurrentPartAloneAndTempoLeaveTheEnsembleFileAlone) {
 
     controller->OnStopCommand();
     controller->OnPlayCommand();
-    EXPECT_EQ(Slurp(controller->RunFile(kTempMidiFile)), ensemble);
+    EXPECT_EQ(ReadBytes(controller->RunFile(kTempMidiFile)), ensemble);
     controller->OnDestroy();
     EXPECT_FALSE(fs::exists(controller->RunFile(kPartMidiFile)));
 }
@@ -666,9 +666,7 @@ TEST_F(PlaybackTest, FileToExportIsTheFileAPlayPlays) {
     SetText(0, kOneError);
     const std::optional<std::string> bytes = controller->FileToExport();
     ASSERT_TRUE(bytes);
-    std::string played;
-    ASSERT_TRUE(ReadWholeFile(controller->RunFile(kTempMidiFile), played));
-    EXPECT_EQ(*bytes, played);
+    EXPECT_EQ(*bytes, ReadBytes(controller->RunFile(kTempMidiFile)));
     EXPECT_EQ(bytes->substr(0, 4), "MThd");
     EXPECT_EQ(window.messages.size(), 1u); // the warnings report, as for a play
     EXPECT_TRUE(seq->commands.empty());
@@ -727,7 +725,16 @@ TEST(SequencerPlayer, StateAndAnswers) {
         const char* answer;
         int value;
     };
-    const NumberCase numbers[] = {{0, "43409", 43409}, {0, "12abc", 12}, {0, "x", 0}, {1, "77", -1}};
+    // A number beyond the range of an int is held at its end.
+    const NumberCase numbers[] = {{0, "43409", 43409},
+                                  {0, "12abc", 12},
+                                  {0, "x", 0},
+                                  {1, "77", -1},
+                                  {0, "2147483647", INT_MAX},
+                                  {0, "2147483648", INT_MAX},
+                                  {0, "99999999999999999999", INT_MAX},
+                                  {0, "-2147483648", INT_MIN},
+                                  {0, "-2147483649", INT_MIN}};
     for (const NumberCase& n : numbers) {
         seq.replies[kLength] = {n.code, n.answer};
         seq.replies[kPosition] = {n.code, n.answer};

@@ -95,6 +95,7 @@ TEST(SequencerCommand, RefusesEverythingElse) {
         "play MELODYMIDI from -1",
         "play MELODYMIDI from 12ms",
         "play MELODYMIDI from 2147483648",
+        "play MELODYMIDI from 18446744073709551617", // 2^64 + 1, which wraps round to 1
         "play MELODYMIDI from 1 from 2",
         "play MELODYMIDI to",
         "play MELODYMIDI to 1 to 2",

@@ -2,8 +2,7 @@
 #include "sound/CFluidSequencer.h"
 #include "sound/FluidRenderer.h"
 
-#include "files/FileService.h"
-#include "support/Slurp.h"
+#include "support/FileBytes.h"
 #include "support/SmallMidi.h"
 #include "support/TempFolder.h"
 #include "support/WavFile.h"
@@ -36,8 +35,8 @@ protected:
 // Mono or stereo 16-bit samples after the 44-byte header (and `skip` bytes more): the loudest
 // magnitude.
 int LoudestSample(const std::string& wav, std::size_t skip = 0) {
-    std::string bytes;
-    if (!ReadWholeFile(wav, bytes) || bytes.size() <= 44)
+    const std::string bytes = ReadBytes(wav);
+    if (bytes.size() <= 44)
         return 0;
     int loudest = 0;
     for (std::size_t i = 44 + skip; i + 1 < bytes.size(); i += 2) {
@@ -189,12 +188,12 @@ TEST_F(FluidSequencerTest, NothingOfAStoppedPlaySoundsInTheNext) {
     };
 
     playUntil(WriteInto(folder, "long.mid", Midi({kConductor, NoteTrack(3840)})), 300);
-    const std::optional<WavFile> first = ParseWav(Slurp(wav));
+    const std::optional<WavFile> first = ParseWav(ReadBytes(wav));
     ASSERT_TRUE(first);
     EXPECT_GT(first->Loudest(), 300) << "the first play sounded";
 
     playUntil(WriteInto(folder, "lead-in.mid", Midi({kConductor, NoteTrack(480, true)})), 450);
-    const std::optional<WavFile> second = ParseWav(Slurp(wav));
+    const std::optional<WavFile> second = ParseWav(ReadBytes(wav));
     ASSERT_TRUE(second);
     ASSERT_GE(second->Seconds(), 0.4);
     EXPECT_LE(second->Loudest(0, kFluidSampleRate * 4 / 10), 4);
@@ -230,7 +229,7 @@ TEST_F(FluidSequencerTest, RendersAFileOfflineToItsEndPlusTheTail) {
             failure);
         ASSERT_EQ(outcome, RenderOutcome::Done) << failure;
         EXPECT_EQ(out.Names(), std::vector<std::string>{"out.wav"});
-        const std::optional<WavFile> wav = ParseWav(Slurp(out / "out.wav"));
+        const std::optional<WavFile> wav = ParseWav(ReadBytes(out / "out.wav"));
         ASSERT_TRUE(wav);
         EXPECT_TRUE(wav->IsCdAudio());
         EXPECT_NEAR(wav->Seconds(), (1000 + kRenderTailMs) / 1000.0, 0.05);
@@ -251,7 +250,7 @@ TEST_F(FluidSequencerTest, CancelledOrFailedRenderLeavesNoFile) {
     EXPECT_EQ(RenderMidiToWav(
                   midi, old, font, [&](double) { return ++reports < 2; }, failure),
               RenderOutcome::Cancelled);
-    EXPECT_EQ(Slurp(old), "old bytes");
+    EXPECT_EQ(ReadBytes(old), "old bytes");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.wav"});
 
     EXPECT_EQ(RenderMidiToWav("not a MIDI file", folder / "new.wav", font, nullptr, failure),

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -15,7 +18,11 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
-        path_ = ::mkdtemp(name.data());
+        // Throws, which fails the test, rather than leave the test working in an unknown folder.
+        if (::mkdtemp(name.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder " + pattern + ": " +
+                                     std::strerror(errno));
+        path_ = name.data();
     }
     ~TempFolder() {
         std::error_code ec;

@@ -22,8 +22,9 @@
 class PlaybackUiTest : public UiTest {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(folder.isValid()); // before its path is used
         runtimeVariable.emplace("XDG_RUNTIME_DIR", folder.path().toStdString());
-        UiTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(UiTest::SetUp()); // no window without its folder
         saved = GetWorkingDirectory();
         ASSERT_TRUE(SetWorkingDirectory(folder.path().toStdString()));
         auto fake = std::make_unique<FakeSequencer>();

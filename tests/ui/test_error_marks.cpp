@@ -4,7 +4,8 @@
 
 #include "engine/ConvResult.h"
 #include "engine/Instruments.h"
-#include "files/FileService.h"
+#include "support/Eventually.h"
+#include "support/FileBytes.h"
 #include "ui/CErrorListPanel.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
@@ -41,12 +42,13 @@ protected:
     }
     QString CountText() { return window->ErrorList()->CountLabel()->text(); }
 
-    // Runs the event loop until the box shows that many marks; false when it does not.
-    bool WaitForMarks(int marks) {
-        return QTest::qWaitFor([&] { return box()->MarkCount() == marks; });
+    // Runs the event loop until the box shows that many marks (the list that count text); a
+    // failure naming what it shows when it does not.
+    ::testing::AssertionResult WaitForMarks(int marks) {
+        return EventuallyEquals([&] { return box()->MarkCount(); }, marks);
     }
-    bool WaitForCount(const QString& text) {
-        return QTest::qWaitFor([&] { return CountText() == text; });
+    ::testing::AssertionResult WaitForCount(const QString& text) {
+        return EventuallyEquals([&] { return CountText().toStdString(); }, text.toStdString());
     }
     // Shows a text as opening a file does.
     void Load(const std::string& cp932) {
@@ -129,10 +131,10 @@ TEST_F(ErrorMarksTest, HoveringAMarkShowsItsMessages) {
         QApplication::sendEvent(box()->viewport(), &help);
     };
     hover(2);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+    ASSERT_TRUE(Eventually([] { return QToolTip::isVisible(); }));
     EXPECT_EQ(QToolTip::text(), "・" + kNoteError + "\n%T:X のようにコメントとして書いてください");
     hover(0);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    EXPECT_TRUE(Eventually([] { return !QToolTip::isVisible(); }));
 }
 
 // A click on a row selects its span in the box, gives the box the focus and keeps it in view.
@@ -191,9 +193,7 @@ TEST_F(ErrorMarksTest, TheListsStateIsKeptInTheSettingsFile) {
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(window->ErrorList()->isVisible());
     EXPECT_GT(box()->geometry().height(), withList.height());
-    std::string settings;
-    ASSERT_TRUE(ReadWholeFile(settingsFile, settings));
-    EXPECT_EQ(settings, "[View]\r\nErrorList=0\r\n");
+    EXPECT_EQ(ReadBytes(settingsFile), "[View]\r\nErrorList=0\r\n");
 
     window = OpenWindow();
     EXPECT_FALSE(window->MenuAction(ID_VIEW_ERROR_LIST)->isChecked());
@@ -201,8 +201,7 @@ TEST_F(ErrorMarksTest, TheListsStateIsKeptInTheSettingsFile) {
     window->RunCommand(ID_VIEW_ERROR_LIST);
     EXPECT_TRUE(window->ErrorList()->isVisible());
     EXPECT_EQ(window->ScoreBox()->geometry(), withList);
-    ASSERT_TRUE(ReadWholeFile(settingsFile, settings));
-    EXPECT_EQ(settings, "[View]\r\nErrorList=1\r\n");
+    EXPECT_EQ(ReadBytes(settingsFile), "[View]\r\nErrorList=1\r\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "UiTestWindow.h"
 
 #include "files/FileService.h"
+#include "support/FileBytes.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
 #include "ui/FeatureCommands.h"
@@ -24,7 +25,7 @@
 class FeatureTest : public UiTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(UiTest::SetUp()); // no window without its folder
         ConnectFeatureCommands(*window);
     }
     std::string PathOf(const char* name) const { return folder.filePath(name).toStdString(); }
@@ -54,9 +55,7 @@ TEST_F(FeatureTest, OpenedScoreSavedWithoutEditKeepsItsBytes) {
 
     ASSERT_TRUE(WriteWholeFile(path, "changed on disk"));
     QTest::keyClick(window->ScoreBox(), Qt::Key_S, Qt::ControlModifier);
-    std::string saved;
-    ASSERT_TRUE(ReadWholeFile(path, saved));
-    EXPECT_EQ(saved, bytes);
+    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 // An edit changes only the bytes the user touched: a character with two codes (ED40, 8790), a
@@ -73,9 +72,7 @@ TEST_F(FeatureTest, EditedScoreKeepsEveryByteTheUserDidNotTouch) {
     QTest::keyClicks(window->ScoreBox(), "G");
     EXPECT_EQ(ws().Current().History.CurrentText(), head + "CDEF|G");
     QTest::keyClick(window->ScoreBox(), Qt::Key_S, Qt::ControlModifier);
-    std::string saved;
-    ASSERT_TRUE(ReadWholeFile(path, saved));
-    EXPECT_EQ(saved, head + "CDEF|G");
+    EXPECT_EQ(ReadBytes(path), head + "CDEF|G");
 }
 
 // Names, instruments, include and solo live only in the project file. Once a project was saved,
@@ -109,8 +106,7 @@ TEST_F(FeatureTest, ClosingAsksToSaveTheChangedProjectFirst) {
     window->fileAnswers = {FileChoice{project, "song.abcp"}, FileChoice{score, "lead.abc"}};
     EXPECT_TRUE(window->close());
     EXPECT_EQ(window->messages.size(), 4u);
-    std::string saved;
-    ASSERT_TRUE(ReadWholeFile(project, saved));
+    const std::string saved = ReadBytes(project);
     EXPECT_NE(saved.find("TabName=Lead\r\n"), std::string::npos);
     EXPECT_NE(saved.find("FilePath=.\\lead.abc\r\n"), std::string::npos);
 }
@@ -120,8 +116,7 @@ TEST_F(FeatureTest, ChangedProjectNotSavedOnClose) {
     const std::string project = PathOf("song.abcp");
     window->fileAnswers = {FileChoice{project, "song.abcp"}};
     window->RunCommand(ID_FILE_SAVE_PROJECT);
-    std::string before;
-    ASSERT_TRUE(ReadWholeFile(project, before));
+    const std::string before = ReadBytes(project);
 
     window->InstrumentList()->setCurrentRow(5);
     window->answers = {ANSWER_YES}; // and the save dialog is cancelled
@@ -129,9 +124,7 @@ TEST_F(FeatureTest, ChangedProjectNotSavedOnClose) {
     window->answers = {ANSWER_NO};
     EXPECT_TRUE(window->close());
     ASSERT_EQ(window->messages.size(), 2u);
-    std::string after;
-    ASSERT_TRUE(ReadWholeFile(project, after));
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(ReadBytes(project), before);
 }
 
 // The error check selects the first faulty text in the box, mapped from its byte offsets, and

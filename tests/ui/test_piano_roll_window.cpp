@@ -3,6 +3,7 @@
 
 #include "files/PianoRollSettings.h"
 #include "output/PlaybackController.h"
+#include "support/Eventually.h"
 #include "ui/CPianoRollView.h"
 #include "ui/CPianoRollWindow.h"
 #include "ui/CScoreBox.h"
@@ -20,7 +21,7 @@ namespace {
 class PianoRollUiTest : public PlaybackUiTest {
 protected:
     void SetUp() override {
-        PlaybackUiTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PlaybackUiTest::SetUp());
         seq->replies["status MELODYMIDI length"] = {0, "300000"};
     }
     // Types the text into a tab's score box.
@@ -85,9 +86,9 @@ TEST_F(PianoRollUiTest, EditsAreDrawnAfterTheDebounce) {
     ASSERT_NE(roll, nullptr);
     ASSERT_EQ(NoteCount(roll->View(), 0), 2u);
     Type(window->ScoreBox(), "EF");
-    QTRY_VERIFY(roll->RefreshPending());
+    EXPECT_TRUE(Eventually([&] { return roll->RefreshPending(); }));
     EXPECT_EQ(NoteCount(roll->View(), 0), 2u); // not before the debounce has passed
-    QTRY_COMPARE(NoteCount(roll->View(), 0), 4u);
+    EXPECT_TRUE(EventuallyEquals([&] { return NoteCount(roll->View(), 0); }, 4u));
     EXPECT_EQ(ws().Part(0).NeedsConversion, 0);
     EXPECT_EQ(ws().Part(0).NeedsRewrite, 1); // the next play writes the file again
 
@@ -147,8 +148,8 @@ TEST_F(PianoRollUiTest, TimeStripSeeksAndTheCursorFollowsPlayback) {
     EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 2000 notify");
 
     seq->replies["status MELODYMIDI position"] = {0, "60000"};
-    QTRY_COMPARE(window->LastPos, 60000);
-    QTRY_COMPARE(view->CursorMs(), 60000.0);
+    EXPECT_TRUE(EventuallyEquals([&] { return window->LastPos; }, 60000));
+    EXPECT_TRUE(EventuallyEquals([&] { return view->CursorMs(); }, 60000.0));
     const double cursorX = view->Layout().WidgetX(view->Layout().XOfMs(60000), view->Viewport());
     EXPECT_GE(cursorX, view->Layout().Metrics().keyboardWidth);
     EXPECT_LE(cursorX, view->viewport()->width());

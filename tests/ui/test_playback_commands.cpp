@@ -3,6 +3,7 @@
 
 #include "files/Paths.h"
 #include "output/WorkspaceConversion.h"
+#include "support/Eventually.h"
 #include "support/FakeSequencer.h"
 #include "ui/CScoreBox.h"
 #include "ui/ControlIds.h"
@@ -22,7 +23,7 @@
 
 #include "files/FileService.h"
 #include "sound/CFluidSequencer.h"
-#include "support/Slurp.h"
+#include "support/FileBytes.h"
 #include "support/WavFile.h"
 
 #include <filesystem>
@@ -46,7 +47,7 @@ TEST_F(PlaybackUiTest, F11PlaysAndTheTimerMovesTheSlider) {
     EXPECT_TRUE(TempFileExists());
 
     QSlider* slider = window->PositionSlider();
-    QTRY_COMPARE(slider->value(), 300);
+    EXPECT_TRUE(EventuallyEquals([&] { return slider->value(); }, 300));
     EXPECT_EQ(slider->maximum(), 2000);
     EXPECT_EQ(window->PlayTimeLabel()->text(), QStringLiteral("0:00 / 0:02"));
     EXPECT_EQ(window->LastPos, 300);
@@ -94,12 +95,12 @@ TEST_F(PlaybackUiTest, PlayFromCursorLightsTheSoundingNote) {
     PlayingAt(*seq, 1200);
     QTest::keyClick(box, Qt::Key_F11, Qt::ShiftModifier);
     EXPECT_EQ(seq->TakeCommands().back(), "play MELODYMIDI from 1000 notify");
-    QTRY_COMPARE(LitRanges(*box), (Ranges{{6, 7}}));
+    EXPECT_TRUE(EventuallyEquals([&] { return LitRanges(*box); }, Ranges{{6, 7}}));
     EXPECT_EQ(box->Selection().start, 6);
     EXPECT_EQ(box->Selection().end, 6);
 
     PlayingAt(*seq, 1700);
-    QTRY_COMPARE(LitRanges(*box), (Ranges{{8, 9}}));
+    EXPECT_TRUE(EventuallyEquals([&] { return LitRanges(*box); }, Ranges{{8, 9}}));
     QTest::keyClick(box, Qt::Key_F12);
     EXPECT_TRUE(LitRanges(*box).empty());
 }
@@ -152,10 +153,10 @@ TEST_F(PlaybackUiTest, SwitchingTabsFollowsThatTabsNotes) {
     SwitchToTab(0);
     PlayingAt(*seq, 700);
     QTest::keyClick(box, Qt::Key_F11);
-    QTRY_COMPARE(LitRanges(*box), (Ranges{{0, 1}}));
+    EXPECT_TRUE(EventuallyEquals([&] { return LitRanges(*box); }, Ranges{{0, 1}}));
     SwitchToTab(1);
     PlayingAt(*seq, 1200);
-    QTRY_COMPARE(LitRanges(*box), (Ranges{{2, 4}}));
+    EXPECT_TRUE(EventuallyEquals([&] { return LitRanges(*box); }, Ranges{{2, 4}}));
     QTest::keyClick(box, Qt::Key_F12);
 }
 
@@ -210,7 +211,7 @@ TEST_F(PlaybackUiTest, MidiExportWritesThePlayedFile) {
     const std::string path = folder.filePath("song.mid").toStdString();
     window->fileAnswers.push_back(FileChoice{path, "song.mid"});
     EXPECT_EQ(window->RunCommand(ID_EXPORT_MIDI), 1);
-    EXPECT_EQ(Slurp(path), Slurp(TempFile()));
+    EXPECT_EQ(ReadBytes(path), ReadBytes(TempFile()));
     EXPECT_TRUE(window->messages.empty());
 }
 
@@ -223,7 +224,7 @@ TEST_F(PlaybackUiTest, WavExportUnderTheProgressDialog) {
     const std::string done = folder.filePath("song.wav").toStdString();
     window->fileAnswers.push_back(FileChoice{done, "song.wav"});
     EXPECT_EQ(window->RunCommand(ID_EXPORT_WAV), 1);
-    const std::optional<WavFile> wav = ParseWav(Slurp(done));
+    const std::optional<WavFile> wav = ParseWav(ReadBytes(done));
     ASSERT_TRUE(wav);
     EXPECT_GT(wav->Loudest(), 300);
 
@@ -256,8 +257,8 @@ TEST_F(PlaybackUiTest, SoundFontChoiceIsKeptInTheSettingsFile) {
     window->fileAnswers.push_back(FileChoice{"/fonts/piano.sf2", "piano.sf2"});
     EXPECT_EQ(window->RunCommand(ID_SOUND_FONT), 1);
     // The dialog's folder is kept too, as the last folder of any file dialog.
-    EXPECT_EQ(Slurp(settingsFile), "[Font]\r\nHeight=-16\r\n[Folders]\r\nLastFolder=/fonts/\r\n"
-                                   "[Sound]\r\nSoundFont=/fonts/piano.sf2\r\n");
+    EXPECT_EQ(ReadBytes(settingsFile), "[Font]\r\nHeight=-16\r\n[Folders]\r\nLastFolder=/fonts/\r\n"
+                                       "[Sound]\r\nSoundFont=/fonts/piano.sf2\r\n");
     EXPECT_EQ(seq->soundFonts.back(), "/fonts/piano.sf2");
 
     window->RunCommand(ID_SOUND_FONT); // cancelled: nothing changes
