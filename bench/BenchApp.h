@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+namespace zezi {
+
 inline QApplication& BenchApp() {
     static int argc = 1;
     static char name[] = "zezi-bench";
@@ -13,3 +15,5 @@ inline QApplication& BenchApp() {
     static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace zezi {
+
 // A dense part of just under 20,000 bytes: eighth notes, chords and rests.
 inline std::string DenseText(int seed) {
     static const char* const units[] = {"C D E F | ",       "G A B c | ",         "cdef gabc' | ",
@@ -35,3 +37,5 @@ inline std::unique_ptr<CPartWorkspace> DenseWorkspace() {
     ConvertChangedParts(*workspace);
     return workspace;
 }
+
+} // namespace zezi

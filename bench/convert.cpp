@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 // A small deterministic generator, so every run converts the same texts.
@@ -229,5 +231,7 @@ void BM_ConvertCorpus(benchmark::State& state) {
 BENCHMARK(BM_ConvertCorpus)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace zezi
 
 BENCHMARK_MAIN();

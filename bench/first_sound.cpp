@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <thread>
 
+namespace zezi {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -95,5 +97,7 @@ void BM_FirstSoundAfterF11(benchmark::State& state) {
 BENCHMARK(BM_FirstSoundAfterF11)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace zezi
 
 BENCHMARK_MAIN();

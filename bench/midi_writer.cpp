@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace zezi {
+
 namespace {
 
 void BM_BuildMidiFile(benchmark::State& state) {
@@ -23,5 +25,7 @@ void BM_BuildMidiFile(benchmark::State& state) {
 BENCHMARK(BM_BuildMidiFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace zezi
 
 BENCHMARK_MAIN();

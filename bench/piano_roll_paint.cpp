@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace zezi {
+
 namespace {
 
 constexpr int kViewWidth = 1280;
@@ -67,6 +69,8 @@ BENCHMARK(BM_PaintRoll)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace zezi
 
 int main(int argc, char** argv) {
     // Text is drawn too, so the painter needs the toolkit's fonts: no window is shown.

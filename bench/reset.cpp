@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace zezi {
+
 namespace {
 
 std::unique_ptr<PartInput> InputOf(const std::string& text) {
@@ -50,5 +52,7 @@ void BM_SmallPartCycle(benchmark::State& state) {
 BENCHMARK(BM_SmallPartCycle)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+} // namespace zezi
 
 BENCHMARK_MAIN();

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace zezi {
+
 namespace {
 
 // A part as players write them: lines of notes, fields and chords, a comment in Japanese now
@@ -123,5 +125,7 @@ BENCHMARK(BM_KeystrokeToMarks)
     ->Iterations(20);
 
 } // namespace
+
+} // namespace zezi
 
 BENCHMARK_MAIN();

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+namespace zezi {
+
 namespace {
 
 // Score lines with CR LF ends and double-byte text (a comment in Japanese), repeated to size.
@@ -70,5 +72,7 @@ void BM_RecordEditIn2MBPart(benchmark::State& state) {
 BENCHMARK(BM_RecordEditIn2MBPart)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+} // namespace zezi
 
 BENCHMARK_MAIN();

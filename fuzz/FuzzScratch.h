@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace zezi {
+
 inline CRunFolder& FuzzFolder() {
     static CRunFolder folder("zezi-fuzz");
     return folder;
@@ -27,3 +29,5 @@ inline std::string ScratchFile(const std::string& name, std::string_view bytes) 
 inline std::string_view BytesOf(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
+
+} // namespace zezi

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 void MakeFixtures() {
@@ -47,3 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MakeFixtures(); // a run may have written over them
     return 0;
 }
+
+} // namespace zezi

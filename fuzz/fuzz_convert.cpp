@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+namespace zezi {
+
 // The first byte picks the instrument and the track limit; the rest is the score text.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static constexpr std::int16_t kInstruments[] = {0, 200, 201, 300, 338, -1};
@@ -42,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     return 0;
 }
+
+} // namespace zezi

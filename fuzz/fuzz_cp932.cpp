@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace zezi {
+
 namespace {
 
 // True when text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
@@ -49,3 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     return 0;
 }
+
+} // namespace zezi

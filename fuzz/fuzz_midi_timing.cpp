@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zezi {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto timing = ReadMidiTiming(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!timing)
@@ -24,3 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     timing->TicksToMs(timing->totalTicks);
     return 0;
 }
+
+} // namespace zezi

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zezi {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     const std::string first = input.ConsumeRandomLengthString(256);
@@ -30,3 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     return 0;
 }
+
+} // namespace zezi

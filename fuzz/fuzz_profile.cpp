@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace zezi {
+
 namespace {
 
 constexpr std::array<std::string_view, 5> kSections = {"Public", "Tab1", "font", "\x83\x41", "S"};
@@ -69,3 +71,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace zezi

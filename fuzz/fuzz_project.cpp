@@ -3,6 +3,8 @@
 #include "FuzzScratch.h"
 #include "files/ProjectFiles.h"
 
+namespace zezi {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = ScratchFile("song.abcp", BytesOf(data, size));
     ProjectContents contents;
@@ -15,3 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
     return 0;
 }
+
+} // namespace zezi

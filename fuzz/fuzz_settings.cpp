@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 
+namespace zezi {
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
@@ -17,3 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ToQFont(ReadEditorFont(path));
     return 0;
 }
+
+} // namespace zezi

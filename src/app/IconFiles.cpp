@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace zezi {
+
 namespace {
 
 constexpr int kSvgSize = 256;
@@ -45,6 +47,8 @@ bool WriteSvg(const QString& root) {
 
 } // namespace
 
+} // namespace zezi
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fputs("usage: zezi-icon-files OUTPUT-FOLDER [SIZE...]\n", stderr);
@@ -53,10 +57,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen"); // drawing only: no display needed
     QGuiApplication app(argc, argv);
     const QString root = QString::fromLocal8Bit(argv[1]);
-    bool ok = WriteSvg(root);
+    bool ok = zezi::WriteSvg(root);
     for (int i = 2; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
-        ok = size > 0 && WritePng(root, size) && ok;
+        ok = size > 0 && zezi::WritePng(root, size) && ok;
     }
     if (!ok)
         std::fprintf(stderr, "zezi-icon-files: cannot write the icons into %s\n", argv[1]);

@@ -2,5 +2,5 @@
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
-    return RunZezi(argc, argv);
+    return zezi::RunZezi(argc, argv);
 }

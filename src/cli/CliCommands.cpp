@@ -24,6 +24,8 @@
 
 #include <unistd.h>
 
+namespace zezi {
+
 namespace {
 
 struct Arguments {
@@ -362,3 +364,5 @@ int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ost
     return parsed.command == "render" ? RunRender(parsed, *workspace, err)
                                       : RunMidi(parsed, *workspace, out, err);
 }
+
+} // namespace zezi

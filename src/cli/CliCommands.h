@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFindings = 1; // check: errors found; midi: nothing to play
 inline constexpr int kExitFailure = 2;  // usage error, unreadable or unwritable file
@@ -38,3 +40,5 @@ std::vector<std::string> CheckLines(const std::string& label, const std::string&
 // false with a one-line reason naming the file.
 bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::vector<std::string>& inputs,
                     int instrument, std::string& error);
+
+} // namespace zezi

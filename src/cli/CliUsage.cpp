@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 struct CommandUsage {
@@ -97,3 +99,5 @@ std::string CliHelpText() {
 std::string CliVersionText() {
     return std::string("zezi-cli ") + kZeziVersion;
 }
+
+} // namespace zezi

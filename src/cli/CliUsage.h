@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace zezi {
+
 // "usage: zezi-cli check ... | zezi-cli midi ...": every command's synopsis on one line, for the
 // messages about a wrong command line.
 std::string CliUsageLine();
@@ -13,3 +15,5 @@ std::string CliHelpText();
 
 // "zezi-cli VERSION".
 std::string CliVersionText();
+
+} // namespace zezi

@@ -1,6 +1,8 @@
 // Message boxes in, lines on a stream out; the other operations touch the workspace as a window would.
 #include "cli/ConsoleWindowOps.h"
 
+namespace zezi {
+
 CConsoleWindowOps::CConsoleWindowOps(CPartWorkspace& workspace, std::ostream& messages)
     : workspace_(workspace), messages_(messages) {
     workspace_.SetWindowOps(this);
@@ -24,3 +26,5 @@ int CConsoleWindowOps::MessageBox(const std::string& text, const std::string& ca
     messages_ << caption << ": " << text << '\n';
     return buttons == MsgButtons::Ok ? ANSWER_OK : ANSWER_NO;
 }
+
+} // namespace zezi

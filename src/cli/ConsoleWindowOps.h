@@ -8,6 +8,8 @@
 
 #include <ostream>
 
+namespace zezi {
+
 class CConsoleWindowOps : public IWindowOps {
 public:
     CConsoleWindowOps(CPartWorkspace& workspace, std::ostream& messages);
@@ -34,3 +36,5 @@ private:
     std::ostream& messages_;
     int selectedTab_ = 0;
 };
+
+} // namespace zezi

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 // A part to convert, and the track it fills (nullptr when it gets none).
@@ -80,3 +82,5 @@ MidiBytes ConvertAndBuildInParallel(CPartWorkspace& workspace, IWindowOps& windo
     ReportConversionWarnings(workspace, window);
     return AssembleMidiFile(tracks);
 }
+
+} // namespace zezi

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace zezi {
+
 // What the handlers of one token kind work on during one block's pass. Each handler reads one
 // token, inserts its items at the block's current time, moves the time on, and returns the flags
 // it adds to the pass result.
@@ -29,3 +31,5 @@ struct BodyPass {
     // goes back within a block, so the item is appended.
     void Place(MusicItem* item) { items.emplace(state.time, item); }
 };
+
+} // namespace zezi

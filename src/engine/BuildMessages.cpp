@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace zezi {
+
 std::int32_t ClampedNoteId(const MusicItem& item) {
     return std::clamp(item.noteId + item.accidental + 12 * item.octave, 2, 109);
 }
@@ -88,3 +90,5 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
     }
     return result;
 }
+
+} // namespace zezi

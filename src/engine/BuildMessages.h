@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace zezi {
+
 // Pitch of a note in the noteId scale (MIDI minus 10): noteId + accidental + 12 * octave, into 2..109.
 std::int32_t ClampedNoteId(const MusicItem& item);
 // MIDI note number: noteId + 10 (60 when noteId lies outside 2..109) + accidental + 12 * octave,
@@ -14,3 +16,5 @@ std::int32_t MidiNoteNumber(const MusicItem& item);
 
 // Note-on/off, expression and program-change messages from the merged timeline.
 ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, ConversionRecords& records);
+
+} // namespace zezi

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace zezi {
+
 namespace {
 
 // Copies a block's timeline into `merged`, each entry behind the entries of equal time, in one
@@ -88,3 +90,5 @@ void CScoreConverter::GetFirstError(ErrorSpan& span, std::uint32_t& count) const
     count = static_cast<std::uint32_t>(records_.errors.Count());
     span = records_.errors.Empty() ? ErrorSpan{} : records_.errors.begin()->second;
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include "engine/NoteSources.h"
 #include "engine/Records.h"
 
+namespace zezi {
+
 class CScoreConverter {
 public:
     CScoreConverter();
@@ -35,3 +37,5 @@ private:
     ConversionRecords records_;
     bool reserved_ = false;
 };
+
+} // namespace zezi

@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace zezi {
+
 enum CharClass : int {
     CLASS_OTHER = 0,
     CLASS_REST = 1,
@@ -119,3 +121,5 @@ constexpr bool MayFollow(int current, int next) {
         return kMayFollowTable[current][next];
     return MayFollowRule(current, next);
 }
+
+} // namespace zezi

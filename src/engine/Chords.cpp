@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace zezi {
+
 ConvResult SplitChord(const ScoreToken& chord, ScoreToken (&notes)[kMaxChordNotes], int& count) {
     ConvResult flags = CONV_OK;
     const char* text = chord.text;
@@ -94,3 +96,5 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const ScoreToken& token, B
     ++pass.state.noteSeq;
     return code;
 }
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace zezi {
+
 struct BodyPass;
 
 inline constexpr int kMaxChordNotes = 6;
@@ -18,3 +20,5 @@ ConvResult SplitChord(const ScoreToken& chord, ScoreToken (&notes)[kMaxChordNote
 // A chord token: its notes at the block's current time, sounding together; the time moves on by
 // the chord's length.
 ConvResult InterpretChordToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass);
+
+} // namespace zezi

@@ -1,6 +1,8 @@
 // The message table of the result flags; a result's flags in, their messages joined out.
 #include "engine/ConvResult.h"
 
+namespace zezi {
+
 const ConvMessage kConvMessages[kConvMessageCount] = {
     {CONV_OK, "Didu-ABC変換は正常に完了しました"},
     {CONV_ERR_INFO_FIELD, "Didu-ABCに間違いがあります：インフォメーションフィールド"},
@@ -29,3 +31,5 @@ std::string JoinFlagMessages(ConvResult code, std::string_view separator) {
     }
     return joined;
 }
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace zezi {
+
 using ConvResult = std::uint32_t;
 
 enum : ConvResult {
@@ -36,3 +38,5 @@ extern const ConvMessage kConvMessages[kConvMessageCount];
 // The messages of every table entry whose flag shares a bit with code, in table order, with
 // separator between two of them; empty when none does. The entry of flag 0 never contributes.
 std::string JoinFlagMessages(ConvResult code, std::string_view separator);
+
+} // namespace zezi

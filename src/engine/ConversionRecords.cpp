@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace zezi {
+
 const char* TextStore::Keep(const char* bytes, std::size_t length) {
     if (length > kCapacity - used_)
         return nullptr;
@@ -108,3 +110,5 @@ void ConversionRecords::Clear() {
     errors.Clear();
     textLength = kMaxScoreText;
 }
+
+} // namespace zezi

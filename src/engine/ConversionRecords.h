@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <memory>
 
+namespace zezi {
+
 // Bytes kept for the conversion, handed out in order and forgotten all at once. The tokenizer keeps
 // the texts it assembles here; each is taken from bytes of its block that no other token uses, so
 // the store cannot run out for a part's text.
@@ -64,3 +66,5 @@ struct ConversionRecords {
     // Empties every container and the error list and returns every record to its pool.
     void Clear();
 };
+
+} // namespace zezi

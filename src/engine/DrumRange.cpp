@@ -4,6 +4,8 @@
 #include "engine/BuildMessages.h"
 #include "engine/Instruments.h"
 
+namespace zezi {
+
 ConvResult CheckDrumRange(ItemTimeline& items, int instrument, ConversionRecords& records) {
     std::int32_t lowest;
     std::int32_t highest;
@@ -36,3 +38,5 @@ ConvResult CheckDrumRange(ItemTimeline& items, int instrument, ConversionRecords
     }
     return result;
 }
+
+} // namespace zezi

@@ -4,5 +4,9 @@
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
 
+namespace zezi {
+
 // Drum set (200) and percussion set (201): notes outside the key range become silent rests.
 ConvResult CheckDrumRange(ItemTimeline& items, int instrument, ConversionRecords& records);
+
+} // namespace zezi

@@ -3,6 +3,8 @@
 
 #include "engine/ConvResult.h"
 
+namespace zezi {
+
 void ErrorList::Add(std::uint32_t start, std::uint32_t end, std::uint32_t code) {
     code &= ~CONV_FAILED;
     if (code == 0)
@@ -10,3 +12,5 @@ void ErrorList::Add(std::uint32_t start, std::uint32_t end, std::uint32_t code) 
     // multimap::insert places an equal key behind the existing ones.
     spans_.insert({start, ErrorSpan{start, end, code}});
 }
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 
+namespace zezi {
+
 class ErrorList {
 public:
     // Masks the code with 0x7FFFFFFF; records nothing when that leaves zero.
@@ -24,3 +26,5 @@ private:
 
 // How much of a token an error span covers.
 enum class SpanMode { Plain, Extra, Both };
+
+} // namespace zezi

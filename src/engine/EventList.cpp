@@ -8,6 +8,8 @@
 
 #include <sys/mman.h>
 
+namespace zezi {
+
 namespace {
 
 constexpr std::size_t kRecordBytes = kEventCapacity * sizeof(MidiEvent);
@@ -124,3 +126,5 @@ ConvResult OrderNoteOffs(EventList* events) {
     }
     return CONV_OK;
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace zezi {
+
 inline constexpr std::size_t kEventCapacity = 40010; // the end record included
 
 struct MidiEvent {
@@ -46,3 +48,5 @@ ConvResult BeginEventList(const PartInput& input, EventList& events);
 ConvResult WriteEvents(const MessageTimeline& messages, EventList& events);
 // At equal times a note-off that directly follows a note-on moves in front of it.
 ConvResult OrderNoteOffs(EventList* events);
+
+} // namespace zezi

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+namespace zezi {
+
 namespace {
 
 bool IsWhiteSpace(char c) {
@@ -144,3 +146,5 @@ ConvResult InterpretFieldToken(std::uint32_t tokenNo, const ScoreToken& token, B
     }
     return code;
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace zezi {
+
 struct BodyPass;
 
 // Reads a field value as a number: optional leading white space, an optional sign, digits and
@@ -19,3 +21,5 @@ ConvResult ParseField(std::uint32_t tokenNo, const ScoreToken& token, MusicItem&
                       InterpreterState& state);
 // A field token: the block's state changed and its marker item at the current time.
 ConvResult InterpretFieldToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass);
+
+} // namespace zezi

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace zezi {
+
 const InstrumentRow InstrumentCatalogue[kInstrumentRows + 1] = {
     {1, "1.アコースティックピアノ"},
     {2, "2.ブライトピアノ"},
@@ -277,3 +279,5 @@ std::string CatalogueNumberList() {
         list += (i == 0 ? "" : i + 1 == runs.size() ? " or " : ", ") + runs[i];
     return list;
 }
+
+} // namespace zezi

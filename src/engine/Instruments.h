@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zezi {
+
 struct InstrumentRow {
     int number;       // catalogue number; 0 in the end row
     const char* name; // UTF-8; empty in the end row
@@ -39,3 +41,5 @@ inline bool IsDrumSet(int value) {
 inline bool IsGameInstrument(int value) {
     return value >= 300 && value <= 338;
 }
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 #include "engine/Fields.h"
 #include "engine/Tuplets.h"
 
+namespace zezi {
+
 namespace {
 
 // Blocks are limited to 2^31 microseconds (about 35 minutes 47 seconds).
@@ -72,3 +74,5 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const ScoreToken& token, Bo
     ++pass.state.noteSeq;
     return code;
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace zezi {
+
 struct BodyPass;
 
 // Fills `items` (empty on entry) from the block's tokens; errors go to records.errors.
@@ -15,3 +17,5 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
 
 // A note or rest token: its item at the block's current time, the time moved on by its length.
 ConvResult InterpretNoteToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass);
+
+} // namespace zezi

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace zezi {
+
 namespace {
 
 struct KeyRow {
@@ -292,3 +294,5 @@ void AdvanceTime(InterpreterState& state, float ticks) {
         state.accumulator -= 1.0f;
     }
 }
+
+} // namespace zezi

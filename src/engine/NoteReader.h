@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zezi {
+
 // The state of one block's second pass, with the block's clock.
 struct InterpreterState {
     std::uint32_t keyId = 15;      // C major
@@ -79,3 +81,5 @@ bool OutsideRange(const MusicItem& item, std::int32_t lowestNote, std::int32_t h
 
 // Moves the block's time on by `ticks` at the state's tempo, carrying fractions of a microsecond.
 void AdvanceTime(InterpreterState& state, float ticks);
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace zezi {
+
 namespace {
 
 bool IsNoteOnMessage(const MidiMessage& m) {
@@ -91,3 +93,5 @@ void IndexNoteSources(const ConversionRecords& records, const EventList& events,
         if (note.offEvent == kNoEvent)
             note.offMs = note.onMs;
 }
+
+} // namespace zezi

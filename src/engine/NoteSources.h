@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace zezi {
+
 struct ConversionRecords;
 struct NoteIndexScratch;
 
@@ -74,3 +76,5 @@ struct NoteIndexScratch {
 // of the k-th note built.
 void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteIndexScratch& scratch,
                       NoteSourceTable& table);
+
+} // namespace zezi

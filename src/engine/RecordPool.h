@@ -9,6 +9,8 @@
 #include <new>
 #include <type_traits>
 
+namespace zezi {
+
 // The free list is modelled as the untouched records behind a high-water mark (in storage
 // order), followed by a queue of released records (in release order). Storage is reserved but
 // a record is constructed only when first handed out, so an unused pool costs no resident memory,
@@ -112,3 +114,5 @@ private:
     std::size_t releasedCount_ = 0;
     std::size_t inUse_ = 0;
 };
+
+} // namespace zezi

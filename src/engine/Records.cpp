@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace zezi {
+
 namespace {
 
 std::size_t CopyBounded(char* dest, const char* source) {
@@ -47,3 +49,5 @@ void ExpandToken(const TokenRecord& record, ScoreToken& token) {
         std::memcpy(token.extra, record.extra, record.extraLength);
     token.extra[record.extraLength] = '\0';
 }
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zezi {
+
 // Capacities of one part; they are the dialect's part-size limits.
 inline constexpr std::size_t kMaxScoreText = 20000;
 inline constexpr std::size_t kItemCapacity = 40000;
@@ -148,3 +150,5 @@ using TrackMap = CSortedMap<std::uint16_t, TrackText*, true>;
 using TokenMap = CSortedMap<std::uint32_t, TokenRecord*, true>;
 using ItemTimeline = CSortedMap<std::uint32_t, MusicItem*, false>; // microseconds -> item
 using MessageTimeline = CSortedMap<std::uint32_t, MidiMessage*, false>;
+
+} // namespace zezi

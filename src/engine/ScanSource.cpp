@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 
+namespace zezi {
+
 namespace {
 
 // Bytes the scans must look at: the lead bytes of double-byte characters and, per scan, the
@@ -106,3 +108,5 @@ ConvResult ScanSource(const PartInput& input, ConversionRecords& records, std::u
     }
     return result;
 }
+
+} // namespace zezi

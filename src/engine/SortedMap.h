@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace zezi {
+
 // An ordered map (kUnique) or multimap kept as one array sorted by key. Among equal keys the
 // entries stay in the order of insertion, as in std::multimap: a new entry goes behind all entries
 // with an equal key. The stages enter their entries in key order or just before a few later ones,
@@ -108,3 +110,5 @@ private:
 
     std::vector<value_type> entries_;
 };
+
+} // namespace zezi

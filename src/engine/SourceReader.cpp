@@ -3,5 +3,9 @@
 
 #include <cstring>
 
+namespace zezi {
+
 SourceReader::SourceReader(const char* zeroTerminated)
     : data(zeroTerminated), length(zeroTerminated ? std::strlen(zeroTerminated) : 0) {}
+
+} // namespace zezi

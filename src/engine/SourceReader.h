@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace zezi {
+
 // CP932 lead bytes of double-byte characters.
 constexpr bool IsCp932LeadByte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
@@ -59,3 +61,5 @@ public:
     }
     void Advance() { pos = pos + 1 < length ? pos + 1 : length; }
 };
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 
+namespace zezi {
+
 namespace {
 
 constexpr int kMaxChain = 5;       // notes in one tie chain
@@ -93,3 +95,5 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
     items->erase(kept, items->end());
     return result;
 }
+
+} // namespace zezi

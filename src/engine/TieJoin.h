@@ -4,5 +4,9 @@
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
 
+namespace zezi {
+
 // Fuses chains of tied notes of one block; a missing timeline gives CONV_FAILED.
 ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records);
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+namespace zezi {
+
 namespace {
 
 // State of one TokenizeTrack run.
@@ -324,3 +326,5 @@ ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRec
     }
     return result;
 }
+
+} // namespace zezi

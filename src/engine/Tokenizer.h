@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zezi {
+
 // Fills `tokens` (empty on entry) from the block; errors go to records.errors.
 ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRecords& records);
 
@@ -40,3 +42,5 @@ ConvResult ReadBracketGroup(ScoreToken& token, SourceReader& reader);
 // buffer (terminated) and returns the value of the stored digits (0 when there are none; a value
 // beyond 32 bits saturates at 0xFFFFFFFF, it never wraps).
 std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader);
+
+} // namespace zezi

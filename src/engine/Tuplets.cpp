@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace zezi {
+
 namespace {
 
 bool ValidTupletNumber(std::uint32_t n) {
@@ -230,3 +232,5 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, 
     }
     return errors;
 }
+
+} // namespace zezi

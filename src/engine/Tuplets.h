@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace zezi {
+
 struct BodyPass;
 
 inline constexpr int kMaxTupletElements = 15;
@@ -36,3 +38,5 @@ float TupletStep(const InterpreterState& state, const ScoreToken& lastSlot, cons
 // A tuplet token: its elements placed from the block's current time, each taking the shared step;
 // a faulty tuplet places nothing and takes no time.
 ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass);
+
+} // namespace zezi

@@ -9,6 +9,8 @@
 
 #include <iconv.h>
 
+namespace zezi {
+
 namespace {
 
 // How many bytes of a refused UTF-8 character to skip: the whole character when it is well formed
@@ -137,3 +139,5 @@ std::string CutCp932(std::string cp932, std::size_t limit) {
     cp932.resize(end);
     return cp932;
 }
+
+} // namespace zezi

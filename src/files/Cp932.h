@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace zezi {
+
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
@@ -20,3 +22,5 @@ bool Cp932PairDecodes(unsigned char lead, unsigned char trail);
 
 // CP932 bytes cut to at most limit bytes without splitting a double-byte character.
 std::string CutCp932(std::string cp932, std::size_t limit);
+
+} // namespace zezi

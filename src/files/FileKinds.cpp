@@ -1,6 +1,8 @@
 // A kind of file the window opens or writes in; the captions, messages and dialog filters shown about it out.
 #include "files/FileKinds.h"
 
+namespace zezi {
+
 namespace {
 
 // In the order of FileKind.
@@ -34,3 +36,5 @@ std::vector<FileFilter> FiltersOf(FileKind kind) {
 std::string PatternName(FileKind kind) {
     return std::string("*.") + TextsOf(kind).extension;
 }
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 enum class FileKind { Score, Project, MidiExport, WavExport, SoundFont };
 
 // What the window shows about one kind of file; a text the kind never shows is empty.
@@ -26,3 +28,5 @@ const FileKindTexts& TextsOf(FileKind kind);
 std::vector<FileFilter> FiltersOf(FileKind kind);
 // "*." and the kind's extension: the name a file dialog starts with.
 std::string PatternName(FileKind kind);
+
+} // namespace zezi

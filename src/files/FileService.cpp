@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace zezi {
+
 namespace {
 
 // Temporary files of a save are named ".NAME.zezi-PID-XXXXXX" in the target's folder.
@@ -526,3 +528,5 @@ bool MoveFileOver(const std::string& from, const std::string& to, std::string* r
     SetReason(reason, errno);
     return false;
 }
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace zezi {
+
 // The largest file read by default: far above the 20,000 bytes of score text that convert, and
 // above any MIDI file the program writes.
 inline constexpr std::size_t kScoreFileLimit = std::size_t{16} << 20;
@@ -55,3 +57,5 @@ bool ReadableFile(const std::string& path);
 std::string CreateTemporaryBeside(const std::string& target, std::string* reason = nullptr);
 // Renames from to to, replacing to.
 bool MoveFileOver(const std::string& from, const std::string& to, std::string* reason = nullptr);
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace zezi {
+
 namespace {
 
 const char* const kSection = "Font";
@@ -68,3 +70,5 @@ LogFontFields ReadEditorFont(const std::string& settingsFile) {
 bool WriteEditorFont(const std::string& settingsFile, const LogFontFields& fields) {
     return EditProfileFile(settingsFile, [&](ProfileDocument& doc) { WriteFontSettings(doc, fields); });
 }
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zezi {
+
 class ProfileDocument;
 
 // The largest Height, in pixels either way, that a settings file can give the score box.
@@ -42,3 +44,5 @@ void WriteFontSettings(ProfileDocument& doc, const LogFontFields& fields);
 LogFontFields ReadEditorFont(const std::string& settingsFile);
 // WriteFontSettings into the settings file, written once; false when it could not be written.
 bool WriteEditorFont(const std::string& settingsFile, const LogFontFields& fields);
+
+} // namespace zezi

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace zezi {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -146,3 +148,5 @@ bool SetWorkingDirectory(const std::string& folder) {
     fs::current_path(fs::path(ToNativeSeparators(folder)), ec);
     return !ec;
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace zezi {
+
 struct PathParts {
     std::string drive;     // "C:" for a Windows drive path, empty otherwise
     std::string folder;    // up to and including the last separator, e.g. "/home/me/"
@@ -39,3 +41,5 @@ std::string RelativePath(std::string_view fromFile, std::string_view toFile);
 // The current folder (empty when it cannot be read), and changing it.
 std::string GetWorkingDirectory();
 bool SetWorkingDirectory(const std::string& folder);
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace zezi {
+
 namespace {
 
 const char* const kSection = "PianoRoll";
@@ -32,3 +34,5 @@ bool SavePianoRollSettings(const std::string& settingsFile, const PianoRollSetti
     return EditProfileFile(settingsFile,
                            [&](ProfileDocument& doc) { WritePianoRollSettings(doc, settings); });
 }
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace zezi {
+
 class ProfileDocument;
 
 struct PianoRollSettings {
@@ -25,3 +27,5 @@ void WritePianoRollSettings(ProfileDocument& doc, const PianoRollSettings& setti
 PianoRollSettings LoadPianoRollSettings(const std::string& settingsFile);
 // Written once into the settings file, every other section kept; false when it could not be written.
 bool SavePianoRollSettings(const std::string& settingsFile, const PianoRollSettings& settings);
+
+} // namespace zezi

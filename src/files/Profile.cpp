@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace zezi {
+
 namespace {
 
 char FoldAscii(char c) {
@@ -226,3 +228,5 @@ bool EditProfileFile(const std::string& path, const std::function<void(ProfileDo
     edit(doc);
     return SaveProfileFile(path, doc);
 }
+
+} // namespace zezi

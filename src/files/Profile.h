@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zezi {
+
 class ProfileDocument {
 public:
     ProfileDocument() = default;
@@ -62,3 +64,5 @@ bool EditProfileFile(const std::string& path, const std::function<void(ProfileDo
 // Section and key names compare like the Windows profile functions: ASCII letters without regard
 // to case, the two bytes of a CP932 double-byte character exactly.
 bool ProfileNamesEqual(std::string_view a, std::string_view b);
+
+} // namespace zezi

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 const char* const kPublic = "Public";
@@ -241,3 +243,5 @@ int OpenProject(CPartWorkspace& ws, IWindowOps& win, const FileChoice& choice) {
     ws.MarkProjectState();
     return 1;
 }
+
+} // namespace zezi

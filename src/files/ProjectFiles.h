@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+namespace zezi {
+
 class IWindowOps;
 class ProfileDocument;
 struct FileChoice;
@@ -70,3 +72,5 @@ void ApplyProjectEntry(CPartWorkspace& ws, IWindowOps& win, int index, const Pro
 // The commands Save Project and Open Project.
 int OnSaveProject(CPartWorkspace& ws, IWindowOps& win);
 int OnOpenProject(CPartWorkspace& ws, IWindowOps& win);
+
+} // namespace zezi

@@ -9,6 +9,8 @@
 
 #include <stdlib.h>
 
+namespace zezi {
+
 namespace {
 
 // Where the folder goes: the user's runtime folder, which only the user can enter, or else the
@@ -45,3 +47,5 @@ std::string CRunFolder::FilePath(const std::string& name) {
     }
     return folder_ + "/" + name;
 }
+
+} // namespace zezi

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace zezi {
+
 // A folder only this user can enter (mode 0700), made for this process under $XDG_RUNTIME_DIR
 // when it is set, else under the temporary folder ($TMPDIR, else /tmp). It is created exclusively
 // with a fresh name, so nothing another user planted there (a link, a file) is ever used, and two
@@ -26,3 +28,5 @@ private:
     std::string prefix_;
     std::string folder_;
 };
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
+namespace zezi {
+
 std::string FileTitleOf(const std::string& path) {
     return SplitPath(path).name;
 }
@@ -150,3 +152,5 @@ void OnDropFiles(CPartWorkspace& ws, IWindowOps& win, const std::vector<std::str
         }
     }
 }
+
+} // namespace zezi

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 class CPartWorkspace;
 class IWindowOps;
 struct FileChoice;
@@ -44,3 +46,5 @@ std::string FileTitleOf(const std::string& path);
 
 // The file name of a dialog's choice: the one the dialog gave, else the path's last part.
 std::string ChosenFileName(const FileChoice& choice);
+
+} // namespace zezi

@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+namespace zezi {
+
 namespace {
 
 constexpr const char* kSettingsFileName = "Didu_Vavuz.ini";
@@ -54,3 +56,5 @@ bool CreateSettingsFolder(const std::string& settingsFile) {
             return false;
     return fs::is_directory(folder, error);
 }
+
+} // namespace zezi

@@ -4,6 +4,8 @@
 #include "files/Cp932.h"
 #include "files/Profile.h"
 
+namespace zezi {
+
 namespace {
 
 const char* const kSection = "Sound";
@@ -20,3 +22,5 @@ bool WriteSoundFontSetting(const std::string& settingsFile, const std::string& s
     return EditProfileFile(
         settingsFile, [&](ProfileDocument& doc) { doc.SetString(kSection, kKey, Utf8ToCp932(soundFont)); });
 }
+
+} // namespace zezi

@@ -3,6 +3,8 @@
 
 #include "files/Profile.h"
 
+namespace zezi {
+
 namespace {
 
 const char* const kSection = "View";
@@ -18,3 +20,5 @@ bool WriteErrorListShown(const std::string& settingsFile, bool shown) {
     return EditProfileFile(
         settingsFile, [&](ProfileDocument& doc) { doc.SetString(kSection, kErrorList, shown ? "1" : "0"); });
 }
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace zezi {
+
 std::optional<WindowFrame> ReadWindowFrame(const ProfileDocument& doc, std::string_view section) {
     for (const char* key : {"X", "Y", "Width", "Height"})
         if (!doc.Find(section, key))
@@ -22,3 +24,5 @@ void WriteWindowFrame(ProfileDocument& doc, std::string_view section, const Wind
     doc.SetString(section, "Width", std::to_string(frame.width));
     doc.SetString(section, "Height", std::to_string(frame.height));
 }
+
+} // namespace zezi

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace zezi {
+
 class ProfileDocument;
 
 // Where a window was, in screen pixels; what the position and size measure (the frame or the
@@ -19,3 +21,5 @@ struct WindowFrame {
 // Read only when all four keys are there and the size is positive.
 std::optional<WindowFrame> ReadWindowFrame(const ProfileDocument& doc, std::string_view section);
 void WriteWindowFrame(ProfileDocument& doc, std::string_view section, const WindowFrame& frame);
+
+} // namespace zezi

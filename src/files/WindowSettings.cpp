@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace zezi {
+
 namespace {
 
 const char* const kFolders = "Folders";
@@ -39,3 +41,5 @@ std::string StartFolder(const std::string& partFile, const std::string& projectF
             return folder;
     return home;
 }
+
+} // namespace zezi

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace zezi {
+
 class ProfileDocument;
 
 // The main window's place (WindowFrame), the inside of its normal window.
@@ -20,3 +22,5 @@ bool WriteLastFolder(ProfileDocument& doc, const std::string& folder);
 // passed over. Empty paths stand for "none".
 std::string StartFolder(const std::string& partFile, const std::string& projectFile,
                         const std::string& lastFolder, const std::string& home);
+
+} // namespace zezi

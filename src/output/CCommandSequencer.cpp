@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace zezi {
+
 namespace {
 
 // Polls a refused move is tried again before it is given up (about a second at the window's pace).
@@ -227,3 +229,5 @@ bool CCommandSequencer::Poll() {
             target_(flags);
     return (open_ && mode_ == Mode::Playing) || !due_.empty();
 }
+
+} // namespace zezi

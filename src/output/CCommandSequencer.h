@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 // Error codes of SendCommand; 0 is success.
 enum SequencerError {
     SEQ_ERR_UNKNOWN_COMMAND = 1, // not one of the commands the sequencer understands
@@ -98,3 +100,5 @@ private:
     bool insideWindow_ = false;
     long speed_ = 1000; // thousandths of the file's tempo
 };
+
+} // namespace zezi

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
+namespace zezi {
+
 namespace {
 
 constexpr std::size_t kAnswerCapacity = 255; // a 256-byte buffer with its terminating zero
@@ -123,3 +125,5 @@ int CSequencerPlayer::GetLength() {
 int CSequencerPlayer::GetPosition() {
     return NumberOf(DeviceCommand("status", " position"));
 }
+
+} // namespace zezi

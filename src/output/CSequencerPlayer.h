@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace zezi {
+
 // The device alias every command names.
 inline constexpr const char* kSequencerAlias = "MELODYMIDI";
 
@@ -79,3 +81,5 @@ private:
     std::unique_ptr<ISequencer> sequencer_;
     int lastError_ = 0;
 };
+
+} // namespace zezi

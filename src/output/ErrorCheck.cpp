@@ -8,6 +8,8 @@
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
+namespace zezi {
+
 std::string FlagsToMessageList(std::uint32_t flags) {
     constexpr std::string_view kBullet = "\n・";
     const std::string list = JoinFlagMessages(flags, kBullet);
@@ -53,3 +55,5 @@ void CErrorCheck::OnErrorCheck(CPartWorkspace& ws, IWindowOps& win) {
                        MsgButtons::Ok);
     }
 }
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace zezi {
+
 class CPartWorkspace;
 class CScoreConverter;
 class IWindowOps;
@@ -36,3 +38,5 @@ private:
     std::unique_ptr<CScoreConverter> converter_;
     std::unique_ptr<PartInput> input_;
 };
+
+} // namespace zezi

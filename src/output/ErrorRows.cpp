@@ -7,6 +7,8 @@
 #include "engine/Records.h"
 #include "output/HeaderHint.h"
 
+namespace zezi {
+
 std::string RowMessages(const ErrorRow& row) {
     constexpr const char* kSeparator = "; ";
     std::string messages = JoinFlagMessages(row.code, kSeparator);
@@ -60,3 +62,5 @@ std::vector<ErrorRow> CErrorRowsCheck::Run(int instrument, const std::string& cp
 std::string_view CErrorRowsCheck::CheckedText() const {
     return std::string_view(input_->text, length_);
 }
+
+} // namespace zezi

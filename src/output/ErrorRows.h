@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zezi {
+
 class CScoreConverter;
 class ErrorList;
 struct PartInput;
@@ -50,3 +52,5 @@ private:
     std::unique_ptr<PartInput> input_;
     std::size_t length_ = 0;
 };
+
+} // namespace zezi

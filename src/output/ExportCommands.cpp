@@ -4,6 +4,8 @@
 #include "files/FileKinds.h"
 #include "files/FileService.h"
 
+namespace zezi {
+
 namespace {
 
 void ReportFailure(IWindowOps& window, FileKind kind, const std::string& text) {
@@ -68,3 +70,5 @@ std::optional<std::string> ChooseSoundFont(IWindowOps& window) {
         return std::nullopt;
     return choice->path;
 }
+
+} // namespace zezi

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+namespace zezi {
+
 // The window's progress dialog for a long job.
 class IProgressRunner {
 public:
@@ -33,3 +35,5 @@ void OnExportWav(CPlaybackController& playback, IWindowOps& window, IProgressRun
                  const std::string& soundFont, const WavRenderer& render);
 // The sound font choice: an open dialog for .sf2/.sf3 files; the path chosen, or nothing.
 std::optional<std::string> ChooseSoundFont(IWindowOps& window);
+
+} // namespace zezi

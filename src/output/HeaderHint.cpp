@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace zezi {
+
 namespace {
 
 // The field letters of standard ABC's header and body fields.
@@ -56,3 +58,5 @@ std::string StandardHeaderHint(std::string_view cp932Line) {
         value = DialectTempo(value);
     return "<" + std::string(1, letter) + ":" + value + "> のように書いてください";
 }
+
+} // namespace zezi

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+namespace zezi {
+
 // Flags of the end-of-play notification.
 inline constexpr int kNotifySuccessful = 1; // the sequence played to its end
 inline constexpr int kNotifySuperseded = 2; // a new play command replaced the pending one
@@ -34,3 +36,5 @@ public:
     // loaded in the background from now on, so that the next open does not wait for it.
     virtual void UseSoundFont(const std::string&) {}
 };
+
+} // namespace zezi

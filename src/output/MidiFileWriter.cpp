@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace zezi {
+
 namespace {
 
 constexpr std::uint8_t kConductorTrack[kConductorTrackSize] = {
@@ -300,3 +302,5 @@ int WritePartMidiFile(CPartRecord& part, IWindowOps& window, const std::string& 
     ShowWriteFailure(window);
     return 0;
 }
+
+} // namespace zezi

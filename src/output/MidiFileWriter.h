@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 using MidiBytes = std::vector<std::uint8_t>;
 
 inline constexpr std::uint16_t kMidiDivision = 480; // ticks per quarter note
@@ -79,3 +81,5 @@ int WritePartMidiFile(CPartRecord& part, IWindowOps& window, const std::string& 
 // message has been shown; then every part is marked NeedsRewrite so that the next playback writes
 // the file again instead of playing a partial one.
 int WriteMidiFile(CPartWorkspace& workspace, IWindowOps& window, const std::string& path);
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace zezi {
+
 namespace {
 
 constexpr std::uint32_t kDefaultTempo = 500000; // 120 quarter notes per minute
@@ -199,3 +201,5 @@ std::optional<MidiTiming> ReadMidiTiming(std::string_view bytes) {
     }
     return timing;
 }
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zezi {
+
 // Where a tempo takes effect, and the time in milliseconds at which that tick plays.
 struct TempoPoint {
     std::uint32_t tick = 0;
@@ -30,3 +32,5 @@ struct MidiTiming {
 // Reads the header and walks every track's events. Nothing for bytes that are not a complete
 // Standard MIDI File with a tick division (SMPTE divisions are not played).
 std::optional<MidiTiming> ReadMidiTiming(std::string_view bytes);
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace zezi {
+
 namespace {
 
 // Room after the last note, so that its end is not on the view's edge.
@@ -216,3 +218,5 @@ std::string NoteTooltip(const RollPart& part, const RollNote& note) {
     return part.tabName + "\n" + pitch + "\n開始 " + SecondsText(note.startMs) + "\n長さ " +
            SecondsText(note.endMs - note.startMs);
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 // Sizes of the view's parts in pixels.
 struct RollMetrics {
     int keyboardWidth = 44;   // the keyboard strip at the left
@@ -127,3 +129,5 @@ std::string SecondsText(double ms);
 std::string PitchName(int key);
 // The tooltip of a note: tab, pitch, start and length.
 std::string NoteTooltip(const RollPart& part, const RollNote& note);
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include <deque>
 #include <set>
 
+namespace zezi {
+
 int RollTimeIndex::BucketOf(double ms) {
     return static_cast<int>(std::floor(ms / kBucketMs));
 }
@@ -141,3 +143,5 @@ std::string LegendText(const RollPart& part) {
         text += " (警告 " + std::to_string(part.warningCount) + " 件: 変換できた音だけを表示)";
     return text;
 }
+
+} // namespace zezi

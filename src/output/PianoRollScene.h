@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 // One sounding note as the MIDI file plays it: times in milliseconds from the start of the file
 // (the lead-in included), the record of its note-on in the part's event list.
 struct RollNote {
@@ -100,3 +102,5 @@ void RollTimeIndex::ForEachInWindow(const std::vector<RollNote>& notes, double f
         }
     }
 }
+
+} // namespace zezi

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace zezi {
+
 namespace {
 
 std::string MinutesAndSeconds(int ms) {
@@ -392,3 +394,5 @@ int CPlaybackController::PlaySelection(std::uint32_t start, std::uint32_t end) {
         return FailPractice();
     return 1;
 }
+
+} // namespace zezi

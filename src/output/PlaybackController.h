@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 // The temporary MIDI files, in a folder made for this run (CRunFolder): the ensemble, and the
 // current part alone for practising it, written beside the ensemble's file, never over it.
 inline constexpr const char* kTempMidiFile = "DiduMIDI.tmp";
@@ -165,3 +167,5 @@ private:
     int lengthMs_ = 0;  // the length the timer took last
     int nextStart_ = 0; // where the next start begins; back to 0 once used and on a stop
 };
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace zezi {
+
 namespace {
 
 // The part's notes, or none while they describe an older text (or there is no text to have any).
@@ -61,3 +63,5 @@ std::vector<ByteRange> SoundingNotes(const CPartRecord& part, int ms) {
     }
     return sounding;
 }
+
+} // namespace zezi

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace zezi {
+
 // A stretch of the performance in the sequencer's time (milliseconds of the file).
 struct PlayWindow {
     int from = 0;
@@ -30,3 +32,5 @@ std::optional<int> NoteStartTime(const CPartRecord& part, std::uint32_t pos);
 std::optional<PlayWindow> SelectionWindow(const CPartRecord& part, std::uint32_t start, std::uint32_t end);
 // The text of every note of the part that sounds at the performance time `ms`, in note-on order.
 std::vector<ByteRange> SoundingNotes(const CPartRecord& part, int ms);
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 #include <climits>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 bool IsBlank(char c) {
@@ -156,3 +158,5 @@ std::optional<SequencerCommand> ParseSequencerCommand(std::string_view text) {
     }
     return std::nullopt;
 }
+
+} // namespace zezi

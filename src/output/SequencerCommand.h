@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace zezi {
+
 enum class SeqVerb { Open, Play, Pause, Stop, Close, CloseAll, Status, Set };
 enum class SeqStatusItem { Mode, Length, Position };
 
@@ -32,3 +34,5 @@ std::optional<SequencerCommand> ParseSequencerCommand(std::string_view text);
 
 // Letter case does not matter in aliases and keywords.
 bool SameWord(std::string_view a, std::string_view b);
+
+} // namespace zezi

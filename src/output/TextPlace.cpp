@@ -5,6 +5,8 @@
 #include "engine/SourceReader.h"
 #include "files/Cp932.h"
 
+namespace zezi {
+
 namespace {
 
 bool IsLineBreak(char c) {
@@ -50,3 +52,5 @@ std::size_t LineEndOf(std::string_view text, std::size_t lineStart) {
         ++end;
     return end;
 }
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace zezi {
+
 // A CR LF pair, a lone CR and a LF each end a line. Columns count characters, so a double-byte
 // character is one column, as the score box shows it; the box counts every character and line
 // break as one position (every CP932 character lies in the Basic Multilingual Plane).
@@ -31,3 +33,5 @@ private:
 
 // The byte offset of the CR or LF that ends the line starting at lineStart, or the text's size.
 std::size_t LineEndOf(std::string_view text, std::size_t lineStart);
+
+} // namespace zezi

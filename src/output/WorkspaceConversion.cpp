@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace zezi {
+
 bool IsConversionCandidate(CPartWorkspace& workspace, int index) {
     CPartRecord& part = workspace.Part(index);
     part.WarningCount = 0;
@@ -115,3 +117,5 @@ void ReportConversionWarnings(const CPartWorkspace& workspace, IWindowOps& windo
     if (!text.empty())
         window.MessageBox(text, "処理結果", MsgIcon::Warning, MsgButtons::Ok);
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace zezi {
+
 // Milliseconds added to the first event of every converted part.
 inline constexpr unsigned kPartStartOffsetMs = 500;
 
@@ -42,3 +44,5 @@ std::string LeftOutPartsLine(const CPartWorkspace& workspace);
 std::string ConversionWarningsText(const CPartWorkspace& workspace);
 // Shows that text in a warning box when it is not empty.
 void ReportConversionWarnings(const CPartWorkspace& workspace, IWindowOps& window);
+
+} // namespace zezi

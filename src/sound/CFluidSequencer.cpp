@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 constexpr const char* kSoundFonts[] = {"default-GM.sf2", "TimGM6mb.sf2", "FluidR3_GM.sf2"};
@@ -412,3 +414,5 @@ std::string NoSoundFontText(const std::string& chosen) {
 
 CFluidSequencer::CFluidSequencer(FluidSequencerOptions options)
     : CCommandSequencer(std::make_unique<FluidEngine>(std::move(options))) {}
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 struct FluidSequencerOptions {
     std::string soundFont;                 // the chosen sound font; empty: FindSoundFont()
     std::vector<std::string> audioDrivers; // tried in order; empty: the desktop sound outputs
@@ -47,3 +49,5 @@ class CFluidSequencer : public CCommandSequencer {
 public:
     explicit CFluidSequencer(FluidSequencerOptions options = {});
 };
+
+} // namespace zezi

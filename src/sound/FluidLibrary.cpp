@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+namespace zezi {
+
 namespace {
 
 struct LoadedLibrary {
@@ -81,3 +83,5 @@ const FluidApi* LoadFluidSynth(std::string* error) {
         *error = loaded.error;
     return loaded.complete ? &loaded.api : nullptr;
 }
+
+} // namespace zezi

@@ -9,6 +9,8 @@
 
 #include <fluidsynth.h>
 
+namespace zezi {
+
 // One member for each FluidSynth function zezi calls, named and typed as the library's own.
 struct FluidApi {
     decltype(&::delete_fluid_audio_driver) delete_fluid_audio_driver;
@@ -56,3 +58,5 @@ const FluidApi* LoadFluidSynth(std::string* error = nullptr);
 inline const FluidApi& Fluid() {
     return *LoadFluidSynth();
 }
+
+} // namespace zezi

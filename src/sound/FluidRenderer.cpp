@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <thread>
 
+namespace zezi {
+
 namespace {
 
 // Frames rendered per block, and blocks between two progress reports (about 0.37 s of sound).
@@ -142,3 +144,5 @@ RenderOutcome RenderMidiToWav(const std::string& midi, const std::string& wavPat
         DeleteFile(part);
     return outcome;
 }
+
+} // namespace zezi

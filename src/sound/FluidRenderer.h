@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace zezi {
+
 // After the file's last event the notes are released and ring out for this long; no render is
 // longer than the cap, whatever the file says.
 inline constexpr int kRenderTailMs = 1000;
@@ -23,3 +25,5 @@ int RenderLengthMs(int fileLengthMs);
 RenderOutcome RenderMidiToWav(const std::string& midi, const std::string& wavPath,
                               const std::string& chosenFont, const std::function<bool(double)>& progress,
                               std::string& failure);
+
+} // namespace zezi

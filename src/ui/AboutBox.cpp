@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace zezi {
+
 namespace {
 
 // Places a control by its dialog-unit rectangle.
@@ -41,3 +43,5 @@ std::unique_ptr<QDialog> CreateAboutBox(QWidget* parent, const QIcon& icon) {
     FitTextControls({name, about, ok});
     return box;
 }
+
+} // namespace zezi

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <new>
 
+namespace zezi {
+
 std::string SettingsFilePath() {
     return LocateSettingsFile(GetWorkingDirectory(), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
@@ -95,3 +97,5 @@ int RunZezi(int argc, char** argv, const std::function<void(CDiduVavuzDlg&)>& co
     QTimer::singleShot(0, &window, [&window, &request] { OpenStartFiles(window, request); });
     return app.exec();
 }
+
+} // namespace zezi

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+namespace zezi {
+
 class CDiduVavuzDlg;
 
 // The settings file: Didu_Vavuz.ini in the working directory at start when one is there, else in
@@ -16,3 +18,5 @@ std::string SettingsFilePath();
 // commands connected (and whatever connect adds, when given), the files of the command line
 // opened, run until it closes. Returns the exit code.
 int RunZezi(int argc, char** argv, const std::function<void(CDiduVavuzDlg&)>& connect = {});
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+namespace zezi {
+
 CAcceleratorFilter::CAcceleratorFilter(QWidget* window, CommandRunner runner)
     : QObject(window), window_(window), runner_(std::move(runner)) {
     qApp->installEventFilter(this);
@@ -43,3 +45,5 @@ bool CAcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     return key->key() == Qt::Key_Escape;
 }
+
+} // namespace zezi

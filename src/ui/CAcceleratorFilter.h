@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace zezi {
+
 // Installed on the application, it looks at every key event bound for a control of the window:
 // an accelerator key runs its command and reaches no control, so Ctrl+Z and Ctrl+Y work on the
 // score box's history even while another box has the focus; Escape is swallowed so it neither
@@ -27,3 +29,5 @@ private:
     QPointer<QWidget> window_;
     CommandRunner runner_;
 };
+
+} // namespace zezi

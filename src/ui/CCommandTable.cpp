@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QAction>
 
+namespace zezi {
+
 void CCommandTable::Connect(int command, Handler handler) {
     Entry& entry = entries_[command];
     entry.handler = std::move(handler);
@@ -56,3 +58,5 @@ void CCommandTable::Show(const Entry& entry) const {
         if (button && button->isEnabled() != enabled)
             button->setEnabled(enabled);
 }
+
+} // namespace zezi

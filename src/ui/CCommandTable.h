@@ -10,6 +10,8 @@
 class QAction;
 class QAbstractButton;
 
+namespace zezi {
+
 // Menu items, accelerators and buttons that share a command number all run the one handler
 // connected to it. A command without a handler shows its items and buttons greyed, so a feature
 // that is not there yet never looks usable; connecting a handler enables them.
@@ -43,3 +45,5 @@ private:
 
     std::map<int, Entry> entries_;
 };
+
+} // namespace zezi

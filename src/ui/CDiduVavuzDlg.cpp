@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace zezi {
+
 namespace {
 
 // Tab captions are shown literally; "&" would otherwise underline the next letter.
@@ -366,3 +368,5 @@ int CDiduVavuzDlg::RunCommand(int command) {
 void CDiduVavuzDlg::AddShutdownStep(std::function<void()> step) {
     shutdownSteps_.push_back(std::move(step));
 }
+
+} // namespace zezi

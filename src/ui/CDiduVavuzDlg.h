@@ -27,6 +27,9 @@ class QMimeData;
 class QPushButton;
 class QSlider;
 class QTabWidget;
+
+namespace zezi {
+
 class CScoreBox;
 class ProfileDocument;
 class CAcceleratorFilter;
@@ -224,3 +227,5 @@ private:
     std::vector<std::function<void()>> shutdownSteps_;
     std::vector<std::shared_ptr<void>> keptAlive_;
 };
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 #include <QListView>
 #include <QVBoxLayout>
 
+namespace zezi {
+
 QString ErrorListRowText(const ErrorRow& row) {
     const QString messages = QString::fromStdString(RowMessages(row));
     if (!row.hasPosition)
@@ -73,3 +75,5 @@ void CErrorListPanel::OnRow(const QModelIndex& index) {
     if (markIndex >= 0)
         emit MarkChosen(markIndex);
 }
+
+} // namespace zezi

@@ -11,6 +11,8 @@
 class QLabel;
 class QListView;
 
+namespace zezi {
+
 // The rows of the list, made into text only when shown, so a part full of faults fills it at once.
 class CErrorRowModel : public QAbstractListModel {
 public:
@@ -55,3 +57,5 @@ private:
 
 // The row text of a mark as the list shows it.
 QString ErrorListRowText(const ErrorRow& row);
+
+} // namespace zezi

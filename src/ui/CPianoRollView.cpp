@@ -11,6 +11,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+namespace zezi {
+
 CPianoRollView::CPianoRollView(QWidget* parent)
     : QAbstractScrollArea(parent), scene_(std::make_shared<RollScene>()),
       layout_(*scene_, kDefaultPixelsPerSecond) {
@@ -145,3 +147,5 @@ bool CPianoRollView::viewportEvent(QEvent* event) {
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
+
+} // namespace zezi

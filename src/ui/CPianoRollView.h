@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+namespace zezi {
+
 // The note area with its time strip and keyboard strip. All arithmetic is RollLayout's; this
 // widget keeps the scroll bars in step and paints.
 class CPianoRollView : public QAbstractScrollArea {
@@ -53,3 +55,5 @@ private:
     RollLayout layout_;
     double cursorMs_ = 0.0;
 };
+
+} // namespace zezi

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+namespace zezi {
+
 namespace {
 
 constexpr int kLegendWidth = 260;
@@ -200,3 +202,5 @@ void ConnectPianoRoll(CDiduVavuzDlg& window, CPlaybackController& playback) {
         delete roll;
     });
 }
+
+} // namespace zezi

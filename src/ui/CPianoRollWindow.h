@@ -9,10 +9,13 @@
 
 #include <string>
 
+class QListWidget;
+
+namespace zezi {
+
 class CDiduVavuzDlg;
 class CPianoRollView;
 class CPlaybackController;
-class QListWidget;
 
 // The debounce after the last change before the roll converts and redraws, and how often it looks
 // for changes and for the playback position while it is shown.
@@ -67,3 +70,5 @@ private:
 // Connects the View menu's piano roll item (Ctrl+R) to a roll window of the main window, which
 // lives until the main window is destroyed.
 void ConnectPianoRoll(CDiduVavuzDlg& window, CPlaybackController& playback);
+
+} // namespace zezi

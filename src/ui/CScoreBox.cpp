@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace zezi {
+
 namespace {
 
 // Background of the notes that sound.
@@ -295,3 +297,5 @@ void CScoreBox::dropEvent(QDropEvent* event) {
     if (!HandleFileDrag(event, true))
         QPlainTextEdit::dropEvent(event);
 }
+
+} // namespace zezi

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace zezi {
+
 // A multi-line edit that keeps Enter and wraps words. It reports a change only when the user
 // changed its text (typing, the editing keys, cut, paste, delete); text the program puts in is
 // not an edit. The edit's own undo is off: the part's history is the only undo.
@@ -104,3 +106,5 @@ private:
     bool settingText_ = false;
     FileDrop fileDrop_;
 };
+
+} // namespace zezi

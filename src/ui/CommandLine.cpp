@@ -4,6 +4,8 @@
 #include "ZeziVersion.h"
 #include "files/ProjectFiles.h"
 
+namespace zezi {
+
 namespace {
 
 // A request that opens no file.
@@ -69,3 +71,5 @@ std::string ZeziHelpText() {
 std::string ZeziVersionText() {
     return std::string("zezi ") + kZeziVersion;
 }
+
+} // namespace zezi

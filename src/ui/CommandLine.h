@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 struct StartRequest {
     enum class Action { Run, PrintVersion, PrintHelp, Refuse };
     Action action = Action::Run;
@@ -24,3 +26,5 @@ std::string ZeziHelpText();
 
 // "zezi VERSION".
 std::string ZeziVersionText();
+
+} // namespace zezi

@@ -3,6 +3,8 @@
 
 #include "workspace/WindowOps.h"
 
+namespace zezi {
+
 // Commands shared by menu items, accelerators and buttons.
 inline constexpr int ID_FILE_OPEN_SCORE = 32798;
 inline constexpr int ID_FILE_SAVE_SCORE = 32799;
@@ -73,3 +75,5 @@ inline constexpr int IDI_SAVE_SCORE = 138;
 inline constexpr int IDI_SAVE_AS = 139;
 inline constexpr int IDI_OPEN_PROJECT = 145;
 inline constexpr int IDI_SAVE_PROJECT = 146;
+
+} // namespace zezi

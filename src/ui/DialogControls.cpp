@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+namespace zezi {
+
 namespace {
 
 QWidget* CreateControl(const ControlTemplate& t, QWidget* client) {
@@ -152,3 +154,5 @@ std::map<int, QWidget*> CreateDialogControls(QWidget* client, const DialogUnits&
     FitTextControls(created);
     return controls;
 }
+
+} // namespace zezi

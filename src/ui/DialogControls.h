@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace zezi {
+
 // Creates every control of the template as a child of client, at its place, in template order
 // (which is also the focus order). Returns the controls that have an id, by id.
 std::map<int, QWidget*> CreateDialogControls(QWidget* client, const DialogUnits& units);
@@ -17,3 +19,5 @@ std::map<int, QWidget*> CreateDialogControls(QWidget* client, const DialogUnits&
 // width of their box and text and a line's height. A push button that a text now reaches moves its
 // left edge past it; a slider above one moves its bottom edge up while it keeps its own height.
 void FitTextControls(const std::vector<QWidget*>& controls);
+
+} // namespace zezi

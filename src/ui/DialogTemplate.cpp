@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace zezi {
+
 namespace {
 
 using K = ControlKind;
@@ -81,3 +83,5 @@ QRect DialogUnits::ToPixels(const ControlTemplate& control) const {
 QSize DialogUnits::ClientSize() const {
     return QSize(ToPixelsX(kDialogClientWidth), ToPixelsY(kDialogClientHeight));
 }
+
+} // namespace zezi

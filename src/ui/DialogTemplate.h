@@ -7,6 +7,8 @@
 
 #include <span>
 
+namespace zezi {
+
 enum class ControlKind {
     IconButton,
     PushButton,
@@ -51,3 +53,5 @@ struct DialogUnits {
     QRect ToPixels(const ControlTemplate& control) const;
     QSize ClientSize() const;
 };
+
+} // namespace zezi

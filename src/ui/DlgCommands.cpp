@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+namespace zezi {
+
 void CDiduVavuzDlg::ConnectOwnCommands() {
     // Buttons share their menu item's command; the ones whose features live elsewhere stay grey
     // until a handler is connected.
@@ -99,3 +101,5 @@ void CDiduVavuzDlg::OnAbout() {
     auto box = CreateAboutBox(this, appIcon_);
     RunModalDialog(*box);
 }
+
+} // namespace zezi

@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+namespace zezi {
+
 namespace {
 
 QMessageBox::Icon ToQtIcon(MsgIcon icon) {
@@ -139,3 +141,5 @@ void CDiduVavuzDlg::dropEvent(QDropEvent* event) {
     if (TakeFileDrop(event->mimeData(), true))
         event->acceptProposedAction();
 }
+
+} // namespace zezi

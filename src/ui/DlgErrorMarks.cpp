@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QTextCursor>
 
+namespace zezi {
+
 namespace {
 
 // The list's height under the score box, in vertical dialog units; the score box keeps the rest.
@@ -110,3 +112,5 @@ void CDiduVavuzDlg::PlaceErrorList() {
     scoreBox_->setGeometry(area.adjusted(0, 0, 0, -listHeight));
     errorList_->setGeometry(area.x(), area.bottom() + 1 - listHeight + gap, area.width(), listHeight - gap);
 }
+
+} // namespace zezi

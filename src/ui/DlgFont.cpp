@@ -4,6 +4,8 @@
 #include "files/SettingsLocation.h"
 #include "ui/CScoreBox.h"
 
+namespace zezi {
+
 void CDiduVavuzDlg::LoadEditorFont() {
     fontFields_ = ReadEditorFont(settingsFile_);
     scoreBox_->setFont(ToQFont(fontFields_));
@@ -24,3 +26,5 @@ void CDiduVavuzDlg::OnFontCommand() {
     fontFields_ = fields;
     scoreBox_->setFont(ToQFont(fields));
 }
+
+} // namespace zezi

@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
+namespace zezi {
+
 void CDiduVavuzDlg::FillInstrumentList() {
     // Unsorted, so that a list index is a catalogue index.
     const QSignalBlocker blocker(instrumentList_);
@@ -43,3 +45,5 @@ void CDiduVavuzDlg::OnInstrumentSelectionCleared() {
     const QSignalBlocker blocker(instrumentList_);
     instrumentList_->setCurrentRow(IndexOfInstrumentValue(workspace_->Current().Program));
 }
+
+} // namespace zezi

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+namespace zezi {
+
 namespace {
 
 bool FitsAScreen(const QRect& rect) {
@@ -72,3 +74,5 @@ void CDiduVavuzDlg::UpdateSettings(const std::function<bool(ProfileDocument&)>& 
     CreateSettingsFolder(settingsFile_);
     SaveProfileFile(settingsFile_, doc);
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QStringList>
 
+namespace zezi {
+
 namespace {
 
 // Japanese faces that stand in when the face of the file is not on this system.
@@ -94,3 +96,5 @@ QFont ResolvedFont(const QFont& font) {
     resolved.setStrikeOut(font.strikeOut());
     return resolved;
 }
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 
 #include <QFont>
 
+namespace zezi {
+
 // The Qt font of a description. A positive Height is the cell height (ascent plus descent), a
 // negative one the character height, both in pixels; 0 keeps the default size.
 QFont ToQFont(const LogFontFields& fields);
@@ -16,3 +18,5 @@ LogFontFields FromQFont(const QFont& chosen, const QFont& shown, const LogFontFi
 // The font as this system shows it: the face actually used and its size in points, so that the
 // font chooser opens on the face in use rather than on a face the system does not have.
 QFont ResolvedFont(const QFont& font);
+
+} // namespace zezi

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace zezi {
+
 std::vector<ErrorMark> ComputeErrorMarks(CErrorRowsCheck& check, int instrument,
                                          const std::string& cp932Text) {
     std::vector<ErrorRow> rows = check.Run(instrument, cp932Text);
@@ -71,3 +73,5 @@ void CErrorMarks::Start() {
             Qt::QueuedConnection);
     });
 }
+
+} // namespace zezi

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace zezi {
+
 // An error row with its span as score box positions (rows with a position only).
 struct ErrorMark {
     ErrorRow row;
@@ -52,3 +54,5 @@ private:
     CErrorRowsCheck check_;                // used by the worker thread only
     QThreadPool worker_;
 };
+
+} // namespace zezi

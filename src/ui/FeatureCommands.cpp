@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace zezi {
+
 void ConnectFeatureCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer) {
     CPartWorkspace& ws = window.Workspace();
     IWindowOps& win = window;
@@ -50,3 +52,5 @@ void OpenStartFiles(CDiduVavuzDlg& window, const StartRequest& request) {
         paths.push_back(CombinePath(folder, score));
     OnDropFiles(window.Workspace(), window, paths);
 }
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace zezi {
+
 class CDiduVavuzDlg;
 struct StartRequest;
 
@@ -18,3 +20,5 @@ void ConnectFeatureCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> s
 // window, a project as Open Project does after its dialog (nothing is edited yet, so nothing asks
 // first). Relative paths are taken from the working directory.
 void OpenStartFiles(CDiduVavuzDlg& window, const StartRequest& request);
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+namespace zezi {
+
 namespace {
 
 // Every icon is drawn on a 32 x 32 grid and scaled, so that the set shares one line weight.
@@ -215,3 +217,5 @@ QIcon LoadAppIcon(int iconId) {
         icon.addPixmap(Paint(iconId, size));
     return icon;
 }
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace zezi {
+
 namespace {
 
 constexpr std::array kFileItems{
@@ -104,3 +106,5 @@ int AcceleratorCommand(QKeyCombination keys) {
     }
     return 0;
 }
+
+} // namespace zezi

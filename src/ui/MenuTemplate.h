@@ -5,6 +5,8 @@
 
 #include <span>
 
+namespace zezi {
+
 // How an item shows a setting: not at all, as a check mark of its own, or as one choice of the
 // run of radio items it stands in.
 enum class MenuCheck { None, Toggle, Radio };
@@ -33,3 +35,5 @@ struct AcceleratorTemplate {
 
 // The command of a key press, or 0 when the key is no accelerator. Modifiers must match exactly.
 int AcceleratorCommand(QKeyCombination keys);
+
+} // namespace zezi

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+namespace zezi {
+
 CNoteFollower::CNoteFollower(CScoreBox& box) : box_(box) {
     // Actions are what the user does to the scroll bar (drags, clicks, the wheel); moves the
     // program makes are not.
@@ -73,3 +75,5 @@ void CNoteFollower::ScrollIntoSight(int position) {
     }
     scrolling_ = false;
 }
+
+} // namespace zezi

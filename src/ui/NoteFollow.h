@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 class CScoreBox;
 
 // After the user scrolls the box, it is not scrolled to the notes for this long.
@@ -40,3 +42,5 @@ private:
     bool scrolling_ = false;
     QObject guard_; // last, so that it goes first: its connection never outlives the follower
 };
+
+} // namespace zezi

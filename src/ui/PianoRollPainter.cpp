@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 const QColor kBackground(250, 250, 250);
@@ -228,3 +230,5 @@ void PaintPianoRoll(QPainter& painter, const RollScene& scene, const RollLayout&
     PaintKeyboard(painter, scene, layout, view);
     PaintCursor(painter, layout, view, cursorMs);
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 
 class QPainter;
 
+namespace zezi {
+
 // The colour of a part, the same in the roll and in its legend.
 QColor PartColour(int part);
 
@@ -14,3 +16,5 @@ QColor PartColour(int part);
 // part on top and stronger), the playback cursor at cursorMs, the time strip and the keyboard.
 void PaintPianoRoll(QPainter& painter, const RollScene& scene, const RollLayout& layout,
                     const RollViewport& view, double cursorMs);
+
+} // namespace zezi

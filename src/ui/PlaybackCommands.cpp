@@ -24,6 +24,8 @@
 #include <atomic>
 #include <thread>
 
+namespace zezi {
+
 static_assert(kPlayIcon == IDI_PLAY && kPauseIcon == IDI_PAUSE, "play button icons");
 
 namespace {
@@ -272,3 +274,5 @@ CPlaybackController& ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_
     });
     return p->controller;
 }
+
+} // namespace zezi

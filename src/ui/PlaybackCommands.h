@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace zezi {
+
 class CDiduVavuzDlg;
 class CPlaybackController;
 
@@ -16,3 +18,5 @@ class CPlaybackController;
 // sounding notes are lit in the score box. Returns the controller, which lives as long as the
 // window, for the views that follow and seek playback.
 CPlaybackController& ConnectPlaybackCommands(CDiduVavuzDlg& window, std::unique_ptr<ISequencer> sequencer);
+
+} // namespace zezi

@@ -3,6 +3,8 @@
 
 #include "ui/ControlIds.h"
 
+namespace zezi {
+
 ResizeRule ResizeRuleOf(int controlId) {
     switch (controlId) {
     case IDC_INSTRUMENT_LIST:
@@ -54,3 +56,5 @@ QRect ResizeLayout::Resized(ResizeRule rule, const QRect& current, int cx, int c
     // A window dragged smaller than its controls leaves them empty, never negative.
     return QRect(current.x(), current.y(), qMax(0, right - current.x()), qMax(0, bottom - current.y()));
 }
+
+} // namespace zezi

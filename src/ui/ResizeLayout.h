@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace zezi {
+
 // Which edges a control follows when the window is resized: the tab strip's right and bottom
 // margins for the list, slider and tab strip, the score box's margins for the boxes inside the tab.
 enum class ResizeRule { None, TabRight, TabRightBottom, TextRight, TextRightBottom };
@@ -23,3 +25,5 @@ struct ResizeLayout {
     // The control keeps its left and top edges; its right (and bottom) edge follows the client.
     QRect Resized(ResizeRule rule, const QRect& current, int cx, int cy) const;
 };
+
+} // namespace zezi

@@ -9,6 +9,8 @@
 #include <array>
 #include <memory>
 
+namespace zezi {
+
 namespace {
 
 constexpr char16_t kNoChar = 0xFFFF; // not a character CP932 decodes to
@@ -167,3 +169,5 @@ std::size_t ByteOfBoxPosition(std::string_view cp932, int position) {
             return offset;
     return cp932.size();
 }
+
+} // namespace zezi

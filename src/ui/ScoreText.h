@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zezi {
+
 // Text in the score box's form (one character per box position, "\n" between lines) and, for each
 // character, how many bytes of the CP932 score text stand behind it: 2 for a CR LF pair or a
 // double-byte character, 1 for a lone CR or LF or any other byte, 0 for the second half of a
@@ -46,3 +48,5 @@ std::vector<int> BoxPositionsOfBytes(std::string_view cp932);
 // The byte offset where the character at a box position starts; a position inside a character
 // gives its start, a position past the end the text's size.
 std::size_t ByteOfBoxPosition(std::string_view cp932, int position);
+
+} // namespace zezi

@@ -3,6 +3,8 @@
 
 #include "engine/Instruments.h"
 
+namespace zezi {
+
 std::string ToneNumberText(int value) {
     std::string text;
     if (!IsGameInstrument(value))
@@ -15,3 +17,5 @@ std::string ToneNumberText(int value) {
     }
     return text;
 }
+
+} // namespace zezi

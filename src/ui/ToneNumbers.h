@@ -3,6 +3,10 @@
 
 #include <string>
 
+namespace zezi {
+
 // For a game instrument (300 to 338), the General MIDI tone numbers of its tone-table row
 // (program + 1), joined by ", "; empty for every other value.
 std::string ToneNumberText(int value);
+
+} // namespace zezi

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace zezi {
+
 namespace {
 
 // Entry's edit applied to text (redo), or taken back (undo).
@@ -86,3 +88,5 @@ std::string CEditHistory::EntryText(std::size_t index) const {
         Redo(text, Entries_[i]);
     return text;
 }
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 // Start and end character offsets of the score box's selection.
 struct TextSelection {
     int start = 0;
@@ -79,3 +81,5 @@ private:
     std::size_t SavedIndex_ = 0;
     int SavedValid_ = 1;
 };
+
+} // namespace zezi

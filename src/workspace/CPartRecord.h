@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace zezi {
+
 // Records own a converter with large buffers: they are built once, in place, and never copied.
 struct CPartRecord {
     CPartRecord() = default;
@@ -44,3 +46,5 @@ struct CPartRecord {
 private:
     mutable std::unique_ptr<CScoreConverter> converter_;
 };
+
+} // namespace zezi

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace zezi {
+
 CPartWorkspace::CPartWorkspace(IWindowOps* window)
     // Default-initialised, not value-initialised: value initialisation would first zero every byte
     // of the 18 records (their converters' buffers included) and back pages nothing ever reads.
@@ -179,3 +181,5 @@ void CPartWorkspace::ClearNeedsRewrite() {
     for (int i = 0; i < Count; ++i)
         parts_[i].NeedsRewrite = 0;
 }
+
+} // namespace zezi

@@ -10,6 +10,8 @@
 #include <string>
 #include <type_traits>
 
+namespace zezi {
+
 inline constexpr int kPartCount = 18;
 inline constexpr int kNoSolo = 255;
 
@@ -144,3 +146,5 @@ template <class Visit> bool CPartWorkspace::ForEachPart(Visit&& visit) {
     }
     return true;
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 enum class MsgIcon { Question, Warning, Error, Information };
 enum class MsgButtons { Ok, YesNo, YesNoCancel };
 enum MsgAnswer { ANSWER_OK = 1, ANSWER_CANCEL = 2, ANSWER_YES = 6, ANSWER_NO = 7 };
@@ -65,3 +67,5 @@ public:
     // An open or save dialog owned by the main window; nothing when cancelled.
     virtual std::optional<FileChoice> FileDialog(const FileDialogRequest& request) = 0;
 };
+
+} // namespace zezi

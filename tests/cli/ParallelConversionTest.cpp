@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace zezi {
+
 namespace {
 
 std::string FixtureText(const std::string& name) {
@@ -72,3 +74,5 @@ TEST(ParallelConversion, MatchesTheOneThreadPasses) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -34,6 +34,8 @@
 
 extern char** environ;
 
+namespace zezi {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -464,3 +466,5 @@ TEST(CliRender, UsageAndFileErrorsExitTwoAndWriteNothing) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 struct Sounding {
@@ -145,3 +147,5 @@ TEST(Chords, ExhaustedItemPoolDropsNotesButKeepsTheStep) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 const std::string kKanji = "\x88\x9f"; // 亜
@@ -251,3 +253,5 @@ TEST_F(Converter, HostileBytesGiveSpansInsideTheText) {
     EXPECT_EQ(converter->Records().tracks.size(), 1u);
     EXPECT_TRUE(out.spans.empty());
 }
+
+} // namespace zezi

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 constexpr MidiMessage On(std::uint8_t note) {
@@ -312,3 +314,5 @@ TEST(EventList, WrittenThenOrderedKeepsTheMomentsTime) {
     EXPECT_EQ(list[4].message, On(62));
     EXPECT_TRUE(IsEndRecord(list[5]));
 }
+
+} // namespace zezi

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 constexpr std::int64_t kNone = -1;
@@ -202,3 +204,5 @@ TEST(Fields, FieldNumberIsStrict) {
 }
 
 } // namespace
+
+} // namespace zezi

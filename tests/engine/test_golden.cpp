@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -134,3 +136,5 @@ TEST(Golden, EventListsMatchTheirFixtures) {
         }
     }
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 TEST(Instruments, CatalogueHoldsThe169EntriesInOrder) {
     EXPECT_EQ(InstrumentCount(), 169);
     EXPECT_STREQ(InstrumentName(0), "1.アコースティックピアノ");
@@ -102,3 +104,5 @@ TEST(Instruments, ToneRowsEndAtMinusOneOrAfterTen) {
         }
     }
 }
+
+} // namespace zezi

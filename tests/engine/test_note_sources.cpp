@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 const std::string kKanji = "\x88\x9f"; // 亜, two bytes
@@ -145,3 +147,5 @@ TEST_F(NoteSources, FaultyNotesAreLeftOutAndTheLongestTextIsListedWhole) {
 }
 
 } // namespace
+
+} // namespace zezi

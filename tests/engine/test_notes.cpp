@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 struct NoteCase {
@@ -273,3 +275,5 @@ TEST(Notes, KeyTableFollowsTheCircleOfFifths) {
 }
 
 } // namespace
+
+} // namespace zezi

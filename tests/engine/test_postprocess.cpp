@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 struct Note {
@@ -396,3 +398,5 @@ TEST_F(PostProcessTest, BuildMessagesKeepsInsertionOrderAtEqualTimes) {
         }
     }
 }
+
+} // namespace zezi

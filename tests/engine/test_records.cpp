@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 struct Slot {
@@ -267,3 +269,5 @@ TEST(TokenRecords, KeptTokensExpandToTheirTextsAndAFullStoreGivesNone) {
     records->Clear();
     EXPECT_NE(records->KeepToken(token), nullptr);
 }
+
+} // namespace zezi

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 const std::string kKanji = "\x88\x9f"; // 亜
@@ -191,3 +193,5 @@ TEST(ScanSource, SplitsBlocksAndReportsOutsideText) {
         EXPECT_EQ(records->textLength, std::min(c.text.size(), kMaxScoreText));
     }
 }
+
+} // namespace zezi

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 using Multi = CSortedMap<unsigned, int, false>;
@@ -97,3 +99,5 @@ TEST(SortedMap, MapAccessAndErasure) {
     multi.clear();
     EXPECT_TRUE(multi.empty());
 }
+
+} // namespace zezi

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 const std::string kKanji = "\x88\x9f"; // 亜
@@ -335,3 +337,5 @@ TEST(Tokenizer, SharedReaders) {
     EXPECT_STREQ(token.extra, "2/");
     EXPECT_EQ(group.pos, 4u);
 }
+
+} // namespace zezi

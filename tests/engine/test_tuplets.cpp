@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 // One sounding element; pitch -1 marks a rest.
@@ -200,3 +202,5 @@ TEST(Tuplets, ExhaustedItemPoolDropsTheTuplet) {
 }
 
 } // namespace
+
+} // namespace zezi

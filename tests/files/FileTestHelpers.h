@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace zezi {
+
 inline std::string TestData(const std::string& relative) {
     return std::string(ZEZI_TEST_DATA) + "/files/" + relative;
 }
+
+} // namespace zezi

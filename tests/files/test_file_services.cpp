@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace zezi {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -460,3 +462,5 @@ TEST(Cp932, UnconvertibleBytesAreReplacedAndTheRestKept) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+namespace zezi {
+
 namespace {
 
 LogFontFields Read(const std::string& section) {
@@ -72,3 +74,5 @@ TEST(FontSettings, FaceNameIsReadAsAtMost31BytesOfCp932) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace zezi {
+
 namespace {
 
 struct SettingsCase {
@@ -48,3 +50,5 @@ TEST(PianoRollSettings, SavedBesideTheOtherSections) {
 }
 
 } // namespace
+
+} // namespace zezi

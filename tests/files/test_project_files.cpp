@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+namespace zezi {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -470,3 +472,5 @@ TEST_F(ProjectFiles, SaveDialogProposesTheOpenProject) {
 }
 
 } // namespace
+
+} // namespace zezi

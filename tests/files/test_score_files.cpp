@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+namespace zezi {
+
 namespace {
 
 class ScoreFiles : public ::testing::Test {
@@ -338,3 +340,5 @@ TEST_F(ScoreFiles, DropOntoAModifiedPartAsksFirst) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+namespace zezi {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,3 +65,5 @@ TEST(SettingsLocation, CreatesTheMissingFoldersForTheOwnerOnly) {
 }
 
 } // namespace
+
+} // namespace zezi

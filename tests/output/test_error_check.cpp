@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace zezi {
+
 namespace {
 
 // Two CP932 full-width characters: errors outside comments, two bytes each.
@@ -151,3 +153,5 @@ TEST_F(ErrorCheck, ChecksWithThePartsInstrument) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 const std::string kNoteError = kConvMessages[2].message;
@@ -122,3 +124,5 @@ TEST(ErrorRows, SpanlessFlagsAndHintsAreRowsOfTheirOwn) {
 }
 
 } // namespace
+
+} // namespace zezi

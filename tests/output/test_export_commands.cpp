@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 // The progress dialog answered by the test: the job runs at once; cancelAfter reports cancel it.
@@ -146,3 +148,5 @@ TEST_F(ExportTest, SoundFontChoiceOffersSoundFontFiles) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -367,3 +369,5 @@ TEST_F(MidiFileWriterTest, WriteMidiFileWritesTheBuiltBytesOrReportsFailure) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 constexpr int kDrumSet = 200;
@@ -358,3 +360,5 @@ TEST_F(PianoRollTest, RowsFillTheHeight) {
 }
 
 } // namespace
+
+} // namespace zezi

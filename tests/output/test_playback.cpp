@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -795,3 +797,5 @@ TEST_F(PlaybackTest, SeekFromOutsideTheSlider) {
 }
 
 } // namespace
+
+} // namespace zezi

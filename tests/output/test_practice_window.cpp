@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 class PracticeWindowTest : public ::testing::Test {
@@ -78,3 +80,5 @@ TEST_F(PracticeWindowTest, SoundingNotesAtAPlaybackTime) {
 }
 
 } // namespace
+
+} // namespace zezi

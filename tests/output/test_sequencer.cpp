@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 // ---- Command parsing ----
@@ -455,3 +457,5 @@ TEST_F(CommandSequencerTest, SpeedScalesTheTempoNotThePositions) {
 }
 
 } // namespace
+
+} // namespace zezi

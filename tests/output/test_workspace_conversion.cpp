@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+namespace zezi {
+
 namespace {
 
 const std::string kClean = "CDEF";
@@ -219,3 +221,5 @@ TEST_F(ConversionTest, PartInputCarriesTheInstrumentAndText) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 // ---- FluidSynth, rendering into a WAV file instead of a sound device ----
@@ -263,3 +265,5 @@ TEST_F(FluidSequencerTest, CancelledOrFailedRenderLeavesNoFile) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 struct TimedItem {
     std::uint32_t time;
     MusicItem item;
@@ -98,3 +100,5 @@ private:
     std::unique_ptr<ConversionRecords> records_;
     TrackText* track_ = nullptr;
 };
+
+} // namespace zezi

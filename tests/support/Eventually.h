@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zezi {
+
 // Qt's QTRY_ macros return silently on a timeout outside a Qt test function, so a GoogleTest
 // test waits through these instead: EXPECT_TRUE(Eventually(...)) or ASSERT_TRUE(...).
 constexpr int kEventuallyMs = 5000;
@@ -24,3 +26,5 @@ template <typename Reading, typename T>
     return ::testing::AssertionFailure() << ::testing::PrintToString(reading()) << " after " << timeoutMs
                                          << " ms, not " << ::testing::PrintToString(expected);
 }
+
+} // namespace zezi

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 // The window's playback controls as the controller leaves them.
 class FakePlaybackView : public IPlaybackView {
 public:
@@ -46,3 +48,5 @@ public:
         playTime = PlayTimeText(positionMs, lengthMs);
     }
 };
+
+} // namespace zezi

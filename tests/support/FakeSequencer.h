@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 class FakeSequencer : public ISequencer {
 public:
     struct Reply {
@@ -68,3 +70,5 @@ public:
         return taken;
     }
 };
+
+} // namespace zezi

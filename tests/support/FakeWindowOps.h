@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 class FakeWindowOps : public IWindowOps {
 public:
     struct ShownMessage {
@@ -135,3 +137,5 @@ public:
         return choice;
     }
 };
+
+} // namespace zezi

@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+namespace zezi {
+
 // The tests' one file reader: a missing file, a folder or a read error fails the test and reads
 // as empty, so no comparison can pass on a file that is not there.
 inline std::string ReadBytes(const std::string& path) {
@@ -33,3 +35,5 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
+
+} // namespace zezi

@@ -6,6 +6,8 @@
 
 #include <stdlib.h>
 
+namespace zezi {
+
 class ScopedEnv {
 public:
     // value nothing: the variable is unset for the scope.
@@ -29,3 +31,5 @@ private:
     std::string name_;
     std::optional<std::string> old_;
 };
+
+} // namespace zezi

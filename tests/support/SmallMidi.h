@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 inline std::string Be(std::uint32_t value, int size) {
     std::string out;
     for (int i = size - 1; i >= 0; --i)
@@ -51,3 +53,5 @@ inline std::string WriteInto(const TempFolder& folder, const std::string& name, 
     EXPECT_TRUE(WriteWholeFile(path, bytes));
     return path;
 }
+
+} // namespace zezi

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <ostream>
 
+namespace zezi {
+
 struct Span {
     std::uint32_t start;
     std::uint32_t end;
@@ -13,3 +15,5 @@ struct Span {
         return os << "{" << s.start << ", " << s.end << ", 0x" << std::hex << s.code << std::dec << "}";
     }
 };
+
+} // namespace zezi

@@ -12,6 +12,8 @@
 
 #include <stdlib.h>
 
+namespace zezi {
+
 class TempFolder {
 public:
     explicit TempFolder(const std::string& prefix = "zezi-test") {
@@ -50,3 +52,5 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+} // namespace zezi

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 struct WavFile {
     int format = 0; // 1: PCM
     int channels = 0;
@@ -67,3 +69,5 @@ inline std::optional<WavFile> ParseWav(const std::string& bytes) {
         return std::nullopt;
     return wav;
 }
+
+} // namespace zezi

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 // Each test runs in its own folder, which is also the runtime folder where the run's folder for
 // the temporary MIDI file is made.
 class PlaybackUiTest : public UiTest {
@@ -48,3 +50,5 @@ protected:
     FakeSequencer* seq = nullptr;
     std::shared_ptr<std::vector<std::string>> journal;
 };
+
+} // namespace zezi

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 // One application for the whole test program, on the offscreen platform unless told otherwise.
 inline QApplication& TestApp() {
     static int argc = 1;
@@ -117,3 +119,5 @@ protected:
     std::string settingsFile;
     std::unique_ptr<TestWindow> window;
 };
+
+} // namespace zezi

@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 
+namespace zezi {
+
 namespace {
 
 using Action = StartRequest::Action;
@@ -100,3 +102,5 @@ TEST_F(UiTest, StartProjectOpensEveryTabWithoutAsking) {
 }
 
 } // namespace
+
+} // namespace zezi

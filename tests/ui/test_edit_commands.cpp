@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace zezi {
+
 namespace {
 
 // A click on a check box's indicator, as the user makes it.
@@ -256,3 +258,5 @@ TEST_F(UiTest, IncludeBoxSetsTheSessionFlag) {
     EXPECT_EQ(ws().Current().Session, 0);
     EXPECT_EQ(ws().Current().Modified, 0);
 }
+
+} // namespace zezi

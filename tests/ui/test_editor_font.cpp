@@ -13,6 +13,8 @@
 #include <QFontInfo>
 #include <QTimer>
 
+namespace zezi {
+
 TEST_F(UiTest, FirstRunUsesTheDefaultsAndCreatesNoFile) {
     const LogFontFields& f = window->EditorFontFields();
     EXPECT_EQ(f, LogFontFields{});
@@ -151,3 +153,5 @@ TEST_F(UiTest, ChosenFontCreatesTheSettingsFolder) {
     window->MenuAction(ID_FONT)->trigger();
     EXPECT_NE(ReadBytes(settingsFile).find("FaceName=Noto Sans CJK JP\r\n"), std::string::npos);
 }
+
+} // namespace zezi

@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QToolTip>
 
+namespace zezi {
+
 namespace {
 
 const QString kNoteError = QString::fromUtf8(kConvMessages[2].message);
@@ -205,3 +207,5 @@ TEST_F(ErrorMarksTest, TheListsStateIsKeptInTheSettingsFile) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace zezi {
+
 class FeatureTest : public UiTest {
 protected:
     void SetUp() override {
@@ -306,3 +308,5 @@ TEST_F(FeatureTest, AFolderCp932CannotNameIsKeptForThisRunOnly) {
     window->RunCommand(ID_FILE_OPEN_SCORE);
     EXPECT_EQ(window->fileRequests.back().startFolder, kept);
 }
+
+} // namespace zezi

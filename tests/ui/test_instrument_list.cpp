@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+namespace zezi {
+
 namespace {
 
 int RowOf(QListWidget* list, const QString& text) {
@@ -109,3 +111,5 @@ TEST_F(UiTest, CtrlClickOnTheSelectedRowKeepsItSelected) {
     EXPECT_EQ(ws().Current().Program, 302);
     EXPECT_EQ(window->ToneBox()->text(), "303.キーボード系2");
 }
+
+} // namespace zezi

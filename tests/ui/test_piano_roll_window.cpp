@@ -16,6 +16,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+namespace zezi {
+
 namespace {
 
 class PianoRollUiTest : public PlaybackUiTest {
@@ -205,3 +207,5 @@ TEST_F(PianoRollUiTest, ZoomAndTheSettingsFile) {
 }
 
 } // namespace
+
+} // namespace zezi

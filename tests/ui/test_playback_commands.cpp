@@ -28,6 +28,8 @@
 
 #include <filesystem>
 
+namespace zezi {
+
 namespace {
 
 using Commands = std::vector<std::string>;
@@ -273,3 +275,5 @@ TEST_F(PlaybackUiTest, SoundFontChoiceIsKeptInTheSettingsFile) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QPushButton>
 
+namespace zezi {
+
 // A byte offset lands on the box position of the character it belongs to: double-byte
 // characters and CR LF pairs are one position, an offset inside one maps to its start, an
 // offset past the end to the end. A lead byte whose pair does not decode is one position alone.
@@ -114,3 +116,5 @@ TEST(CommandTable, ItemsAndButtonsFollowTheHandler) {
     table.Connect(7, nullptr);
     EXPECT_FALSE(button.isEnabled());
 }
+
+} // namespace zezi

@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+namespace zezi {
+
 TEST_F(UiTest, StartsWithEighteenNamedTabsAndClearControls) {
     EXPECT_EQ(window->windowTitle(), "zezi");
     EXPECT_EQ(window->ControlsReady(), 1);
@@ -321,3 +323,5 @@ TEST_F(UiTest, ClosingCreatesTheSettingsFolderToKeepThePlace) {
     ASSERT_TRUE(LoadProfileFile(settingsFile, doc));
     EXPECT_TRUE(ReadWindowFrame(doc, "Window"));
 }
+
+} // namespace zezi

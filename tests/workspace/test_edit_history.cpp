@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace zezi {
+
 namespace {
 
 // Runs a script of history operations: r = Record (text "t1", "t2", ... in order of recording),
@@ -180,3 +182,5 @@ TEST(EditHistory, AWholeNewTextIsKeptAsItsDifference) {
 }
 
 } // namespace
+
+} // namespace zezi

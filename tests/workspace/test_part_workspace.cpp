@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace zezi {
+
 namespace {
 
 class WorkspaceTest : public ::testing::Test {
@@ -360,3 +362,5 @@ TEST_F(WorkspaceTest, ProjectStateDiffersFromTheOneLastMarked) {
 }
 
 } // namespace
+
+} // namespace zezi

@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
     // nodes; growing an arena a page at a time serialises the threads on the kernel's memory map
     // lock. Asking for 64 MB at a time takes that lock once per arena instead.
     mallopt(M_TOP_PAD, 64 << 20);
-    const CliRunMode mode{.terminal = ::isatty(STDOUT_FILENO) == 1};
-    return RunZeziCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, mode);
+    const zezi::CliRunMode mode{.terminal = ::isatty(STDOUT_FILENO) == 1};
+    return zezi::RunZeziCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, mode);
 }
