@@ -189,6 +189,11 @@ double LengthReader::Multiplier() const {
     // 0/0 has no value; it is taken as a zero length, like any other zero numerator.
     if (num == 0.0)
         return 0.0;
+    // Dividing by 1 or 2 is exact, as are these, which spare the common notes a division.
+    if (den == 1.0)
+        return num;
+    if (den == 2.0)
+        return num * 0.5;
     return num / den; // a zero denominator gives +inf, which the tick limit lowers
 }
 

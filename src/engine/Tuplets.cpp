@@ -187,14 +187,15 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, 
         errors = split;
     }
 
-    MusicItem* held[kTupletSlots] = {};
+    // Only the slots below slotCount are written and read, so the array is not cleared.
+    MusicItem* held[kTupletSlots];
     for (int i = 0; i < slotCount; ++i) {
         MusicItem* item = pass.records.itemPool.Acquire();
+        held[i] = item;
         if (item == nullptr) {
             errors |= CONV_FAILED;
             continue;
         }
-        held[i] = item;
         const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, slots[i].token, *item, pass.state);
         if (code != CONV_OK) {
             pass.records.AddTokenError(token, CONV_ERR_TUPLET, SpanMode::Extra);
