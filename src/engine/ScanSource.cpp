@@ -4,6 +4,7 @@
 #include "engine/SourceReader.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace zezi {
@@ -28,12 +29,26 @@ bool FullWidthAt(const unsigned char* text, std::size_t length, std::size_t pos)
     return pos + 1 < length && IsFullWidthPair(text[pos], text[pos + 1]);
 }
 
+// Whether none of the eight bytes is a block stop: none has its top bit set (every lead byte
+// has) and none is `}`. The zero-byte test is exact: it finds a zero byte whenever there is one.
+bool EightWithoutBlockStop(const unsigned char* bytes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kTops = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    const std::uint64_t braces = word ^ (kOnes * '}'); // a zero byte where a `}` is
+    return ((word | ((braces - kOnes) & ~braces)) & kTops) == 0;
+}
+
 // Copies the block from `start` (behind its `{`) up to the next `}` (a full-width character is
 // copied whole, so its second byte never closes the block); returns the position of the `}`, or
 // `length` when the text ends first.
 std::size_t CopyBlock(const unsigned char* text, std::size_t length, std::size_t start, TrackText& track) {
     std::size_t end = start;
     while (end < length) {
+        // Eight bytes at a time over the plain text, then byte by byte up to the stop.
+        while (end + 8 <= length && EightWithoutBlockStop(text + end))
+            end += 8;
         while (end < length && !kBlockStops[text[end]])
             ++end;
         if (end >= length || text[end] == '}')
