@@ -29,15 +29,34 @@ bool FullWidthAt(const unsigned char* text, std::size_t length, std::size_t pos)
     return pos + 1 < length && IsFullWidthPair(text[pos], text[pos + 1]);
 }
 
-// Whether none of the eight bytes is a block stop: none has its top bit set (every lead byte
-// has) and none is `}`. The zero-byte test is exact: it finds a zero byte whenever there is one.
-bool EightWithoutBlockStop(const unsigned char* bytes) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kTops = 0x8080808080808080u;
+// Eight bytes at once, for passing plain text a word at a time.
+std::uint64_t EightBytes(const unsigned char* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
-    const std::uint64_t braces = word ^ (kOnes * '}'); // a zero byte where a `}` is
-    return ((word | ((braces - kOnes) & ~braces)) & kTops) == 0;
+    return word;
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kTops = 0x8080808080808080u;
+
+// The top bit of every byte of `word` that equals `c` is set in the result, and only then is the
+// result nonzero (other top bits may be set besides), which is all the scans ask.
+std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
+    const std::uint64_t zeroWhere = word ^ (kOnes * c);
+    return (zeroWhere - kOnes) & ~zeroWhere & kTops;
+}
+
+// Whether none of the eight bytes is a stop of the block copy: none has its top bit set (every
+// lead byte has) and none is `}`.
+bool EightWithoutBlockStop(const unsigned char* bytes) {
+    const std::uint64_t word = EightBytes(bytes);
+    return ((word & kTops) | BytesEqual(word, '}')) == 0;
+}
+
+// The same for the scan outside blocks: no lead byte, line feed, `%` or `{`.
+bool EightWithoutOutsideStop(const unsigned char* bytes) {
+    const std::uint64_t word = EightBytes(bytes);
+    return ((word & kTops) | BytesEqual(word, '\n') | BytesEqual(word, '%') | BytesEqual(word, '{')) == 0;
 }
 
 // Copies the block from `start` (behind its `{`) up to the next `}` (a full-width character is
@@ -76,6 +95,10 @@ ConvResult ScanSource(const PartInput& input, ConversionRecords& records, std::u
 
     std::size_t pos = 0;
     while (pos < length) {
+        if (pos + 8 <= length && EightWithoutOutsideStop(text + pos)) {
+            pos += 8;
+            continue;
+        }
         if (!kOutsideStops[text[pos]]) {
             ++pos;
             continue;
