@@ -72,6 +72,11 @@ ConvResult WriteEvents(const MessageTimeline& messages, EventList& events) {
     // milliseconds fall where they always have.
     float carry = 0.0f;
     const float perMicrosecond = 0.001f;
+    // Written through locals, so the count is not read back from the list after every record;
+    // records beyond the capacity are dropped as Append drops them.
+    MidiEvent* unused = events.Unused();
+    const std::size_t room = events.UnusedCount();
+    std::size_t written = 0;
     for (const auto& [time, message] : messages) {
         if (message == nullptr) {
             result |= CONV_FAILED;
@@ -84,9 +89,14 @@ ConvResult WriteEvents(const MessageTimeline& messages, EventList& events) {
             delta += 1;
             carry -= 1.0f;
         }
-        events.Append(delta, *message);
+        if (written < room) {
+            unused[written].delta = delta;
+            unused[written].message = *message;
+            ++written;
+        }
         previous = time;
     }
+    events.Commit(written);
     events.Append(0, kEndMessage);
     return result;
 }

@@ -29,6 +29,11 @@ public:
 
     // Appends a record; does nothing once the list holds kEventCapacity records.
     void Append(std::uint32_t delta, MidiMessage message);
+    // For appending many records: the unused records behind the ones in use and how many there are
+    // (none when the list could not be made); Commit then counts the first `written` as in use.
+    MidiEvent* Unused() { return records_ ? records_.get() + count : nullptr; }
+    std::size_t UnusedCount() const { return records_ ? kEventCapacity - count : 0; }
+    void Commit(std::size_t written) { count = static_cast<std::uint16_t>(count + written); }
     // Zeroes the records in use and sets the count to 0.
     void Clear();
 

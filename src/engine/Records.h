@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace zezi {
 
@@ -132,8 +133,14 @@ struct MidiMessage {
     std::uint8_t zero = 0;
 };
 
+// Compared as one 32-bit word: the record is four bytes without padding.
 inline bool operator==(const MidiMessage& a, const MidiMessage& b) {
-    return a.status == b.status && a.data1 == b.data1 && a.data2 == b.data2 && a.zero == b.zero;
+    static_assert(sizeof(MidiMessage) == sizeof(std::uint32_t));
+    std::uint32_t wordA;
+    std::uint32_t wordB;
+    std::memcpy(&wordA, &a, sizeof wordA);
+    std::memcpy(&wordB, &b, sizeof wordB);
+    return wordA == wordB;
 }
 
 // An error as a byte range [start, end) of the part's text with its flags (top bit clear).
