@@ -45,12 +45,13 @@ enum : std::uint32_t {
     ITEM_TONE = 8,
 };
 
-// One interpreted item of a block.
+// One interpreted item of a block. The small fields share one word, so that a record is 52 bytes.
 struct MusicItem {
-    std::uint32_t kind = ITEM_NONE;
+    std::uint8_t kind = ITEM_NONE;
+    std::uint8_t blockId = 0;    // 0 or 1, as the token's
+    std::uint8_t keyId = 15;     // 1..30
+    std::uint8_t tiedToNext = 0; // 0 or 1
     std::uint32_t tokenNo = 0;
-    std::uint32_t blockId = 0;
-    std::uint32_t keyId = 15;
     std::uint32_t unitTicks = 480;
     std::uint32_t tempo = 120;
     std::uint16_t volume = 100;
@@ -65,10 +66,10 @@ struct MusicItem {
     // chain spans from its first note to its last. Read only to tell the player where a sounding
     // note is written. The length fills the gap behind velocity; a text has at most 20,000 bytes.
     std::uint16_t sourceLength = 0;
-    std::uint32_t tiedToNext = 0;
     std::uint32_t noteSeq = 0;
     std::uint32_t sourceOffset = 0;
 };
+static_assert(sizeof(MusicItem) == 52, "items are kept compact");
 
 // Token kinds of the body tokenizer.
 enum : std::uint32_t {
