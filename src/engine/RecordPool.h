@@ -37,7 +37,8 @@ public:
     T* Acquire() {
         T* record = nullptr;
         if (highWater_ < N) {
-            record = new (storage_ + highWater_++) T(kInitial);
+            record = storage_ + highWater_++;
+            Initialise(record);
         } else {
             if (releasedCount_ == 0)
                 return nullptr;
@@ -59,7 +60,7 @@ public:
         if (IsReleased(index))
             return;
         SetReleased(index, true);
-        *record = kInitial;
+        Initialise(record);
         released_[(releasedHead_ + releasedCount_) % N] = record;
         ++releasedCount_;
         --inUse_;
@@ -92,9 +93,18 @@ public:
     }
 
 private:
-    // Records are initialised by copying this one: a copy of a constant compiles to plain
-    // stores, where building a large record in place can become a slow string instruction.
-    static constexpr T kInitial{};
+    // Records with fields to fill (aggregates) are initialised by copying a value-initialised one:
+    // a copy of a constant compiles to plain stores, where building a large record in place can
+    // become a slow string instruction. A record with a constructor of its own (a large buffer
+    // that need only be terminated) is built by it.
+    static void Initialise(T* record) {
+        if constexpr (std::is_aggregate_v<T>) {
+            static constexpr T kInitial{};
+            new (record) T(kInitial);
+        } else {
+            new (record) T();
+        }
+    }
 
     // A record below the high-water mark is in use unless its released bit is set, so handing out
     // an untouched record costs no bit.

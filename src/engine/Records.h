@@ -117,7 +117,11 @@ struct TrackText {
     std::uint32_t blockId = 0;
     std::uint32_t startOffset = 0; // offset of the block's first byte in the part's text
     std::uint32_t length = 0;      // bytes of text before its terminator, set by the copies
-    char text[kMaxScoreText + 1] = {};
+    char text[kMaxScoreText + 1];  // always zero-terminated
+
+    // Only the terminator is written, as in PartInput: the bytes behind it are never read, and a
+    // short part's block does not clear 20 KB each time it is handed out.
+    TrackText() { text[0] = '\0'; }
 };
 
 // Copies at most 20,000 bytes of a zero-terminated string into dest.text and terminates it;

@@ -123,7 +123,7 @@ ConvResult ScanSource(const PartInput& input, ConversionRecords& records, std::u
                 records.AddError(static_cast<std::uint32_t>(pos), 1, CONV_ERR_TOO_MANY_TRACKS);
                 result |= CONV_ERR_TOO_MANY_TRACKS;
             } else {
-                TrackText* track = records.trackPool.Acquire(); // handed out zeroed
+                TrackText* track = records.trackPool.Acquire(); // handed out empty
                 if (track == nullptr)
                     return result | CONV_FAILED;
                 records.tracks[blocks] = track;

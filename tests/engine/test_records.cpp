@@ -21,6 +21,12 @@ struct Slot {
     int value = 7; // the initialised state
 };
 
+// A record with a constructor of its own, like a track block: the pool builds it with that.
+struct BuiltSlot {
+    int value;
+    BuiltSlot() : value(9) {}
+};
+
 std::vector<Span> SpansOf(const ErrorList& list) {
     std::vector<Span> out;
     for (const auto& [start, span] : list)
@@ -63,6 +69,26 @@ TEST(RecordPool, AcquiresInFreeListOrderAndReleasesAllInStorageOrder) {
         EXPECT_EQ(again, r0 + i);
         EXPECT_EQ(again->value, 7);
     }
+}
+
+TEST(RecordPool, BuildsRecordsWithTheirOwnConstructorWhenHandedOutAndReleased) {
+    CRecordPool<BuiltSlot, 2> pool;
+    BuiltSlot* a = pool.Acquire();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->value, 9);
+    a->value = 1;
+    pool.Release(a);
+    EXPECT_EQ(a->value, 9) << "a released record is initialised";
+    EXPECT_EQ(pool.Acquire(), a + 1);
+    EXPECT_EQ(pool.Acquire(), a);
+
+    auto records = std::make_unique<ConversionRecords>();
+    TrackText* track = records->trackPool.Acquire();
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->blockId, 0u);
+    EXPECT_EQ(track->startOffset, 0u);
+    EXPECT_EQ(track->length, 0u);
+    EXPECT_EQ(track->text[0], '\0') << "a block is handed out empty";
 }
 
 // A record that is not in use cannot enter the free list, so no record is ever handed out twice.
