@@ -101,7 +101,7 @@ DrumFilterResult FilterDrumEvent(const MidiEvent& event, CPartRecord& part) {
     }
 }
 
-std::size_t WriteEvent(MidiBytes& file, const MidiEvent& event, CPartRecord& part, float* carry) {
+std::size_t EncodeEvent(std::uint8_t* out, const MidiEvent& event, CPartRecord& part, float* carry) {
     const MidiMessage& m = event.message;
     const bool isEnd = IsEndRecord(event);
     const bool isChannelMessage = m.status >= 0x80 && m.status <= 0xEF;
@@ -136,29 +136,30 @@ std::size_t WriteEvent(MidiBytes& file, const MidiEvent& event, CPartRecord& par
     // No delta the converter makes comes near the encodable limit; a longer one is held at it.
     const std::uint32_t ticks = static_cast<std::uint32_t>(std::min(whole, static_cast<double>(kMaxVarLen)));
 
-    // The delta and the event are put together first and appended in one go.
-    std::uint8_t bytes[8];
-    std::size_t n = EncodeVarLen(ticks, bytes);
+    // Most deltas fit in one byte.
+    std::size_t n = 1;
+    if (ticks < 0x80)
+        out[0] = static_cast<std::uint8_t>(ticks);
+    else
+        n = EncodeVarLen(ticks, out);
     if (isEnd) {
         // The "END OF TRACK" debug trace goes nowhere on this platform.
-        bytes[n++] = 0xFF;
-        bytes[n++] = 0x2F;
-        bytes[n++] = 0x00;
+        out[n++] = 0xFF;
+        out[n++] = 0x2F;
+        out[n++] = 0x00;
     } else {
         const std::uint8_t kind = m.status & 0xF0;
-        bytes[n++] = static_cast<std::uint8_t>(kind | part.Channel);
+        out[n++] = static_cast<std::uint8_t>(kind | part.Channel);
         if (kind == 0xC0) {
             const bool ownProgram = part.Channel != kDrumChannel && part.Program >= 0 && part.Program <= 127;
-            bytes[n++] = ownProgram ? static_cast<std::uint8_t>(part.Program) : DataByte(m.data1);
+            out[n++] = ownProgram ? static_cast<std::uint8_t>(part.Program) : DataByte(m.data1);
         } else if (kind == 0xD0) { // channel pressure has one data byte, like a program change
-            bytes[n++] = DataByte(m.data1);
+            out[n++] = DataByte(m.data1);
         } else {
-            bytes[n++] = DataByte(m.data1);
-            bytes[n++] = DataByte(velocity);
+            out[n++] = DataByte(m.data1);
+            out[n++] = DataByte(velocity);
         }
     }
-    for (std::size_t i = 0; i < n; ++i) // a few bytes: cheaper than a ranged insert
-        file.push_back(bytes[i]);
     return n;
 }
 
@@ -168,27 +169,35 @@ void WriteTrack(MidiBytes& file, CPartRecord& part) {
 
 void WriteTrack(MidiBytes& file, CPartRecord& part, const EventList& events) {
     const std::size_t start = file.size();
-    const std::uint8_t head[8] = {0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 0};
-    file.insert(file.end(), head, head + 8);
-    float carry = 0.0f;
-    std::uint32_t total = 0;
     // Room for the usual case, at most 7 bytes an event (the count is only a size hint here),
     // growing geometrically so that many tracks do not copy the file over and over.
-    const std::size_t wanted = file.size() + (std::size_t{events.count} + 2) * 7;
+    const std::size_t wanted = start + 8 + (std::size_t{events.count} + 2) * kMaxEventBytes;
     if (file.capacity() < wanted)
         file.reserve(std::max(wanted, file.capacity() * 2));
+    // Events are encoded into a buffer on the stack and appended a buffer at a time: a byte at a
+    // time into the vector cost more than the encoding.
+    const std::uint8_t head[8] = {0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 0};
+    std::uint8_t chunk[4096];
+    std::copy(head, head + 8, chunk);
+    std::size_t used = 8;
+    float carry = 0.0f;
     // The end record ends the walk; a full list has none and its track ends after its last record.
     for (std::size_t i = 0; i < kEventCapacity; ++i) {
+        if (used > sizeof chunk - 2 * kMaxEventBytes) {
+            file.insert(file.end(), chunk, chunk + used);
+            used = 0;
+        }
         const MidiEvent& e = events[i];
         if (IsEndRecord(e)) {
             const MidiEvent tail{kTailNoteDeltaMs, MidiMessage{0x90, 60, 0, 0}};
-            total += static_cast<std::uint32_t>(WriteEvent(file, tail, part, nullptr));
-            total += static_cast<std::uint32_t>(WriteEvent(file, e, part, nullptr));
+            used += EncodeEvent(chunk + used, tail, part, nullptr);
+            used += EncodeEvent(chunk + used, e, part, nullptr);
             break;
         }
-        total += static_cast<std::uint32_t>(WriteEvent(file, e, part, &carry));
+        used += EncodeEvent(chunk + used, e, part, &carry);
     }
-    Put32(file, start + 4, total);
+    file.insert(file.end(), chunk, chunk + used);
+    Put32(file, start + 4, static_cast<std::uint32_t>(file.size() - start - 8));
 }
 
 std::array<TrackPlan, kPartCount> PlanTracks(const CPartWorkspace& workspace) {

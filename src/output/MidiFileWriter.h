@@ -30,9 +30,11 @@ void WriteConductorTrack(MidiBytes& file);
 // part's converter's, or the one it was just converted into.
 void WriteTrack(MidiBytes& file, CPartRecord& part);
 void WriteTrack(MidiBytes& file, CPartRecord& part, const EventList& events);
-// Appends one event on the part's channel; returns the bytes written, 0 when it was dropped.
-// Without a carry the fraction of a tick is dropped.
-std::size_t WriteEvent(MidiBytes& file, const MidiEvent& event, CPartRecord& part, float* carry);
+// The most bytes one event takes: a four-byte delta and a three-byte message.
+inline constexpr std::size_t kMaxEventBytes = 7;
+// Encodes one event on the part's channel into `out` (room for kMaxEventBytes); returns the bytes
+// written, 0 when it was dropped. Without a carry the fraction of a tick is dropped.
+std::size_t EncodeEvent(std::uint8_t* out, const MidiEvent& event, CPartRecord& part, float* carry);
 
 struct DrumFilterResult {
     bool write = true;
