@@ -32,7 +32,6 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
     for (const auto& [blockId, track] : records.tracks)
         if (track != nullptr && blockId < 2)
             blockStart[blockId] = track->startOffset;
-    records.notes.Reserve(merged.size()); // at most one note an item
     // One control message at a time; a full message pool fails the conversion.
     const auto addMessage = [&](std::uint32_t time, const MidiMessage& message) {
         MidiMessage* m = records.messagePool.Acquire();

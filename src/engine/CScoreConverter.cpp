@@ -27,7 +27,7 @@ ConvResult MergeBlock(const ItemTimeline& items, ItemTimeline& merged) {
 
 } // namespace
 
-CScoreConverter::CScoreConverter() {
+CScoreConverter::CScoreConverter(PageSize pages) : records_(pages) {
     Reset();
 }
 
@@ -35,7 +35,6 @@ CScoreConverter::CScoreConverter() {
 // only the records it wrote, and the containers keep their arrays and forget their entries.
 void CScoreConverter::Reset() {
     input_.Clear();
-    events_.Clear();
     records_.Clear();
 }
 
@@ -54,12 +53,8 @@ void CScoreConverter::SetInput(const PartInput* input) {
 }
 
 ConvResult CScoreConverter::Convert() {
-    // On the first conversion only, so that a converter that never converts holds no arrays.
-    if (!reserved_) {
-        records_.ReserveContainers();
-        reserved_ = true;
-    }
-    ConvResult result = BeginEventList(input_, events_);
+    EventList& events = records_.events;
+    ConvResult result = BeginEventList(input_, events);
     result |= ScanSource(input_, records_, input_.maxTracks);
 
     for (const auto& [blockId, track] : records_.tracks) {
@@ -80,9 +75,9 @@ ConvResult CScoreConverter::Convert() {
     }
 
     result |= BuildMessages(records_.merged, records_.messages, records_);
-    result |= WriteEvents(records_.messages, events_);
-    result |= OrderNoteOffs(&events_);
-    IndexNoteSources(records_, events_, noteScratch_, records_.notes);
+    result |= WriteEvents(records_.messages, events);
+    result |= OrderNoteOffs(&events);
+    IndexNoteSources(records_, events, records_.noteScratch, records_.notes);
     return result;
 }
 

@@ -5,13 +5,16 @@
 #include "engine/ConversionRecords.h"
 #include "engine/EventList.h"
 #include "engine/NoteSources.h"
+#include "engine/PageMapping.h"
 #include "engine/Records.h"
 
 namespace zezi {
 
 class CScoreConverter {
 public:
-    CScoreConverter();
+    // Huge pages suit a converter that converts long parts one after another: their first
+    // conversion touches megabytes, which a few huge-page faults back instead of hundreds of small.
+    explicit CScoreConverter(PageSize pages = PageSize::Small);
     CScoreConverter(const CScoreConverter&) = delete;
     CScoreConverter& operator=(const CScoreConverter&) = delete;
 
@@ -21,8 +24,8 @@ public:
     ConvResult Convert();
     // The number of spans, and a copy of the first one (all zero when there is none).
     void GetFirstError(ErrorSpan& span, std::uint32_t& count) const;
-    const EventList& GetEventList() const { return events_; }
-    EventList& GetEventList() { return events_; }
+    const EventList& GetEventList() const { return records_.events; }
+    EventList& GetEventList() { return records_.events; }
     // Each sounding note of the last conversion with its source bytes and event records.
     const NoteSourceTable& GetNoteSources() const { return records_.notes; }
     const ErrorList& Errors() const { return records_.errors; }
@@ -32,10 +35,7 @@ public:
 
 private:
     PartInput input_;
-    EventList events_;
-    NoteIndexScratch noteScratch_;
     ConversionRecords records_;
-    bool reserved_ = false;
 };
 
 } // namespace zezi

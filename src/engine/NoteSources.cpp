@@ -52,13 +52,9 @@ void NoteSourceTable::AddBuilt(std::uint32_t start, std::uint32_t length, std::s
 
 void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteIndexScratch& scratch,
                       NoteSourceTable& table) {
-    std::vector<NoteSource>& notes = table.notes_;
+    NoteSourceTable::Notes& notes = table.notes_;
     if (notes.empty())
         return;
-    if (!scratch.noteOfMessage) {
-        scratch.noteOfMessage.reset(new std::uint32_t[kMessageCapacity]);
-        scratch.noteOfOff.reset(new std::uint32_t[kMessageCapacity]);
-    }
     // BuildMessages left each note's message records in its event fields.
     const std::size_t noteCount = notes.size();
     for (std::size_t k = 0; k < noteCount; ++k) {

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "engine/EventList.h"
+#include "engine/PageMapping.h"
 #include "engine/Records.h"
+#include "engine/RegionAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace zezi {
@@ -33,12 +34,21 @@ struct NoteSource {
 // never changes, so the written MIDI bytes stay what they are.
 class NoteSourceTable {
 public:
+    using Notes = std::vector<NoteSource, CRegionAllocator<NoteSource>>;
+    // At most one note an item: room for that many, taken from `pages`.
+    static constexpr std::size_t kCapacity = kItemCapacity;
+    explicit NoteSourceTable(CPageMapping& pages)
+        : notes_(CRegionAllocator<NoteSource>(pages.Take<NoteSource>(kCapacity), kCapacity)) {
+        notes_.reserve(kCapacity);
+    }
+    static constexpr std::size_t MappedBytes() { return CPageMapping::ArrayBytes<NoteSource>(kCapacity); }
+
     void Clear() { notes_.clear(); }
     std::size_t size() const { return notes_.size(); }
     bool empty() const { return notes_.empty(); }
     const NoteSource& operator[](std::size_t i) const { return notes_[i]; }
-    std::vector<NoteSource>::const_iterator begin() const { return notes_.begin(); }
-    std::vector<NoteSource>::const_iterator end() const { return notes_.end(); }
+    Notes::const_iterator begin() const { return notes_.begin(); }
+    Notes::const_iterator end() const { return notes_.end(); }
 
     // The note whose note-on is record `onEvent` of the event list; nullptr when none is.
     const NoteSource* OfEvent(std::uint32_t onEvent) const;
@@ -49,23 +59,26 @@ public:
     // While the messages are built: a note whose note-on and note-off are the message pool's
     // records onRecord and offRecord; IndexNoteSources turns them into event records.
     void AddBuilt(std::uint32_t start, std::uint32_t length, std::size_t onRecord, std::size_t offRecord);
-    // Room for that many notes, so that the table does not grow by doubling past its need.
-    void Reserve(std::size_t count) { notes_.reserve(count); }
 
 private:
     friend void IndexNoteSources(const ConversionRecords& records, const EventList& events,
                                  NoteIndexScratch& scratch, NoteSourceTable& table);
-    std::vector<NoteSource> notes_;
+    Notes notes_;
 };
 
-// Working arrays of IndexNoteSources, kept by the converter from one conversion to the next. Made
-// on first use and left uninitialised: each run reads only the entries it has just written, so an
-// unused converter holds none of it and untouched pages stay unbacked.
+// Working arrays of IndexNoteSources, kept by the converter from one conversion to the next and
+// taken from its mapping: each run reads only the entries it has just written, so an unused
+// converter's untouched pages stay unbacked.
 struct NoteIndexScratch {
+    explicit NoteIndexScratch(CPageMapping& pages)
+        : noteOfMessage(pages.Take<std::uint32_t>(kMessageCapacity)),
+          noteOfOff(pages.Take<std::uint32_t>(kMessageCapacity)) {}
+    static constexpr std::size_t MappedBytes() { return 2 * CPageMapping::ArrayBytes<std::uint32_t>(kMessageCapacity); }
+
     // The note whose note-off a message record is, by the record's place in the message pool.
-    std::unique_ptr<std::uint32_t[]> noteOfMessage;
+    std::uint32_t* const noteOfMessage;
     // The note of each note-off of the timeline, in timeline order.
-    std::unique_ptr<std::uint32_t[]> noteOfOff;
+    std::uint32_t* const noteOfOff;
 };
 
 // Last stage of a conversion: the table's notes, as BuildMessages entered them, get the records
