@@ -1,4 +1,5 @@
-// One conversion's record pools, the containers over them, its event list and error list, with shared error recording.
+// One conversion's record pools, the containers over them, its event list and error list, with shared error
+// recording.
 #pragma once
 
 #include "engine/ErrorList.h"
@@ -46,7 +47,7 @@ struct ConversionRecords {
     // Each container has room for as many entries as its pool has records, so that none is copied
     // to a larger array while a part is converted.
     TrackMap tracks{pages, kTrackCapacity};
-    TokenMap tokens[2]{{pages, kTokenCapacity}, {pages, kTokenCapacity}}; // per block id
+    TokenMap tokens[2]{{pages, kTokenCapacity}, {pages, kTokenCapacity}};  // per block id
     ItemTimeline items[2]{{pages, kItemCapacity}, {pages, kItemCapacity}}; // per block id
     ItemTimeline merged{pages, kItemCapacity};
     MessageTimeline messages{pages, kMessageCapacity};

@@ -20,7 +20,8 @@ bool IsNoteOff(const MidiMessage& m) {
 } // namespace
 
 EventList::EventList()
-    : ownPages_(std::make_unique<CPageMapping>(MappedBytes())), records_(ownPages_->Take<MidiEvent>(kEventCapacity)) {}
+    : ownPages_(std::make_unique<CPageMapping>(MappedBytes())),
+      records_(ownPages_->Take<MidiEvent>(kEventCapacity)) {}
 
 EventList::EventList(CPageMapping& pages) : records_(pages.Take<MidiEvent>(kEventCapacity)) {}
 

@@ -73,7 +73,9 @@ struct NoteIndexScratch {
     explicit NoteIndexScratch(CPageMapping& pages)
         : noteOfMessage(pages.Take<std::uint32_t>(kMessageCapacity)),
           noteOfOff(pages.Take<std::uint32_t>(kMessageCapacity)) {}
-    static constexpr std::size_t MappedBytes() { return 2 * CPageMapping::ArrayBytes<std::uint32_t>(kMessageCapacity); }
+    static constexpr std::size_t MappedBytes() {
+        return 2 * CPageMapping::ArrayBytes<std::uint32_t>(kMessageCapacity);
+    }
 
     // The note whose note-off a message record is, by the record's place in the message pool.
     std::uint32_t* const noteOfMessage;

@@ -1,4 +1,5 @@
-// A size and a page choice in; an anonymous private mapping (2 MB-aligned and advised for huge pages on request) out.
+// A size and a page choice in; an anonymous private mapping (2 MB-aligned and advised for huge pages on
+// request) out.
 #include "engine/PageMapping.h"
 
 #include <cstdint>

@@ -23,7 +23,8 @@ template <typename T, std::size_t N> class CRecordPool {
 public:
     // The records, the release queue and the released bits, taken from `pages` in that order.
     explicit CRecordPool(CPageMapping& pages)
-        : storage_(pages.Take<T>(N)), released_(pages.Take<T*>(N)), releasedBits_(pages.Take<std::uint8_t>(kBitBytes)) {}
+        : storage_(pages.Take<T>(N)), released_(pages.Take<T*>(N)),
+          releasedBits_(pages.Take<std::uint8_t>(kBitBytes)) {}
     CRecordPool(const CRecordPool&) = delete;
     CRecordPool& operator=(const CRecordPool&) = delete;
 

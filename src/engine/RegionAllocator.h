@@ -1,4 +1,5 @@
-// A fixed array in; an allocator that gives it to its container whenever the container fits in it, and the heap otherwise, out.
+// A fixed array in; an allocator that gives it to its container whenever the container fits in it, and the
+// heap otherwise, out.
 #pragma once
 
 #include <cstddef>
