@@ -179,18 +179,15 @@ void BM_ConvertDensePart(benchmark::State& state) {
 BENCHMARK(BM_ConvertDensePart)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // A fresh converter's first dense part, as each CLI worker converts it: the conversion plus the
-// first touch of its arrays, on small pages (0) or huge ones (1).
+// first touch of its arrays (compare BM_ConvertDensePart, which reuses one converter).
 void BM_FirstConversionOfAFreshConverter(benchmark::State& state) {
     const auto input = InputFor(DensePart(1), 0);
-    const PageSize pages = state.range(0) == 1 ? PageSize::Huge : PageSize::Small;
     for (auto _ : state) {
-        auto converter = std::make_unique<CScoreConverter>(pages);
+        auto converter = std::make_unique<CScoreConverter>();
         benchmark::DoNotOptimize(ConvertOnce(*converter, *input));
     }
 }
 BENCHMARK(BM_FirstConversionOfAFreshConverter)
-    ->Arg(0)
-    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

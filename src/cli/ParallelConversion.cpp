@@ -43,16 +43,6 @@ unsigned WorkerCount(std::size_t count, unsigned maxThreads) {
     return static_cast<unsigned>(std::min<std::size_t>(threads, count));
 }
 
-// Huge pages pay when the parts are long: a dense part's first conversion touches about 1.5 MB of
-// fresh arrays, which a few 2 MB faults back faster than hundreds of small ones. For short parts
-// they would not: each huge page touched is zeroed whole.
-PageSize PagesFor(const std::vector<Job>& jobs) {
-    constexpr std::size_t kLongPart = kMaxScoreText / 2; // about where they begin to pay
-    const bool anyLong = std::any_of(jobs.begin(), jobs.end(),
-                                     [](const Job& job) { return job.part->Text().size() >= kLongPart; });
-    return anyLong ? PageSize::Huge : PageSize::Small;
-}
-
 } // namespace
 
 MidiBytes ConvertAndBuildInParallel(CPartWorkspace& workspace, IWindowOps& window, unsigned maxThreads) {
@@ -74,9 +64,8 @@ MidiBytes ConvertAndBuildInParallel(CPartWorkspace& workspace, IWindowOps& windo
     }
 
     std::atomic<std::size_t> next{0};
-    const PageSize pages = PagesFor(jobs);
     RunOnThreads(WorkerCount(jobs.size(), maxThreads), [&] {
-        auto converter = std::make_unique<CScoreConverter>(pages);
+        auto converter = std::make_unique<CScoreConverter>();
         auto input = std::make_unique<PartInput>(); // 20 KB: kept off the thread's stack
         for (std::size_t j = next++; j < jobs.size(); j = next++) {
             ConvertCandidatePart(*jobs[j].part, *converter, *input);

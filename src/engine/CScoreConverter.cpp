@@ -27,7 +27,7 @@ ConvResult MergeBlock(const ItemTimeline& items, ItemTimeline& merged) {
 
 } // namespace
 
-CScoreConverter::CScoreConverter(PageSize pages) : records_(pages) {
+CScoreConverter::CScoreConverter() {
     Reset();
 }
 

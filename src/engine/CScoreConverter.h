@@ -5,16 +5,13 @@
 #include "engine/ConversionRecords.h"
 #include "engine/EventList.h"
 #include "engine/NoteSources.h"
-#include "engine/PageMapping.h"
 #include "engine/Records.h"
 
 namespace zezi {
 
 class CScoreConverter {
 public:
-    // Huge pages suit a converter that converts long parts one after another: their first
-    // conversion touches megabytes, which a few huge-page faults back instead of hundreds of small.
-    explicit CScoreConverter(PageSize pages = PageSize::Small);
+    CScoreConverter();
     CScoreConverter(const CScoreConverter&) = delete;
     CScoreConverter& operator=(const CScoreConverter&) = delete;
 

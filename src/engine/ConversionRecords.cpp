@@ -15,7 +15,7 @@ const char* TextStore::Keep(const char* bytes, std::size_t length) {
     return kept;
 }
 
-ConversionRecords::ConversionRecords(PageSize pageSize) : pages(MappedBytes(), pageSize) {}
+ConversionRecords::ConversionRecords() : pages(MappedBytes()) {}
 
 std::size_t ConversionRecords::MappedBytes() {
     return decltype(itemPool)::MappedBytes() + decltype(trackPool)::MappedBytes() +

@@ -32,7 +32,7 @@ private:
 // Every large array lives in one mapping, taken in the order of the members below: a converter
 // that is never used costs address space only, and a conversion touches the pages it writes.
 struct ConversionRecords {
-    explicit ConversionRecords(PageSize pageSize = PageSize::Small);
+    ConversionRecords();
     ConversionRecords(const ConversionRecords&) = delete;
     ConversionRecords& operator=(const ConversionRecords&) = delete;
 

@@ -1,16 +1,10 @@
-// A size in bytes and a page choice in; one anonymous mapping, handed out front to back as typed arrays, out.
+// A size in bytes in; one anonymous mapping, handed out front to back as typed arrays, out.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <type_traits>
 
 namespace zezi {
-
-enum class PageSize {
-    Small, // the system's pages: a touch backs 4 KB
-    Huge,  // asks for 2 MB pages where the system grants them; falls back to small pages silently
-};
 
 // A converter's large arrays in one mapping. Fresh anonymous pages are zero and stay unbacked
 // until written, so an unused array costs address space only. Arrays are taken in a fixed order;
@@ -18,7 +12,7 @@ enum class PageSize {
 class CPageMapping {
 public:
     // Throws std::bad_alloc when the system gives no mapping.
-    explicit CPageMapping(std::size_t bytes, PageSize pages = PageSize::Small);
+    explicit CPageMapping(std::size_t bytes);
     ~CPageMapping();
     CPageMapping(const CPageMapping&) = delete;
     CPageMapping& operator=(const CPageMapping&) = delete;
@@ -32,8 +26,6 @@ public:
         static_assert(alignof(T) <= kAlignment && std::is_trivially_destructible_v<T>);
         return static_cast<T*>(TakeBytes(ArrayBytes<T>(count)));
     }
-    // Whether the system took the request for huge pages (an unused mapping may still get none).
-    bool AdvisedHuge() const { return advisedHuge_; }
 
 private:
     static constexpr std::size_t kAlignment = 64;
@@ -42,7 +34,6 @@ private:
     char* base_ = nullptr;
     std::size_t size_ = 0;
     std::size_t taken_ = 0;
-    bool advisedHuge_ = false;
 };
 
 } // namespace zezi

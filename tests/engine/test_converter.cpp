@@ -100,20 +100,6 @@ TEST_F(Converter, SameInputTwiceGivesTheSameOutcome) {
     EXPECT_EQ(Convert(text, 300, 2), first);
 }
 
-// Huge pages change where the arrays lie, never what a conversion gives: whether the system grants
-// them or not (off, or no huge page free), a part converts as on small pages, again and again.
-TEST_F(Converter, ConvertsTheSameOnHugePagesWhetherGrantedOrNot) {
-    std::string text = "{<K:G>C D E|[CEG]2 (3abc z2 F- F " + kKanji + " (2ab <Q:0>}{ab [c^d]}";
-    while (text.size() < 6000)
-        text += " [ceg]4 cdef gabc' | e/2f/2g/2a/2 b2 |";
-    const Outcome small = Convert(text, 302);
-    const Outcome shortSmall = Convert("{C}");
-    converter = std::make_unique<CScoreConverter>(PageSize::Huge);
-    EXPECT_EQ(Convert(text, 302), small);
-    EXPECT_EQ(Convert("{C}"), shortSmall);
-    EXPECT_EQ(Convert(text, 302), small);
-}
-
 // The first span is the one with the smallest start; among equal starts the one recorded first.
 TEST_F(Converter, FirstErrorIsTheSmallestStartRecordedFirst) {
     struct Case {
