@@ -1,5 +1,4 @@
-// One conversion's record pools, the containers over them, its event list and error list, with shared error
-// recording.
+// One conversion's pools, containers, event list and error list in one mapping, with shared error recording.
 #pragma once
 
 #include "engine/ErrorList.h"

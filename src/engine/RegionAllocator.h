@@ -1,5 +1,4 @@
-// A fixed array in; an allocator that gives it to its container whenever the container fits in it, and the
-// heap otherwise, out.
+// A fixed array in; an allocator handing it to a container that fits in it, the heap otherwise, out.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +12,9 @@ namespace zezi {
 // writes. A container that outgrows the region moves to the heap as with std::allocator. A
 // container holds one array at a time, and asks for a larger one only beyond the region's room,
 // so the region is never handed out twice. Without a region it is std::allocator. A container
-// over a region stays where it is made: a copy, or the target of an assignment, keeps or gets an
-// allocator of its own.
+// over a region is never moved (its owner, a conversion's records, cannot be): a moved-from one
+// would keep the region too. A copy, or the target of an assignment, keeps or gets an allocator
+// of its own.
 template <typename T> class CRegionAllocator {
 public:
     using value_type = T;
