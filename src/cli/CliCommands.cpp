@@ -180,10 +180,10 @@ std::string InputNamedBy(const std::string& output, const std::vector<std::strin
 
 // Standard output for "-"; a device or FIFO is written as it stands; a file is saved as the
 // window saves it.
-bool WriteMidiOutput(const std::string& output, std::string_view bytes, std::ostream& out,
-                     std::string& reason) {
+bool WriteMidiOutput(const std::string& output, BytePieces bytes, std::ostream& out, std::string& reason) {
     if (output == "-") {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        for (const std::string_view piece : bytes)
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         out.flush();
         reason = "standard output is closed";
         return out.good();
@@ -196,7 +196,7 @@ bool WriteMidiOutput(const std::string& output, std::string_view bytes, std::ost
 
 // The inputs loaded, converted (warnings on err) and built into one MIDI file, as playback makes
 // it; kExitSuccess with the bytes, or the exit code after the reason was written on err.
-int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, std::ostream& err, MidiBytes& file) {
+int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, std::ostream& err, MidiFileParts& file) {
     CConsoleWindowOps window(workspace, err);
     std::string error;
     if (!LoadMidiInputs(workspace, window, args.inputs, args.instrument, error)) {
@@ -218,13 +218,11 @@ int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, std::ostream
 }
 
 int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out, std::ostream& err) {
-    MidiBytes file;
+    MidiFileParts file;
     if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
         return code;
     std::string reason;
-    if (!WriteMidiOutput(args.output,
-                         std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), out,
-                         reason)) {
+    if (!WriteMidiOutput(args.output, file.Pieces(), out, reason)) {
         err << "zezi-cli: " << args.output << ": cannot write: " << reason << '\n';
         return kExitFailure;
     }
@@ -245,9 +243,10 @@ int RunRender(const Arguments& args, CPartWorkspace& workspace, std::ostream& er
         err << "zezi-cli: " << args.soundFont << ": cannot read the sound font\n";
         return kExitFailure;
     }
-    MidiBytes file;
+    MidiFileParts file;
     if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
         return code;
+    const MidiBytes joined = file.Joined();
     // The progress line is for a person watching; a log or a pipe gets the messages only.
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     int shown = -1;
@@ -260,7 +259,7 @@ int RunRender(const Arguments& args, CPartWorkspace& workspace, std::ostream& er
         return true;
     };
     std::string failure;
-    const RenderOutcome outcome = RenderMidiToWav(std::string(file.begin(), file.end()), args.output,
+    const RenderOutcome outcome = RenderMidiToWav(std::string(joined.begin(), joined.end()), args.output,
                                                   RenderSoundFont(args), progress, failure);
     if (showProgress)
         err << '\n';

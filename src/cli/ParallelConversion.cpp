@@ -53,7 +53,7 @@ unsigned WorkerCount(std::size_t count, unsigned maxThreads) {
 
 } // namespace
 
-MidiBytes ConvertAndBuildInParallel(CPartWorkspace& workspace, IWindowOps& window, unsigned maxThreads) {
+MidiFileParts ConvertAndBuildInParallel(CPartWorkspace& workspace, IWindowOps& window, unsigned maxThreads) {
     // The flag rules run here, in part order; only the conversions and track writes are shared out.
     std::vector<int> candidates;
     for (int i = 0; i < CPartWorkspace::Count; ++i)
@@ -88,7 +88,8 @@ MidiBytes ConvertAndBuildInParallel(CPartWorkspace& workspace, IWindowOps& windo
         }
     });
     ReportConversionWarnings(workspace, window);
-    return AssembleMidiFile(tracks);
+    const std::size_t count = tracks.size();
+    return MidiFileParts{MidiFileHead(count), std::move(tracks)};
 }
 
 } // namespace zezi

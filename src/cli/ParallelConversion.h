@@ -11,9 +11,10 @@
 namespace zezi {
 
 // Converts every candidate part and writes the track of every part that gets one: the same error
-// counts, flags, writer state, warnings report and file bytes as the one-thread passes. Each worker
-// thread reuses one converter part after part and writes a part's track straight from it, so the
+// counts, flags, writer state, warnings report and file bytes (once joined) as the one-thread passes. Each
+// worker thread reuses one converter part after part and writes a part's track straight from it, so the
 // parts' own converters are never built and only a few converters' pages are ever touched.
-MidiBytes ConvertAndBuildInParallel(CPartWorkspace& workspace, IWindowOps& window, unsigned maxThreads = 0);
+MidiFileParts ConvertAndBuildInParallel(CPartWorkspace& workspace, IWindowOps& window,
+                                        unsigned maxThreads = 0);
 
 } // namespace zezi

@@ -77,6 +77,24 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
     return true;
 }
 
+// The pieces one behind the other from the start of the file.
+bool WriteAllAt(int fd, BytePieces pieces) {
+    off_t offset = 0;
+    for (const std::string_view piece : pieces) {
+        if (!WriteAllAt(fd, piece, offset))
+            return false;
+        offset += static_cast<off_t>(piece.size());
+    }
+    return true;
+}
+
+std::size_t TotalSize(BytePieces pieces) {
+    std::size_t total = 0;
+    for (const std::string_view piece : pieces)
+        total += piece.size();
+    return total;
+}
+
 // Writes every byte at the current position (devices and pipes cannot seek).
 bool WriteAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
@@ -246,7 +264,7 @@ void SyncFolder(const std::string& folder) {
 constexpr gid_t kGroupAsCreated = static_cast<gid_t>(-1);
 
 struct NewContent {
-    std::string_view bytes;
+    BytePieces bytes;
     mode_t mode;
     gid_t group; // kGroupAsCreated: the group the folder gives a new file
     bool durable;
@@ -256,7 +274,7 @@ enum class Saved { Yes, No, CannotKeepGroup };
 
 // Fills fd with the content and gives it the mode and group it must have.
 Saved Fill(int fd, const NewContent& content, int& error) {
-    if (!WriteAllAt(fd, content.bytes, 0) || ::fchmod(fd, content.mode) != 0 ||
+    if (!WriteAllAt(fd, content.bytes) || ::fchmod(fd, content.mode) != 0 ||
         (content.durable && ::fsync(fd) != 0)) {
         error = errno;
         return Saved::No;
@@ -343,7 +361,7 @@ Saved SaveThroughTemporary(const std::string& target, bool replace, const NewCon
 
 // Overwrites the file itself, so that its links, owner and every other name of it stay; the old
 // content is kept and written back when the new one cannot be written whole.
-bool SaveInPlace(const std::string& target, const struct stat& seen, std::string_view bytes, bool durable,
+bool SaveInPlace(const std::string& target, const struct stat& seen, BytePieces bytes, bool durable,
                  std::string* reason) {
     Descriptor fd(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
@@ -361,8 +379,8 @@ bool SaveInPlace(const std::string& target, const struct stat& seen, std::string
         SetReason(reason, errno);
         return false;
     }
-    const off_t size = static_cast<off_t>(bytes.size());
-    if (WriteAllAt(fd.Get(), bytes, 0) && ::ftruncate(fd.Get(), size) == 0 &&
+    const off_t size = static_cast<off_t>(TotalSize(bytes));
+    if (WriteAllAt(fd.Get(), bytes) && ::ftruncate(fd.Get(), size) == 0 &&
         (!durable || ::fsync(fd.Get()) == 0) && fd.Close())
         return true;
     const int error = errno;
@@ -415,6 +433,10 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
 }
 
 bool SaveWholeFile(const std::string& path, std::string_view bytes, std::string* reason, bool durable) {
+    return SaveWholeFile(path, BytePieces(&bytes, 1), reason, durable);
+}
+
+bool SaveWholeFile(const std::string& path, BytePieces bytes, std::string* reason, bool durable) {
     std::string target;
     if (!FollowLinks(path, target, reason))
         return false;
@@ -469,6 +491,10 @@ bool SaveWholeFile(const std::string& path, std::string_view bytes, std::string*
 }
 
 bool WriteToDeviceOrPipe(const std::string& path, std::string_view bytes, std::string* reason) {
+    return WriteToDeviceOrPipe(path, BytePieces(&bytes, 1), reason);
+}
+
+bool WriteToDeviceOrPipe(const std::string& path, BytePieces pieces, std::string* reason) {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
     if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0) {
@@ -479,7 +505,9 @@ bool WriteToDeviceOrPipe(const std::string& path, std::string_view bytes, std::s
         SetReasonText(reason, "not a device or FIFO");
         return false;
     }
-    if (!WriteAll(fd.Get(), bytes) || !fd.Close()) {
+    const bool written = std::all_of(pieces.begin(), pieces.end(),
+                                     [&](std::string_view piece) { return WriteAll(fd.Get(), piece); });
+    if (!written || !fd.Close()) {
         SetReason(reason, errno);
         return false;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ inline constexpr std::size_t kScoreFileLimit = std::size_t{16} << 20;
 // devices are refused. On failure bytes is left empty and reason (when given) says why.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason = nullptr,
                    std::size_t limit = kScoreFileLimit);
+
+// A file's bytes as pieces in order, written as one file without being copied into one buffer.
+using BytePieces = std::span<const std::string_view>;
 
 // Creates or truncates the file and writes the bytes unchanged.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
@@ -32,10 +36,13 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
 // next save into the same folder.
 bool SaveWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
                    bool durable = true);
+bool SaveWholeFile(const std::string& path, BytePieces pieces, std::string* reason = nullptr,
+                   bool durable = true);
 
 // Writes bytes to a character device or a FIFO as it stands (waiting for a reader, no rename, no
 // truncation). Returns false with a reason for anything else.
 bool WriteToDeviceOrPipe(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
+bool WriteToDeviceOrPipe(const std::string& path, BytePieces pieces, std::string* reason = nullptr);
 
 // True when path names (also through links) a character device or a FIFO.
 bool IsDeviceOrPipe(const std::string& path);

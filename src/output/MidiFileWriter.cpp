@@ -248,14 +248,31 @@ std::vector<CPartRecord*> PrepareTracks(CPartWorkspace& workspace) {
     return tracks;
 }
 
-MidiBytes AssembleMidiFile(const std::vector<MidiBytes>& tracks) {
-    std::size_t size = kHeaderChunkSize + kConductorTrackSize;
+MidiBytes MidiFileHead(std::size_t trackCount) {
+    MidiBytes head;
+    head.reserve(kHeaderChunkSize + kConductorTrackSize);
+    WriteHeaderChunk(head, static_cast<std::uint16_t>(trackCount + 1));
+    WriteConductorTrack(head);
+    return head;
+}
+
+std::vector<std::string_view> MidiFileParts::Pieces() const {
+    const auto view = [](const MidiBytes& bytes) {
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    std::vector<std::string_view> pieces{view(head)};
+    for (const MidiBytes& track : tracks)
+        pieces.push_back(view(track));
+    return pieces;
+}
+
+MidiBytes MidiFileParts::Joined() const {
+    std::size_t size = head.size();
     for (const MidiBytes& track : tracks)
         size += track.size();
     MidiBytes file;
     file.reserve(size);
-    WriteHeaderChunk(file, static_cast<std::uint16_t>(tracks.size() + 1));
-    WriteConductorTrack(file);
+    file.insert(file.end(), head.begin(), head.end());
     for (const MidiBytes& track : tracks)
         file.insert(file.end(), track.begin(), track.end());
     return file;
@@ -300,9 +317,9 @@ MidiBytes BuildPartMidiFile(CPartRecord& part) {
     part.ExpressionFactor = 1.0f;
     part.PendingDelta = 0;
     part.ExpressionSeen = 0;
-    MidiBytes track;
-    WriteTrack(track, part);
-    return AssembleMidiFile({track});
+    MidiFileParts file{MidiFileHead(1), std::vector<MidiBytes>(1)};
+    WriteTrack(file.tracks[0], part);
+    return file.Joined();
 }
 
 int WritePartMidiFile(CPartRecord& part, IWindowOps& window, const std::string& path) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zezi {
@@ -65,8 +66,18 @@ std::array<TrackPlan, kPartCount> PlanTracks(const CPartWorkspace& workspace);
 // and a channel to spare. Gives each its channel and fresh writer state, and clears NeedsRewrite
 // on every part.
 std::vector<CPartRecord*> PrepareTracks(CPartWorkspace& workspace);
-// Header, conductor track and the given track chunks (each as WriteTrack made it), in order.
-MidiBytes AssembleMidiFile(const std::vector<MidiBytes>& tracks);
+// The header chunk for the conductor track and `trackCount` more, then the conductor track.
+MidiBytes MidiFileHead(std::size_t trackCount);
+
+// A file as the pieces it is made of, for writing it without joining them first (a copy of a
+// megabyte for eighteen parts).
+struct MidiFileParts {
+    MidiBytes head;                // MidiFileHead for the tracks
+    std::vector<MidiBytes> tracks; // each as WriteTrack made it
+    // Views of the pieces in file order; they last as long as the parts.
+    std::vector<std::string_view> Pieces() const;
+    MidiBytes Joined() const;
+};
 
 // The whole file for the selected parts (the solo part, or every included part), with a track per
 // part that has text and a channel to spare. Sets each part's writer state and clears NeedsRewrite

@@ -53,7 +53,7 @@ TEST(ParallelConversion, MatchesTheOneThreadPasses) {
             ReportConversionWarnings(*expected, expectedWindow);
             const MidiBytes expectedFile = BuildMidiFile(*expected);
 
-            EXPECT_EQ(ConvertAndBuildInParallel(*actual, actualWindow, threads), expectedFile);
+            EXPECT_EQ(ConvertAndBuildInParallel(*actual, actualWindow, threads).Joined(), expectedFile);
             EXPECT_EQ(actualWindow.includeBox, expectedWindow.includeBox);
             ASSERT_EQ(actualWindow.messages.size(), expectedWindow.messages.size());
             for (std::size_t m = 0; m < actualWindow.messages.size(); ++m)

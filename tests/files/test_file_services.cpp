@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <signal.h>
@@ -161,6 +162,28 @@ TEST(FileService, SavesKeepLinksNamesAndFolders) {
                                                      "sub", "target.abc"}));
     EXPECT_EQ(EntryCount(dir / "locked"), 1u);
     EXPECT_EQ(EntryCount(dir / "sub"), 1u);
+}
+
+// A file given in pieces is saved as their concatenation on every way a save can take: a new
+// file, a replaced one, one written in place (a second name), and the shorter content cuts the
+// old tail there too.
+TEST(FileService, PiecesAreSavedAsOneFile) {
+    TempFolder dir("zezi-services");
+    const std::vector<std::string_view> pieces{"MThd", "", "track one|", "track two"};
+    const std::string joined = "MThdtrack one|track two";
+    ASSERT_TRUE(SaveWholeFile(dir / "new.mid", pieces));
+    EXPECT_EQ(ReadBytes(dir / "new.mid"), joined);
+
+    WriteBytes(dir / "old.mid", std::string(100, 'x'));
+    ASSERT_TRUE(SaveWholeFile(dir / "old.mid", pieces, nullptr, false));
+    EXPECT_EQ(ReadBytes(dir / "old.mid"), joined);
+
+    WriteBytes(dir / "shared.mid", std::string(100, 'x'));
+    fs::create_hard_link(dir / "shared.mid", dir / "second-name.mid");
+    ASSERT_TRUE(SaveWholeFile(dir / "shared.mid", pieces));
+    EXPECT_EQ(ReadBytes(dir / "second-name.mid"), joined);
+
+    EXPECT_TRUE(WriteToDeviceOrPipe("/dev/null", pieces));
 }
 
 // Another user's file keeps its owner: it is written in place, not replaced by the saver's own.
