@@ -24,8 +24,10 @@ for part in $(seq 1 18); do
     done
     while (( ${#text} < 20000 )); do text+=" "; done
     printf '%s' "$text" > "$work/part$part.abc"
-    # The body after the dialect's field line is valid standard ABC as it stands.
-    printf 'X:%d\r\nT:part %d\r\nM:4/4\r\nL:1/8\r\nQ:1/4=150\r\nK:C\r\n%s\r\n' "$part" "$part" \
+    # The body after the dialect's field line is valid standard ABC as it stands. Its bars differ in
+    # length, so the meter is free (M:none): under 4/4 abc2midi prints a warning for every bar, which
+    # costs it ~10 % and changes none of its MIDI bytes.
+    printf 'X:%d\r\nT:part %d\r\nM:none\r\nL:1/8\r\nQ:1/4=150\r\nK:C\r\n%s\r\n' "$part" "$part" \
         "${text#*$'\r\n'}" > "$work/std$part.abc"
 done
 
