@@ -33,18 +33,17 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
         if (track != nullptr && blockId < 2)
             blockStart[blockId] = track->startOffset;
     records.notes.Reserve(merged.size()); // at most one note an item
-    // One control message at a time; a full message pool fails the conversion.
+    // The message pool counts the messages: each takes one of its records, and a full pool fails
+    // the conversion.
     const auto addMessage = [&](std::uint32_t time, const MidiMessage& message) {
-        MidiMessage* m = records.messagePool.Acquire();
-        if (m == nullptr) {
+        if (records.messagePool.Acquire() == nullptr) {
             result |= CONV_FAILED;
             return;
         }
-        *m = message;
-        messages.emplace(time, m);
+        messages.Add(time, message);
     };
-    // The items come in time order, so every message lands at the end of the timeline or just
-    // before the few note-offs still to come: it is appended, or moves only those.
+    // The items come in time order, so every message but a note-off goes behind the last record;
+    // the note-offs wait until their time comes.
     for (const auto& [time, item] : merged) {
         if (item == nullptr) {
             result |= CONV_FAILED;
@@ -52,24 +51,21 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
         }
         switch (item->kind) {
         case ITEM_NOTE: {
-            MidiMessage* on = records.messagePool.Acquire();
-            MidiMessage* off = on ? records.messagePool.Acquire() : nullptr;
-            if (on == nullptr || off == nullptr) {
+            const bool on = records.messagePool.Acquire() != nullptr;
+            if (!on || records.messagePool.Acquire() == nullptr) {
                 result |= CONV_FAILED;
                 break;
             }
             const auto note = static_cast<std::uint8_t>(MidiNoteNumber(*item));
             const auto velocity = static_cast<std::uint8_t>(std::clamp<unsigned>(item->velocity, 1, 127));
-            *on = MidiMessage{0x90, note, velocity, 0};
-            *off = MidiMessage{0x80, note, 0, 0};
-            messages.emplace(time, on);
+            const std::uint32_t built = records.notes.AddBuilt(
+                blockStart[item->blockId == 1 ? 1 : 0] + item->sourceOffset, item->sourceLength);
+            messages.Add(time, MidiMessage{0x90, note, velocity, 0});
             // Truncated, with no carried fraction: the note-off may fall up to a microsecond early.
             const double duration = static_cast<double>(item->lengthTicks) * 125000.0 /
                                     static_cast<double>(tempi.Of(item->blockId));
-            messages.emplace(time + static_cast<std::uint32_t>(duration), off);
-            records.notes.AddBuilt(blockStart[item->blockId == 1 ? 1 : 0] + item->sourceOffset,
-                                   item->sourceLength, records.messagePool.IndexOf(on),
-                                   records.messagePool.IndexOf(off));
+            messages.AddAhead(time + static_cast<std::uint32_t>(duration), MidiMessage{0x80, note, 0, 0},
+                              built);
             break;
         }
         case ITEM_TEMPO:
@@ -88,6 +84,7 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
             break;
         }
     }
+    messages.Finish();
     return result;
 }
 

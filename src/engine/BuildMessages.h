@@ -3,6 +3,7 @@
 
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
+#include "engine/MessageTimeline.h"
 
 #include <cstdint>
 
@@ -14,7 +15,8 @@ std::int32_t ClampedNoteId(const MusicItem& item);
 // into 12..119.
 std::int32_t MidiNoteNumber(const MusicItem& item);
 
-// Note-on/off, expression and program-change messages from the merged timeline.
+// Note-on/off, expression and program-change messages from the merged timeline, each note entered
+// in the note table; the timeline is finished when it returns.
 ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, ConversionRecords& records);
 
 } // namespace zezi

@@ -79,10 +79,10 @@ ConvResult CScoreConverter::Convert() {
         result |= MergeBlock(items, records_.merged);
     }
 
+    // The messages are built in the event list's unused records and written there in place.
+    records_.messages.Open(events_);
     result |= BuildMessages(records_.merged, records_.messages, records_);
-    result |= WriteEvents(records_.messages, events_);
-    result |= OrderNoteOffs(&events_);
-    IndexNoteSources(records_, events_, noteScratch_, records_.notes);
+    result |= WriteEvents(records_.messages, events_, records_.notes);
     return result;
 }
 

@@ -33,7 +33,6 @@ public:
 private:
     PartInput input_;
     EventList events_;
-    NoteIndexScratch noteScratch_;
     ConversionRecords records_;
     bool reserved_ = false;
 };

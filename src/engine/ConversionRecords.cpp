@@ -90,7 +90,6 @@ void ConversionRecords::ReserveContainers() {
     for (auto& timeline : items)
         timeline.reserve(kItemCapacity);
     merged.reserve(kItemCapacity);
-    messages.reserve(kMessageCapacity);
 }
 
 void ConversionRecords::Clear() {
@@ -100,7 +99,7 @@ void ConversionRecords::Clear() {
     for (auto& timeline : items)
         timeline.clear();
     merged.clear();
-    messages.clear();
+    messages.Clear();
     notes.Clear();
     itemPool.ReleaseAll();
     trackPool.ReleaseAll();

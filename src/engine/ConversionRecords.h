@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/ErrorList.h"
+#include "engine/MessageTimeline.h"
 #include "engine/NoteSources.h"
 #include "engine/RecordPool.h"
 #include "engine/Records.h"

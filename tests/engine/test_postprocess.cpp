@@ -32,6 +32,13 @@ struct Note {
 class PostProcessTest : public ::testing::Test {
 protected:
     std::unique_ptr<ConversionRecords> records = std::make_unique<ConversionRecords>();
+    std::unique_ptr<EventList> events = std::make_unique<EventList>();
+
+    // The merged timeline's messages, built in the unused records of the event list.
+    ConvResult Build() {
+        records->messages.Open(*events);
+        return BuildMessages(records->merged, records->messages, *records);
+    }
 
     MusicItem* AddItem(std::uint32_t block, const Note& n) {
         MusicItem* item = records->itemPool.Acquire();
@@ -265,8 +272,8 @@ struct Message {
 
 std::vector<Message> Messages(const MessageTimeline& timeline) {
     std::vector<Message> out;
-    for (const auto& [time, m] : timeline)
-        out.push_back({time, *m});
+    for (std::size_t i = 0; i < timeline.size(); ++i)
+        out.push_back({timeline.Records()[i].delta, timeline.Records()[i].message});
     return out;
 }
 
@@ -296,7 +303,7 @@ TEST_F(PostProcessTest, BuildMessagesTimesNotesWithTheirBlocksTempo) {
     MusicItem* triplet = add(0, 1200000, ITEM_NOTE);
     triplet->lengthTicks = 160.0f;
 
-    EXPECT_EQ(BuildMessages(records->merged, records->messages, *records), CONV_OK);
+    EXPECT_EQ(Build(), CONV_OK);
     const std::vector<Message> expected = {
         {0, {0x90, 60, 100, 0}},          {0, {0x90, 62, 100, 0}},
         {500000, {0x80, 60, 0, 0}},       {500000, {0x90, 60, 1, 0}}, // velocity 0 is sent as 1
@@ -324,9 +331,9 @@ TEST_F(PostProcessTest, BuildMessagesTruncatesDurations) {
     MusicItem* note = records->itemPool.Acquire();
     note->kind = ITEM_NOTE;
     records->merged.emplace(7, note);
-    BuildMessages(records->merged, records->messages, *records);
+    Build();
     ASSERT_EQ(records->messages.size(), 2u);
-    EXPECT_EQ(std::prev(records->messages.end())->first, 7u + 545454u);
+    EXPECT_EQ(records->messages.Records()[1].delta, 7u + 545454u);
 }
 
 TEST_F(PostProcessTest, BuildMessagesStopsMakingMessagesWhenThePoolRunsDry) {
@@ -341,7 +348,7 @@ TEST_F(PostProcessTest, BuildMessagesStopsMakingMessagesWhenThePoolRunsDry) {
     volume->kind = ITEM_VOLUME;
     records->merged.emplace(10, volume);
     records->merged.emplace(20, nullptr);
-    EXPECT_EQ(BuildMessages(records->merged, records->messages, *records), CONV_FAILED);
+    EXPECT_EQ(Build(), CONV_FAILED);
     EXPECT_TRUE(records->messages.empty());
     EXPECT_EQ(records->messagePool.InUse(), records->messagePool.Capacity());
 }
@@ -349,15 +356,18 @@ TEST_F(PostProcessTest, BuildMessagesStopsMakingMessagesWhenThePoolRunsDry) {
 TEST_F(PostProcessTest, BuildMessagesKeepsInsertionOrderAtEqualTimes) {
     // Whatever the lengths, tempi and changes, the timeline must equal the one made by inserting
     // every message behind the entries of equal time: note-on at t, note-off at t + duration,
-    // changes at t, in item order.
+    // changes at t, in item order. Some rounds start so late that note-offs wrap around to the
+    // start of the microsecond count, and so lie before every message entered.
     std::mt19937 random(7u);
     for (int round = 0; round < 50; ++round) {
         records = std::make_unique<ConversionRecords>();
         std::multimap<std::uint32_t, MidiMessage> reference;
         std::uint32_t tempo[2] = {120, 120};
-        std::uint32_t time = 0;
+        const bool wraps = round % 5 == 0;
+        std::uint32_t time = wraps ? 0xFFFFFFFFu - 1000000u : 0;
         for (int i = 0; i < 200; ++i) {
-            time += (random() % 4 == 0) ? 0 : static_cast<std::uint32_t>(random() % 3) * 250000;
+            const std::uint32_t step = wraps ? 1000 : 250000; // the late rounds stay below the wrap
+            time += (random() % 4 == 0) ? 0 : static_cast<std::uint32_t>(random() % 3) * step;
             MusicItem* item = records->itemPool.Acquire();
             item->blockId = random() % 2;
             const std::uint32_t pick = random() % 10;
@@ -389,12 +399,13 @@ TEST_F(PostProcessTest, BuildMessagesKeepsInsertionOrderAtEqualTimes) {
                 break;
             }
         }
-        ASSERT_EQ(BuildMessages(records->merged, records->messages, *records), CONV_OK);
-        ASSERT_EQ(records->messages.size(), reference.size());
-        auto got = records->messages.begin();
-        for (auto want = reference.begin(); want != reference.end(); ++want, ++got) {
-            ASSERT_EQ(got->first, want->first) << "round " << round;
-            ASSERT_EQ(*got->second, want->second) << "round " << round << " at " << want->first;
+        ASSERT_EQ(Build(), CONV_OK);
+        const std::vector<Message> got = Messages(records->messages);
+        ASSERT_EQ(got.size(), reference.size());
+        auto want = reference.begin();
+        for (std::size_t i = 0; i < got.size(); ++i, ++want) {
+            ASSERT_EQ(got[i].time, want->first) << "round " << round;
+            ASSERT_EQ(got[i].message, want->second) << "round " << round << " at " << want->first;
         }
     }
 }
