@@ -1,4 +1,4 @@
-// Message building: the merged item timeline in, channel messages at microsecond times out.
+// Message building: the two blocks' item timelines in, channel messages at microsecond times out.
 #include "engine/BuildMessages.h"
 
 #include <algorithm>
@@ -24,7 +24,8 @@ struct Tempi {
 
 } // namespace
 
-ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, ConversionRecords& records) {
+ConvResult BuildMessages(const ItemTimeline (&blocks)[2], MessageTimeline& messages,
+                         ConversionRecords& records) {
     ConvResult result = CONV_OK;
     Tempi tempi;
     // Where each block starts in the part's text, for the notes' source bytes.
@@ -32,7 +33,7 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
     for (const auto& [blockId, track] : records.tracks)
         if (track != nullptr && blockId < 2)
             blockStart[blockId] = track->startOffset;
-    records.notes.Reserve(merged.size()); // at most one note an item
+    records.notes.Reserve(blocks[0].size() + blocks[1].size()); // at most one note an item
     // The message pool counts the messages: each takes one of its records, and a full pool fails
     // the conversion.
     const auto addMessage = [&](std::uint32_t time, const MidiMessage& message) {
@@ -42,9 +43,14 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
         }
         messages.Add(time, message);
     };
-    // The items come in time order, so every message but a note-off goes behind the last record;
-    // the note-offs wait until their time comes.
-    for (const auto& [time, item] : merged) {
+    // The blocks' items in time order, block 0's first at equal times, so every message but a
+    // note-off goes behind the last record; the note-offs wait until their time comes.
+    auto next0 = blocks[0].begin();
+    auto next1 = blocks[1].begin();
+    while (next0 != blocks[0].end() || next1 != blocks[1].end()) {
+        const bool fromBlock0 =
+            next1 == blocks[1].end() || (next0 != blocks[0].end() && next0->first <= next1->first);
+        const auto& [time, item] = fromBlock0 ? *next0++ : *next1++;
         if (item == nullptr) {
             result |= CONV_FAILED;
             continue;

@@ -89,7 +89,6 @@ void ConversionRecords::ReserveContainers() {
         map.reserve(kTokenCapacity);
     for (auto& timeline : items)
         timeline.reserve(kItemCapacity);
-    merged.reserve(kItemCapacity);
 }
 
 void ConversionRecords::Clear() {
@@ -98,7 +97,6 @@ void ConversionRecords::Clear() {
         map.clear();
     for (auto& timeline : items)
         timeline.clear();
-    merged.clear();
     messages.Clear();
     notes.Clear();
     itemPool.ReleaseAll();

@@ -32,7 +32,6 @@ struct ConversionRecords {
     TrackMap tracks;
     TokenMap tokens[2];    // per block id
     ItemTimeline items[2]; // per block id
-    ItemTimeline merged;
     MessageTimeline messages;
     NoteSourceTable notes; // one per note, in the order the messages were built
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -34,10 +35,10 @@ protected:
     std::unique_ptr<ConversionRecords> records = std::make_unique<ConversionRecords>();
     std::unique_ptr<EventList> events = std::make_unique<EventList>();
 
-    // The merged timeline's messages, built in the unused records of the event list.
+    // The blocks' messages, built in the unused records of the event list.
     ConvResult Build() {
         records->messages.Open(*events);
-        return BuildMessages(records->merged, records->messages, *records);
+        return BuildMessages(records->items, records->messages, *records);
     }
 
     MusicItem* AddItem(std::uint32_t block, const Note& n) {
@@ -285,7 +286,7 @@ TEST_F(PostProcessTest, BuildMessagesTimesNotesWithTheirBlocksTempo) {
         MusicItem* item = records->itemPool.Acquire();
         item->kind = kind;
         item->blockId = block;
-        records->merged.emplace(time, item);
+        records->items[block].emplace(time, item);
         return item;
     };
     add(0, 0, ITEM_NOTE);
@@ -327,10 +328,10 @@ TEST_F(PostProcessTest, BuildMessagesTruncatesDurations) {
     MusicItem* tempo = records->itemPool.Acquire();
     tempo->kind = ITEM_TEMPO;
     tempo->tempo = 110;
-    records->merged.emplace(0, tempo);
+    records->items[0].emplace(0, tempo);
     MusicItem* note = records->itemPool.Acquire();
     note->kind = ITEM_NOTE;
-    records->merged.emplace(7, note);
+    records->items[0].emplace(7, note);
     Build();
     ASSERT_EQ(records->messages.size(), 2u);
     EXPECT_EQ(records->messages.Records()[1].delta, 7u + 545454u);
@@ -343,26 +344,26 @@ TEST_F(PostProcessTest, BuildMessagesStopsMakingMessagesWhenThePoolRunsDry) {
         records->messagePool.Acquire();
     MusicItem* note = records->itemPool.Acquire();
     note->kind = ITEM_NOTE;
-    records->merged.emplace(0, note);
+    records->items[0].emplace(0, note);
     MusicItem* volume = records->itemPool.Acquire();
     volume->kind = ITEM_VOLUME;
-    records->merged.emplace(10, volume);
-    records->merged.emplace(20, nullptr);
+    records->items[0].emplace(10, volume);
+    records->items[1].emplace(20, nullptr);
     EXPECT_EQ(Build(), CONV_FAILED);
     EXPECT_TRUE(records->messages.empty());
     EXPECT_EQ(records->messagePool.InUse(), records->messagePool.Capacity());
 }
 
 TEST_F(PostProcessTest, BuildMessagesKeepsInsertionOrderAtEqualTimes) {
-    // Whatever the lengths, tempi and changes, the timeline must equal the one made by inserting
-    // every message behind the entries of equal time: note-on at t, note-off at t + duration,
-    // changes at t, in item order. Some rounds start so late that note-offs wrap around to the
-    // start of the microsecond count, and so lie before every message entered.
+    // Whatever the lengths, tempi and changes, the timeline must equal the one made by taking the
+    // items in time order (block 0's first at equal times) and inserting every message behind the
+    // entries of equal time: note-on at t, note-off at t + duration, changes at t. Some rounds
+    // start so late that note-offs wrap around to the start of the microsecond count, and so lie
+    // before every message entered.
     std::mt19937 random(7u);
     for (int round = 0; round < 50; ++round) {
         records = std::make_unique<ConversionRecords>();
-        std::multimap<std::uint32_t, MidiMessage> reference;
-        std::uint32_t tempo[2] = {120, 120};
+        std::vector<std::pair<std::uint32_t, const MusicItem*>> entered;
         const bool wraps = round % 5 == 0;
         std::uint32_t time = wraps ? 0xFFFFFFFFu - 1000000u : 0;
         for (int i = 0; i < 200; ++i) {
@@ -378,24 +379,32 @@ TEST_F(PostProcessTest, BuildMessagesKeepsInsertionOrderAtEqualTimes) {
             item->tempo = 60 + static_cast<std::uint32_t>(random() % 3) * 60;
             item->volume = static_cast<std::uint16_t>(random() % 128);
             item->program = random() % 128;
-            records->merged.emplace(time, item);
+            records->items[item->blockId].emplace(time, item);
+            entered.emplace_back(time, item);
+        }
+        std::stable_sort(entered.begin(), entered.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second->blockId < b.second->blockId;
+        });
 
+        std::multimap<std::uint32_t, MidiMessage> reference;
+        std::uint32_t tempo[2] = {120, 120};
+        for (const auto& [at, item] : entered) {
             const std::uint8_t note = static_cast<std::uint8_t>(item->noteId + 10);
             switch (item->kind) {
             case ITEM_NOTE:
-                reference.emplace(time, MidiMessage{0x90, note, 100, 0});
+                reference.emplace(at, MidiMessage{0x90, note, 100, 0});
                 reference.emplace(
-                    time + static_cast<std::uint32_t>(item->lengthTicks * 125000.0 / tempo[item->blockId]),
+                    at + static_cast<std::uint32_t>(item->lengthTicks * 125000.0 / tempo[item->blockId]),
                     MidiMessage{0x80, note, 0, 0});
                 break;
             case ITEM_TEMPO:
                 tempo[item->blockId] = item->tempo;
                 break;
             case ITEM_VOLUME:
-                reference.emplace(time, MidiMessage{0xB0, 0x0B, static_cast<std::uint8_t>(item->volume), 0});
+                reference.emplace(at, MidiMessage{0xB0, 0x0B, static_cast<std::uint8_t>(item->volume), 0});
                 break;
             default:
-                reference.emplace(time, MidiMessage{0xC0, static_cast<std::uint8_t>(item->program), 0, 0});
+                reference.emplace(at, MidiMessage{0xC0, static_cast<std::uint8_t>(item->program), 0, 0});
                 break;
             }
         }
