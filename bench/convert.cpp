@@ -178,6 +178,20 @@ void BM_ConvertDensePart(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertDensePart)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
+// A fresh converter's first dense part, as each CLI worker converts it: the conversion plus the
+// first touch of its arrays (compare BM_ConvertDensePart, which reuses one converter).
+void BM_FirstConversionOfAFreshConverter(benchmark::State& state) {
+    const auto input = InputFor(DensePart(1), 0);
+    for (auto _ : state) {
+        auto converter = std::make_unique<CScoreConverter>();
+        benchmark::DoNotOptimize(ConvertOnce(*converter, *input));
+    }
+}
+BENCHMARK(BM_FirstConversionOfAFreshConverter)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 void BM_ConvertEighteenParts(benchmark::State& state) {
     std::vector<std::unique_ptr<PartInput>> inputs;
     std::vector<std::unique_ptr<CScoreConverter>> converters;

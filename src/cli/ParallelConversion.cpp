@@ -21,11 +21,19 @@ struct Job {
     MidiBytes* track;
 };
 
-// Runs work() on up to `threads` threads, the calling thread among them.
+// Runs work() on up to `threads` threads, the calling thread among them. The threads start their
+// work together once all exist: a thread created while another already faults in its first pages
+// waited for the process's memory map, at times for milliseconds.
 template <class Work> void RunOnThreads(unsigned threads, Work work) {
+    std::atomic<bool> start{false};
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(work);
+        pool.emplace_back([&] {
+            start.wait(false);
+            work();
+        });
+    start = true;
+    start.notify_all();
     if (threads > 0)
         work();
     for (std::thread& t : pool)

@@ -33,7 +33,6 @@ ConvResult BuildMessages(const ItemTimeline (&blocks)[2], MessageTimeline& messa
     for (const auto& [blockId, track] : records.tracks)
         if (track != nullptr && blockId < 2)
             blockStart[blockId] = track->startOffset;
-    records.notes.Reserve(blocks[0].size() + blocks[1].size()); // at most one note an item
     // The message pool counts the messages: each takes one of its records, and a full pool fails
     // the conversion.
     const auto addMessage = [&](std::uint32_t time, const MidiMessage& message) {

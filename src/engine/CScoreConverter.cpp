@@ -21,7 +21,6 @@ CScoreConverter::CScoreConverter() {
 // only the records it wrote, and the containers keep their arrays and forget their entries.
 void CScoreConverter::Reset() {
     input_.Clear();
-    events_.Clear();
     records_.Clear();
 }
 
@@ -40,12 +39,8 @@ void CScoreConverter::SetInput(const PartInput* input) {
 }
 
 ConvResult CScoreConverter::Convert() {
-    // On the first conversion only, so that a converter that never converts holds no arrays.
-    if (!reserved_) {
-        records_.ReserveContainers();
-        reserved_ = true;
-    }
-    ConvResult result = BeginEventList(input_, events_);
+    EventList& events = records_.events;
+    ConvResult result = BeginEventList(input_, events);
     result |= ScanSource(input_, records_, input_.maxTracks);
 
     for (const auto& [blockId, track] : records_.tracks) {
@@ -64,9 +59,9 @@ ConvResult CScoreConverter::Convert() {
     }
 
     // The messages are built in the event list's unused records and written there in place.
-    records_.messages.Open(events_);
+    records_.messages.Open(events);
     result |= BuildMessages(records_.items, records_.messages, records_);
-    result |= WriteEvents(records_.messages, events_, records_.notes);
+    result |= WriteEvents(records_.messages, events, records_.notes);
     return result;
 }
 

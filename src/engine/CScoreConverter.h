@@ -21,8 +21,8 @@ public:
     ConvResult Convert();
     // The number of spans, and a copy of the first one (all zero when there is none).
     void GetFirstError(ErrorSpan& span, std::uint32_t& count) const;
-    const EventList& GetEventList() const { return events_; }
-    EventList& GetEventList() { return events_; }
+    const EventList& GetEventList() const { return records_.events; }
+    EventList& GetEventList() { return records_.events; }
     // Each sounding note of the last conversion with its source bytes and event records.
     const NoteSourceTable& GetNoteSources() const { return records_.notes; }
     const ErrorList& Errors() const { return records_.errors; }
@@ -32,9 +32,7 @@ public:
 
 private:
     PartInput input_;
-    EventList events_;
     ConversionRecords records_;
-    bool reserved_ = false;
 };
 
 } // namespace zezi

@@ -8,13 +8,21 @@ namespace zezi {
 const char* TextStore::Keep(const char* bytes, std::size_t length) {
     if (length > kCapacity - used_)
         return nullptr;
-    if (!bytes_)
-        bytes_.reset(new char[kCapacity]);
-    char* kept = bytes_.get() + used_;
+    char* kept = bytes_ + used_;
     if (length > 0)
         std::memcpy(kept, bytes, length);
     used_ += length;
     return kept;
+}
+
+ConversionRecords::ConversionRecords() : pages(MappedBytes()) {}
+
+std::size_t ConversionRecords::MappedBytes() {
+    return decltype(itemPool)::MappedBytes() + decltype(trackPool)::MappedBytes() +
+           decltype(tokenPool)::MappedBytes() + CPageMapping::ArrayBytes<char>(TextStore::kCapacity) +
+           decltype(messagePool)::MappedBytes() + TrackMap::MappedBytes(kTrackCapacity) +
+           2 * TokenMap::MappedBytes(kTokenCapacity) + 2 * ItemTimeline::MappedBytes(kItemCapacity) +
+           MessageTimeline::MappedBytes() + NoteSourceTable::MappedBytes() + EventList::MappedBytes();
 }
 
 void ConversionRecords::AddError(std::uint32_t start, std::uint32_t length, std::uint32_t code) {
@@ -83,14 +91,6 @@ TokenRecord* ConversionRecords::KeepToken(const ScoreToken& token) {
     return record;
 }
 
-void ConversionRecords::ReserveContainers() {
-    tracks.reserve(kTrackCapacity);
-    for (auto& map : tokens)
-        map.reserve(kTokenCapacity);
-    for (auto& timeline : items)
-        timeline.reserve(kItemCapacity);
-}
-
 void ConversionRecords::Clear() {
     tracks.clear();
     for (auto& map : tokens)
@@ -99,6 +99,7 @@ void ConversionRecords::Clear() {
         timeline.clear();
     messages.Clear();
     notes.Clear();
+    events.Clear();
     itemPool.ReleaseAll();
     trackPool.ReleaseAll();
     tokenPool.ReleaseAll();

@@ -1,14 +1,15 @@
-// One conversion's record pools, the containers over them and its error list, with shared error recording.
+// One conversion's pools, containers, event list and error list in one mapping, with shared error recording.
 #pragma once
 
 #include "engine/ErrorList.h"
+#include "engine/EventList.h"
 #include "engine/MessageTimeline.h"
 #include "engine/NoteSources.h"
+#include "engine/PageMapping.h"
 #include "engine/RecordPool.h"
 #include "engine/Records.h"
 
 #include <cstddef>
-#include <memory>
 
 namespace zezi {
 
@@ -18,28 +19,39 @@ namespace zezi {
 class TextStore {
 public:
     static constexpr std::size_t kCapacity = 2 * kMaxScoreText;
+    explicit TextStore(CPageMapping& pages) : bytes_(pages.Take<char>(kCapacity)) {}
     // A copy of the bytes; nullptr when they no longer fit.
     const char* Keep(const char* bytes, std::size_t length);
     void Clear() { used_ = 0; }
 
 private:
-    // Made on first use and left uninitialised, so untouched pages stay unbacked.
-    std::unique_ptr<char[]> bytes_;
+    char* const bytes_;
     std::size_t used_ = 0;
 };
 
+// Every large array lives in one mapping, taken in the order of the members below: a converter
+// that is never used costs address space only, and a conversion touches the pages it writes.
 struct ConversionRecords {
-    TrackMap tracks;
-    TokenMap tokens[2];    // per block id
-    ItemTimeline items[2]; // per block id
-    MessageTimeline messages;
-    NoteSourceTable notes; // one per note, in the order the messages were built
+    ConversionRecords();
+    ConversionRecords(const ConversionRecords&) = delete;
+    ConversionRecords& operator=(const ConversionRecords&) = delete;
 
-    CRecordPool<MusicItem, kItemCapacity> itemPool;
-    CRecordPool<TrackText, kTrackCapacity> trackPool;
-    CRecordPool<TokenRecord, kTokenCapacity> tokenPool;
-    TextStore tokenTexts;
-    CRecordPool<MidiMessage, kMessageCapacity> messagePool;
+    CPageMapping pages;
+
+    CRecordPool<MusicItem, kItemCapacity> itemPool{pages};
+    CRecordPool<TrackText, kTrackCapacity> trackPool{pages};
+    CRecordPool<TokenRecord, kTokenCapacity> tokenPool{pages};
+    TextStore tokenTexts{pages};
+    CRecordPool<MidiMessage, kMessageCapacity> messagePool{pages};
+
+    // Each container has room for as many entries as its pool has records, so that none is copied
+    // to a larger array while a part is converted.
+    TrackMap tracks{pages, kTrackCapacity};
+    TokenMap tokens[2]{{pages, kTokenCapacity}, {pages, kTokenCapacity}};  // per block id
+    ItemTimeline items[2]{{pages, kItemCapacity}, {pages, kItemCapacity}}; // per block id
+    MessageTimeline messages{pages};
+    NoteSourceTable notes{pages}; // one per note, in the order the messages were built
+    EventList events{pages};
 
     ErrorList errors;
     // Length of the part's text; every recorded span is clamped into it. ScanSource sets it,
@@ -58,13 +70,11 @@ struct ConversionRecords {
     // tokens made outside the tokenizer; nullptr when the pool or the store is full.
     TokenRecord* KeepToken(const ScoreToken& token);
 
-    // Gives every container room for as many entries as its pool has records, so that none is
-    // copied to a larger array while a part is converted. Costs address space only: the untouched
-    // room of a large array stays unbacked.
-    void ReserveContainers();
-
-    // Empties every container and the error list and returns every record to its pool.
+    // Empties every container, the event list and the error list and returns every record to its pool.
     void Clear();
+
+    // What the members take from the mapping.
+    static std::size_t MappedBytes();
 };
 
 } // namespace zezi

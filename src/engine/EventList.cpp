@@ -10,26 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/mman.h>
-
 namespace zezi {
 
 namespace {
-
-constexpr std::size_t kRecordBytes = kEventCapacity * sizeof(MidiEvent);
-
-void FreeRecords(MidiEvent* records) {
-    if (records != nullptr)
-        munmap(records, kRecordBytes);
-}
-
-// Fresh anonymous pages are zero and stay unbacked until a record is written, so a converter that
-// is never used costs no resident memory for its 40,010 records. (calloc gives no such promise: from
-// a heap top that was grown ahead it zero-fills, touching every page.)
-MidiEvent* AllocateRecords() {
-    void* pages = mmap(nullptr, kRecordBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return pages == MAP_FAILED ? nullptr : static_cast<MidiEvent*>(pages);
-}
 
 bool IsNoteOn(const MidiMessage& m) {
     return (m.status & 0xF0) == 0x90;
@@ -40,10 +23,14 @@ bool IsNoteOff(const MidiMessage& m) {
 
 } // namespace
 
-EventList::EventList() : records_(AllocateRecords(), &FreeRecords) {}
+EventList::EventList()
+    : ownPages_(std::make_unique<CPageMapping>(MappedBytes())),
+      records_(ownPages_->Take<MidiEvent>(kEventCapacity)) {}
+
+EventList::EventList(CPageMapping& pages) : records_(pages.Take<MidiEvent>(kEventCapacity)) {}
 
 void EventList::Append(std::uint32_t delta, MidiMessage message) {
-    if (!records_ || count >= kEventCapacity)
+    if (count >= kEventCapacity)
         return;
     records_[count].delta = delta;
     records_[count].message = message;
@@ -51,8 +38,8 @@ void EventList::Append(std::uint32_t delta, MidiMessage message) {
 }
 
 void EventList::Clear() {
-    if (records_ && count > 0)
-        std::memset(static_cast<void*>(records_.get()), 0, sizeof(MidiEvent) * count);
+    if (count > 0)
+        std::memset(static_cast<void*>(records_), 0, sizeof(MidiEvent) * count);
     count = 0;
 }
 
@@ -80,7 +67,7 @@ ConvResult WriteEvents(MessageTimeline& messages, EventList& events, NoteSourceT
     // Through locals: the message stores could otherwise be taken to change any of the containers.
     const MidiEvent* timed = messages.Records();
     const std::uint32_t* noteOfRecord = messages.NotesOfRecords();
-    std::vector<NoteSource>& notes = table.notes_;
+    NoteSourceTable::Notes& notes = table.notes_;
     NoteSource* note = notes.data();
     const std::size_t noteCount = notes.size();
     MidiEvent* out = events.Unused();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/ConvResult.h"
+#include "engine/PageMapping.h"
 #include "engine/Records.h"
 
 #include <cstdint>
@@ -24,15 +25,20 @@ inline bool IsEndRecord(const MidiEvent& event) {
 
 class EventList {
 public:
+    // With a mapping of its own, for a list used by itself.
     EventList();
+    // The records taken from `pages`.
+    explicit EventList(CPageMapping& pages);
+    static constexpr std::size_t MappedBytes() { return CPageMapping::ArrayBytes<MidiEvent>(kEventCapacity); }
+
     std::uint16_t count = 0;
 
     // Appends a record; does nothing once the list holds kEventCapacity records.
     void Append(std::uint32_t delta, MidiMessage message);
-    // For appending many records: the unused records behind the ones in use and how many there are
-    // (none when the list could not be made); Commit then counts the first `written` as in use.
-    MidiEvent* Unused() { return records_ ? records_.get() + count : nullptr; }
-    std::size_t UnusedCount() const { return records_ ? kEventCapacity - count : 0; }
+    // For appending many records: the unused records behind the ones in use and how many there are;
+    // Commit then counts the first `written` as in use.
+    MidiEvent* Unused() { return records_ + count; }
+    std::size_t UnusedCount() const { return kEventCapacity - count; }
     void Commit(std::size_t written) { count = static_cast<std::uint16_t>(count + written); }
     // Zeroes the records in use and sets the count to 0.
     void Clear();
@@ -41,8 +47,9 @@ public:
     const MidiEvent& operator[](std::size_t i) const { return records_[i]; }
 
 private:
-    // Zero-filled on allocation; pages stay unbacked until written.
-    std::unique_ptr<MidiEvent[], void (*)(MidiEvent*)> records_;
+    std::unique_ptr<CPageMapping> ownPages_;
+    // Zero as mapped; pages stay unbacked until written.
+    MidiEvent* records_;
 };
 
 struct PartInput;

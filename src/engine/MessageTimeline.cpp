@@ -8,13 +8,16 @@
 
 namespace zezi {
 
+MessageTimeline::MessageTimeline()
+    : ownPages_(std::make_unique<CPageMapping>(MappedBytes())),
+      noteOfRecord_(ownPages_->Take<std::uint32_t>(kEventCapacity)),
+      waiting_(ownPages_->Take<Waiting>(kEventCapacity)) {}
+
+MessageTimeline::MessageTimeline(CPageMapping& pages)
+    : noteOfRecord_(pages.Take<std::uint32_t>(kEventCapacity)),
+      waiting_(pages.Take<Waiting>(kEventCapacity)) {}
+
 void MessageTimeline::Open(EventList& events) {
-    if (!noteOfRecord_) {
-        noteOfRecord_.reset(new std::uint32_t[kEventCapacity]);
-        // Plain bytes, so that no record is initialised before it is used.
-        waitingBytes_.reset(new std::byte[sizeof(Waiting) * kEventCapacity]);
-        waiting_ = reinterpret_cast<Waiting*>(waitingBytes_.get());
-    }
     records_ = events.Unused();
     room_ = events.UnusedCount();
     count_ = 0;
@@ -86,7 +89,7 @@ void MessageTimeline::PlaceAmongRecords(std::uint32_t time, MidiMessage message,
         return;
     const std::size_t moved = std::min(count_, room_ - 1) - at;
     std::memmove(static_cast<void*>(records_ + at + 1), records_ + at, moved * sizeof(MidiEvent));
-    std::memmove(noteOfRecord_.get() + at + 1, noteOfRecord_.get() + at, moved * sizeof(std::uint32_t));
+    std::memmove(noteOfRecord_ + at + 1, noteOfRecord_ + at, moved * sizeof(std::uint32_t));
     records_[at].delta = time;
     records_[at].message = message;
     noteOfRecord_[at] = note;

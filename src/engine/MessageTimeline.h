@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/EventList.h"
+#include "engine/PageMapping.h"
 #include "engine/Records.h"
 
 #include <cstddef>
@@ -24,6 +25,15 @@ inline constexpr std::uint32_t kNoNote = 0xFFFFFFFF;
 // reaches its time.
 class MessageTimeline {
 public:
+    // With a mapping of its own, for a timeline used by itself.
+    MessageTimeline();
+    // Its working arrays taken from `pages`.
+    explicit MessageTimeline(CPageMapping& pages);
+    static constexpr std::size_t MappedBytes() {
+        return CPageMapping::ArrayBytes<std::uint32_t>(kEventCapacity) +
+               CPageMapping::ArrayBytes<Waiting>(kEventCapacity);
+    }
+
     // Starts empty in the unused records of `events`.
     void Open(EventList& events);
     // Forgets every message and the list it was opened on.
@@ -42,7 +52,7 @@ public:
     std::size_t size() const { return count_; }
     const MidiEvent* Records() const { return records_; }
     // For each record, the note it is the note-off of (kNoNote for other messages).
-    const std::uint32_t* NotesOfRecords() const { return noteOfRecord_.get(); }
+    const std::uint32_t* NotesOfRecords() const { return noteOfRecord_; }
 
 private:
     struct Waiting {
@@ -79,13 +89,13 @@ private:
     std::size_t room_ = 0;
     std::size_t count_ = 0;
     std::uint32_t lastTime_ = 0; // of the last record; 0 while there is none
-    // Both made on first use and left uninitialised: only the entries in use are read.
-    std::unique_ptr<std::uint32_t[]> noteOfRecord_;
+    std::unique_ptr<CPageMapping> ownPages_;
+    // Both as mapped, unbacked until written: only the entries in use are read.
+    std::uint32_t* noteOfRecord_;
     // [firstWaiting_, endWaiting_) in time order, equal times in the order entered; every time in
     // it is at or above the last record's. Never more than there are unused records: the latest
     // beyond that could never be kept.
-    std::unique_ptr<std::byte[]> waitingBytes_;
-    Waiting* waiting_ = nullptr;
+    Waiting* waiting_;
     std::size_t firstWaiting_ = 0;
     std::size_t endWaiting_ = 0;
 };

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "engine/EventList.h"
+#include "engine/PageMapping.h"
 #include "engine/Records.h"
+#include "engine/RegionAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,12 +33,21 @@ struct NoteSource {
 // never changes, so the written MIDI bytes stay what they are.
 class NoteSourceTable {
 public:
+    using Notes = std::vector<NoteSource, CRegionAllocator<NoteSource>>;
+    // At most one note an item: room for that many, taken from `pages`.
+    static constexpr std::size_t kCapacity = kItemCapacity;
+    explicit NoteSourceTable(CPageMapping& pages)
+        : notes_(CRegionAllocator<NoteSource>(pages.Take<NoteSource>(kCapacity), kCapacity)) {
+        notes_.reserve(kCapacity);
+    }
+    static constexpr std::size_t MappedBytes() { return CPageMapping::ArrayBytes<NoteSource>(kCapacity); }
+
     void Clear() { notes_.clear(); }
     std::size_t size() const { return notes_.size(); }
     bool empty() const { return notes_.empty(); }
     const NoteSource& operator[](std::size_t i) const { return notes_[i]; }
-    std::vector<NoteSource>::const_iterator begin() const { return notes_.begin(); }
-    std::vector<NoteSource>::const_iterator end() const { return notes_.end(); }
+    Notes::const_iterator begin() const { return notes_.begin(); }
+    Notes::const_iterator end() const { return notes_.end(); }
 
     // The note whose note-on is record `onEvent` of the event list; nullptr when none is.
     const NoteSource* OfEvent(std::uint32_t onEvent) const;
@@ -47,12 +58,10 @@ public:
     // While the messages are built: a note with its source bytes, notes in the order of their
     // note-ons; WriteEvents gives it its records and times. Returns its place in the table.
     std::uint32_t AddBuilt(std::uint32_t start, std::uint32_t length);
-    // Room for that many notes, so that the table does not grow by doubling past its need.
-    void Reserve(std::size_t count) { notes_.reserve(count); }
 
 private:
     friend ConvResult WriteEvents(MessageTimeline& messages, EventList& events, NoteSourceTable& table);
-    std::vector<NoteSource> notes_;
+    Notes notes_;
 };
 
 } // namespace zezi

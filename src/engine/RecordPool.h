@@ -1,37 +1,39 @@
 // A fixed-capacity record pool: acquire from the free list's front, release to its back, reset in order.
 #pragma once
 
+#include "engine/PageMapping.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <type_traits>
 
 namespace zezi {
 
 // The free list is modelled as the untouched records behind a high-water mark (in storage
-// order), followed by a queue of released records (in release order). Storage is reserved but
-// a record is constructed only when first handed out, so an unused pool costs no resident memory,
-// and release-all costs only what the last conversion used.
+// order), followed by a queue of released records (in release order). The arrays are taken from a
+// mapping, whose fresh pages are zero and unbacked; a record is constructed only when first handed
+// out, so an unused pool costs no resident memory, and release-all costs only what the last
+// conversion used.
 template <typename T, std::size_t N> class CRecordPool {
     static_assert(std::is_trivially_destructible_v<T>, "records are dropped without destruction");
     static_assert(N > 0);
 
 public:
-    CRecordPool()
-        : storage_(static_cast<T*>(::operator new(sizeof(T) * N, std::align_val_t(alignof(T))))),
-          released_(new T*[N]),
-          releasedBits_(static_cast<std::uint8_t*>(std::calloc((N + 7) / 8, 1)), &std::free) {
-        if (!releasedBits_)
-            throw std::bad_alloc();
-    }
-    ~CRecordPool() { ::operator delete(storage_, std::align_val_t(alignof(T))); }
+    // The records, the release queue and the released bits, taken from `pages` in that order.
+    explicit CRecordPool(CPageMapping& pages)
+        : storage_(pages.Take<T>(N)), released_(pages.Take<T*>(N)),
+          releasedBits_(pages.Take<std::uint8_t>(kBitBytes)) {}
     CRecordPool(const CRecordPool&) = delete;
     CRecordPool& operator=(const CRecordPool&) = delete;
 
     static constexpr std::size_t Capacity() { return N; }
+    // What the pool takes from its mapping.
+    static constexpr std::size_t MappedBytes() {
+        return CPageMapping::ArrayBytes<T>(N) + CPageMapping::ArrayBytes<T*>(N) +
+               CPageMapping::ArrayBytes<std::uint8_t>(kBitBytes);
+    }
 
     // The front record of the free list, initialised; nullptr when every record is in use.
     T* Acquire() {
@@ -68,7 +70,7 @@ public:
 
     // Every record is free again, in storage order; records are re-initialised when handed out.
     void ReleaseAll() {
-        std::memset(releasedBits_.get(), 0, (highWater_ + 7) / 8);
+        std::memset(releasedBits_, 0, (highWater_ + 7) / 8);
         highWater_ = 0;
         releasedHead_ = 0;
         releasedCount_ = 0;
@@ -93,6 +95,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kBitBytes = (N + 7) / 8;
+
     // Records with fields to fill (aggregates) are initialised by copying a value-initialised one:
     // a copy of a constant compiles to plain stores, where building a large record in place can
     // become a slow string instruction. A record with a constructor of its own (a large buffer
@@ -115,10 +119,9 @@ private:
                                       : static_cast<std::uint8_t>(releasedBits_[index / 8] & ~bit);
     }
 
-    T* storage_;
-    std::unique_ptr<T*[]> released_;
-    // calloc: fresh zero pages need not be touched, so an unused pool stays unbacked.
-    std::unique_ptr<std::uint8_t[], void (*)(void*)> releasedBits_;
+    T* const storage_;
+    T** const released_;
+    std::uint8_t* const releasedBits_; // zero as mapped: no record is released
     std::size_t highWater_ = 0;
     std::size_t releasedHead_ = 0;
     std::size_t releasedCount_ = 0;

@@ -1,6 +1,9 @@
 // Keyed entries in; the ordered iteration and lookups of a std::map or std::multimap out, from one array.
 #pragma once
 
+#include "engine/PageMapping.h"
+#include "engine/RegionAllocator.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -22,8 +25,21 @@ public:
     using key_type = K;
     using mapped_type = V;
     using value_type = std::pair<K, V>;
-    using iterator = typename std::vector<value_type>::iterator;
-    using const_iterator = typename std::vector<value_type>::const_iterator;
+    using Entries = std::vector<value_type, CRegionAllocator<value_type>>;
+    using iterator = typename Entries::iterator;
+    using const_iterator = typename Entries::const_iterator;
+
+    CSortedMap() = default;
+    // Room for `capacity` entries taken from `pages`, so that filling the map never copies it to a
+    // larger array and touches only the entries it writes.
+    CSortedMap(CPageMapping& pages, std::size_t capacity)
+        : entries_(CRegionAllocator<value_type>(pages.Take<value_type>(capacity), capacity)) {
+        entries_.reserve(capacity);
+    }
+    // What a map of that capacity takes from its mapping.
+    static constexpr std::size_t MappedBytes(std::size_t capacity) {
+        return CPageMapping::ArrayBytes<value_type>(capacity);
+    }
 
     iterator begin() { return entries_.begin(); }
     iterator end() { return entries_.end(); }
@@ -32,8 +48,6 @@ public:
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     void clear() { entries_.clear(); }
-    // Room for that many entries, so that filling the map never copies it to a larger array.
-    void reserve(std::size_t count) { entries_.reserve(count); }
 
     // Enters the entry behind every entry with an equal key; a unique map keeps a present key's
     // entry unchanged. Returns the position of the key's entry.
@@ -87,7 +101,7 @@ private:
 
     static constexpr int kNearEnd = 8;
 
-    std::vector<value_type> entries_;
+    Entries entries_;
 };
 
 } // namespace zezi

@@ -94,9 +94,13 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Reads up to limit + 1 bytes, so that a file which grew past the limit is noticed.
-bool ReadAll(int fd, std::size_t limit, std::string& data) {
+// Reads up to limit + 1 bytes, so that a file which grew past the limit is noticed; `expected` is
+// the size the file had when it was opened.
+bool ReadAll(int fd, std::size_t limit, std::size_t expected, std::string& data) {
     data.clear();
+    // Room for the expected size and one byte more, so that a file of that size is read by one
+    // call and its end seen by the next; a file that grew meanwhile is still read whole.
+    data.resize(std::min(expected, limit) + 1);
     std::size_t used = 0;
     for (;;) {
         if (used == data.size()) {
@@ -352,7 +356,8 @@ bool SaveInPlace(const std::string& target, const struct stat& seen, std::string
         return false;
     }
     std::string old;
-    if (!ReadAll(fd.Get(), static_cast<std::size_t>(info.st_size) + kScoreFileLimit, old)) {
+    if (!ReadAll(fd.Get(), static_cast<std::size_t>(info.st_size) + kScoreFileLimit,
+                 static_cast<std::size_t>(info.st_size), old)) {
         SetReason(reason, errno);
         return false;
     }
@@ -387,7 +392,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* rea
     }
     // The size is checked first and again while reading: the file may grow meanwhile.
     std::string data;
-    if (static_cast<std::uintmax_t>(info.st_size) <= limit && !ReadAll(fd.Get(), limit, data)) {
+    if (static_cast<std::uintmax_t>(info.st_size) <= limit &&
+        !ReadAll(fd.Get(), limit, static_cast<std::size_t>(info.st_size), data)) {
         SetReason(reason, errno);
         return false;
     }

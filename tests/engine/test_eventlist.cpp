@@ -41,7 +41,8 @@ struct Timeline {
 
     EventList& list;
     MessageTimeline map;
-    NoteSourceTable notes;
+    CPageMapping pages{NoteSourceTable::MappedBytes()};
+    NoteSourceTable notes{pages};
 };
 
 bool IsZero(const MidiEvent& e) {

@@ -40,7 +40,8 @@ std::vector<Span> SpansOf(const ErrorList& list) {
 // The free list hands out untouched records in storage order first, then released records in
 // the order they were released; release-all restores storage order.
 TEST(RecordPool, AcquiresInFreeListOrderAndReleasesAllInStorageOrder) {
-    CRecordPool<Slot, 4> pool;
+    CPageMapping pages(CRecordPool<Slot, 4>::MappedBytes());
+    CRecordPool<Slot, 4> pool(pages);
     Slot* r0 = pool.Acquire();
     Slot* r1 = pool.Acquire();
     ASSERT_NE(r0, nullptr);
@@ -73,7 +74,8 @@ TEST(RecordPool, AcquiresInFreeListOrderAndReleasesAllInStorageOrder) {
 }
 
 TEST(RecordPool, BuildsRecordsWithTheirOwnConstructorWhenHandedOutAndReleased) {
-    CRecordPool<BuiltSlot, 2> pool;
+    CPageMapping pages(CRecordPool<BuiltSlot, 2>::MappedBytes());
+    CRecordPool<BuiltSlot, 2> pool(pages);
     BuiltSlot* a = pool.Acquire();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->value, 9);
@@ -94,7 +96,8 @@ TEST(RecordPool, BuildsRecordsWithTheirOwnConstructorWhenHandedOutAndReleased) {
 
 // A record that is not in use cannot enter the free list, so no record is ever handed out twice.
 TEST(RecordPool, IgnoresReleasesOfRecordsNotInUse) {
-    CRecordPool<Slot, 3> pool;
+    CPageMapping pages(CRecordPool<Slot, 3>::MappedBytes());
+    CRecordPool<Slot, 3> pool(pages);
     Slot* a = pool.Acquire();
     Slot* b = pool.Acquire();
     pool.Release(a);
@@ -115,6 +118,31 @@ TEST(RecordPool, IgnoresReleasesOfRecordsNotInUse) {
     pool.Release(a); // stale pointer from before the release-all
     EXPECT_EQ(pool.InUse(), 0u);
     EXPECT_EQ(pool.Acquire(), a);
+}
+
+// Pools side by side in one mapping: each refuses past its own capacity, its released records
+// stay its own, and a mapping without room for another pool refuses it.
+TEST(RecordPool, PoolsSharingAMappingKeepToTheirOwnRecords) {
+    using Pool = CRecordPool<Slot, 3>;
+    CPageMapping pages(2 * Pool::MappedBytes());
+    Pool first(pages);
+    Pool second(pages);
+    std::vector<Slot*> taken;
+    for (Slot* r = first.Acquire(); r != nullptr; r = first.Acquire())
+        taken.push_back(r);
+    ASSERT_EQ(taken.size(), 3u);
+    Slot* other = second.Acquire();
+    ASSERT_NE(other, nullptr);
+    for (Slot* r : taken)
+        EXPECT_NE(r, other);
+    EXPECT_FALSE(first.Owns(other));
+    first.Release(other);
+    EXPECT_EQ(first.Acquire(), nullptr) << "a record of the other pool does not enter the free list";
+    second.Release(other);
+    EXPECT_EQ(second.InUse(), 0u);
+    first.Release(taken[1]);
+    EXPECT_EQ(first.Acquire(), taken[1]);
+    EXPECT_THROW(Pool third(pages), std::bad_alloc);
 }
 
 TEST(PartInput, ClearAndCopyScoreText) {
