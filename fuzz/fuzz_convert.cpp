@@ -42,6 +42,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     if (events.count < kEventCapacity && !IsEndRecord(events[events.count - 1]))
         __builtin_trap();
+    // Each note names its own note-on record, in order, and a note-off record of the same key
+    // (or none, and then ends where it starts).
+    std::uint32_t previousOn = 0;
+    for (const NoteSource& note : converter->GetNoteSources()) {
+        if (note.onEvent >= events.count || note.onEvent < previousOn || note.End() > length)
+            __builtin_trap();
+        const MidiMessage& on = events[note.onEvent].message;
+        if (on.status != 0x90)
+            __builtin_trap();
+        previousOn = note.onEvent + 1;
+        if (note.offEvent == kNoEvent) {
+            if (note.offMs != note.onMs)
+                __builtin_trap();
+        } else if (note.offEvent >= events.count || events[note.offEvent].message.status != 0x80 ||
+                   events[note.offEvent].message.data1 != on.data1) {
+            __builtin_trap();
+        }
+    }
     return 0;
 }
 

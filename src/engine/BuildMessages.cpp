@@ -1,4 +1,4 @@
-// Message building: the merged item timeline in, channel messages at microsecond times out.
+// Message building: the two blocks' item timelines in, channel messages at microsecond times out.
 #include "engine/BuildMessages.h"
 
 #include <algorithm>
@@ -24,7 +24,8 @@ struct Tempi {
 
 } // namespace
 
-ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, ConversionRecords& records) {
+ConvResult BuildMessages(const ItemTimeline (&blocks)[2], MessageTimeline& messages,
+                         ConversionRecords& records) {
     ConvResult result = CONV_OK;
     Tempi tempi;
     // Where each block starts in the part's text, for the notes' source bytes.
@@ -32,43 +33,44 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
     for (const auto& [blockId, track] : records.tracks)
         if (track != nullptr && blockId < 2)
             blockStart[blockId] = track->startOffset;
-    // One control message at a time; a full message pool fails the conversion.
+    // The message pool counts the messages: each takes one of its records, and a full pool fails
+    // the conversion.
     const auto addMessage = [&](std::uint32_t time, const MidiMessage& message) {
-        MidiMessage* m = records.messagePool.Acquire();
-        if (m == nullptr) {
+        if (records.messagePool.Acquire() == nullptr) {
             result |= CONV_FAILED;
             return;
         }
-        *m = message;
-        messages.emplace(time, m);
+        messages.Add(time, message);
     };
-    // The items come in time order, so every message lands at the end of the timeline or just
-    // before the few note-offs still to come: it is appended, or moves only those.
-    for (const auto& [time, item] : merged) {
+    // The blocks' items in time order, block 0's first at equal times, so every message but a
+    // note-off goes behind the last record; the note-offs wait until their time comes.
+    auto next0 = blocks[0].begin();
+    auto next1 = blocks[1].begin();
+    while (next0 != blocks[0].end() || next1 != blocks[1].end()) {
+        const bool fromBlock0 =
+            next1 == blocks[1].end() || (next0 != blocks[0].end() && next0->first <= next1->first);
+        const auto& [time, item] = fromBlock0 ? *next0++ : *next1++;
         if (item == nullptr) {
             result |= CONV_FAILED;
             continue;
         }
         switch (item->kind) {
         case ITEM_NOTE: {
-            MidiMessage* on = records.messagePool.Acquire();
-            MidiMessage* off = on ? records.messagePool.Acquire() : nullptr;
-            if (on == nullptr || off == nullptr) {
+            const bool on = records.messagePool.Acquire() != nullptr;
+            if (!on || records.messagePool.Acquire() == nullptr) {
                 result |= CONV_FAILED;
                 break;
             }
             const auto note = static_cast<std::uint8_t>(MidiNoteNumber(*item));
             const auto velocity = static_cast<std::uint8_t>(std::clamp<unsigned>(item->velocity, 1, 127));
-            *on = MidiMessage{0x90, note, velocity, 0};
-            *off = MidiMessage{0x80, note, 0, 0};
-            messages.emplace(time, on);
+            const std::uint32_t built = records.notes.AddBuilt(
+                blockStart[item->blockId == 1 ? 1 : 0] + item->sourceOffset, item->sourceLength);
+            messages.Add(time, MidiMessage{0x90, note, velocity, 0});
             // Truncated, with no carried fraction: the note-off may fall up to a microsecond early.
             const double duration = static_cast<double>(item->lengthTicks) * 125000.0 /
                                     static_cast<double>(tempi.Of(item->blockId));
-            messages.emplace(time + static_cast<std::uint32_t>(duration), off);
-            records.notes.AddBuilt(blockStart[item->blockId == 1 ? 1 : 0] + item->sourceOffset,
-                                   item->sourceLength, records.messagePool.IndexOf(on),
-                                   records.messagePool.IndexOf(off));
+            messages.AddAhead(time + static_cast<std::uint32_t>(duration), MidiMessage{0x80, note, 0, 0},
+                              built);
             break;
         }
         case ITEM_TEMPO:
@@ -87,6 +89,7 @@ ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, 
             break;
         }
     }
+    messages.Finish();
     return result;
 }
 

@@ -1,8 +1,9 @@
-// Message building: the merged item timeline in, channel messages at microsecond times out.
+// Message building: the two blocks' item timelines in, channel messages at microsecond times out.
 #pragma once
 
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
+#include "engine/MessageTimeline.h"
 
 #include <cstdint>
 
@@ -14,7 +15,10 @@ std::int32_t ClampedNoteId(const MusicItem& item);
 // into 12..119.
 std::int32_t MidiNoteNumber(const MusicItem& item);
 
-// Note-on/off, expression and program-change messages from the merged timeline.
-ConvResult BuildMessages(const ItemTimeline& merged, MessageTimeline& messages, ConversionRecords& records);
+// Note-on/off, expression and program-change messages from the items of both blocks in time order
+// (block 0's first at equal times), each note entered in the note table; the timeline is finished
+// when it returns. An entry without an item is passed over and fails the conversion.
+ConvResult BuildMessages(const ItemTimeline (&blocks)[2], MessageTimeline& messages,
+                         ConversionRecords& records);
 
 } // namespace zezi

@@ -9,23 +9,9 @@
 #include "engine/TieJoin.h"
 #include "engine/Tokenizer.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace zezi {
-
-namespace {
-
-// Copies a block's timeline into `merged`, each entry behind the entries of equal time, in one
-// pass; entries without an item are not copied.
-ConvResult MergeBlock(const ItemTimeline& items, ItemTimeline& merged) {
-    const bool complete =
-        std::none_of(items.begin(), items.end(), [](const auto& entry) { return entry.second == nullptr; });
-    merged.MergeBehind(items, [](const auto& entry) { return entry.second != nullptr; });
-    return complete ? CONV_OK : CONV_FAILED;
-}
-
-} // namespace
 
 CScoreConverter::CScoreConverter() {
     Reset();
@@ -70,14 +56,12 @@ ConvResult CScoreConverter::Convert() {
         result |= JoinTies(&items, records_);
         if (IsDrumSet(input_.instrument))
             result |= CheckDrumRange(items, input_.instrument, records_);
-        // Block 0 goes in first, so at equal times its items come before those of block 1.
-        result |= MergeBlock(items, records_.merged);
     }
 
-    result |= BuildMessages(records_.merged, records_.messages, records_);
-    result |= WriteEvents(records_.messages, events);
-    result |= OrderNoteOffs(&events);
-    IndexNoteSources(records_, events, records_.noteScratch, records_.notes);
+    // The messages are built in the event list's unused records and written there in place.
+    records_.messages.Open(events);
+    result |= BuildMessages(records_.items, records_.messages, records_);
+    result |= WriteEvents(records_.messages, events, records_.notes);
     return result;
 }
 

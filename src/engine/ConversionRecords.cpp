@@ -21,9 +21,8 @@ std::size_t ConversionRecords::MappedBytes() {
     return decltype(itemPool)::MappedBytes() + decltype(trackPool)::MappedBytes() +
            decltype(tokenPool)::MappedBytes() + CPageMapping::ArrayBytes<char>(TextStore::kCapacity) +
            decltype(messagePool)::MappedBytes() + TrackMap::MappedBytes(kTrackCapacity) +
-           2 * TokenMap::MappedBytes(kTokenCapacity) + 3 * ItemTimeline::MappedBytes(kItemCapacity) +
-           MessageTimeline::MappedBytes(kMessageCapacity) + NoteSourceTable::MappedBytes() +
-           NoteIndexScratch::MappedBytes() + EventList::MappedBytes();
+           2 * TokenMap::MappedBytes(kTokenCapacity) + 2 * ItemTimeline::MappedBytes(kItemCapacity) +
+           MessageTimeline::MappedBytes() + NoteSourceTable::MappedBytes() + EventList::MappedBytes();
 }
 
 void ConversionRecords::AddError(std::uint32_t start, std::uint32_t length, std::uint32_t code) {
@@ -98,8 +97,7 @@ void ConversionRecords::Clear() {
         map.clear();
     for (auto& timeline : items)
         timeline.clear();
-    merged.clear();
-    messages.clear();
+    messages.Clear();
     notes.Clear();
     events.Clear();
     itemPool.ReleaseAll();

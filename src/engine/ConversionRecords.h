@@ -3,6 +3,7 @@
 
 #include "engine/ErrorList.h"
 #include "engine/EventList.h"
+#include "engine/MessageTimeline.h"
 #include "engine/NoteSources.h"
 #include "engine/PageMapping.h"
 #include "engine/RecordPool.h"
@@ -48,10 +49,8 @@ struct ConversionRecords {
     TrackMap tracks{pages, kTrackCapacity};
     TokenMap tokens[2]{{pages, kTokenCapacity}, {pages, kTokenCapacity}};  // per block id
     ItemTimeline items[2]{{pages, kItemCapacity}, {pages, kItemCapacity}}; // per block id
-    ItemTimeline merged{pages, kItemCapacity};
-    MessageTimeline messages{pages, kMessageCapacity};
+    MessageTimeline messages{pages};
     NoteSourceTable notes{pages}; // one per note, in the order the messages were built
-    NoteIndexScratch noteScratch{pages};
     EventList events{pages};
 
     ErrorList errors;

@@ -1,10 +1,14 @@
-// Event list: the message timeline (microseconds) in, channel messages with millisecond deltas out.
+// Event list: the message timeline (microseconds) in; channel messages with millisecond deltas and each
+// note's records out.
 #include "engine/EventList.h"
 
 #include "engine/Instruments.h"
+#include "engine/MessageTimeline.h"
+#include "engine/NoteSources.h"
 
+#include <algorithm>
 #include <cstring>
-#include <utility>
+#include <vector>
 
 namespace zezi {
 
@@ -52,23 +56,35 @@ ConvResult BeginEventList(const PartInput& input, EventList& events) {
     return CONV_OK;
 }
 
-ConvResult WriteEvents(const MessageTimeline& messages, EventList& events) {
-    ConvResult result = CONV_OK;
+// The dropped fractions of a millisecond are carried in single precision on purpose, so the
+// carried milliseconds fall where they always have. Within one moment (a record with a nonzero
+// delta and the zero-delta records behind it) the note-offs are sent before the note-ons they
+// follow: each note-off goes in front of the note-ons directly before it, whose messages move up
+// one record while the deltas stay; any other message is a wall that no note-off passes. Written
+// records are moved only among themselves, so this works in place over the timeline's records.
+ConvResult WriteEvents(MessageTimeline& messages, EventList& events, NoteSourceTable& table) {
+    messages.Finish();
+    // Through locals: the message stores could otherwise be taken to change any of the containers.
+    const MidiEvent* timed = messages.Records();
+    const std::uint32_t* noteOfRecord = messages.NotesOfRecords();
+    NoteSourceTable::Notes& notes = table.notes_;
+    NoteSource* note = notes.data();
+    const std::size_t noteCount = notes.size();
+    MidiEvent* out = events.Unused();
+    const std::size_t written = std::min(messages.size(), events.UnusedCount());
+    const auto first = static_cast<std::uint32_t>(events.count);
+    std::uint32_t ms = 0;
+    for (std::uint32_t i = 0; i < first; ++i)
+        ms += events[i].delta;
+
     std::uint32_t previous = 0;
-    // The dropped fractions of a millisecond; single precision on purpose, so the carried
-    // milliseconds fall where they always have.
     float carry = 0.0f;
     const float perMicrosecond = 0.001f;
-    // Written through locals, so the count is not read back from the list after every record;
-    // records beyond the capacity are dropped as Append drops them.
-    MidiEvent* unused = events.Unused();
-    const std::size_t room = events.UnusedCount();
-    std::size_t written = 0;
-    for (const auto& [time, message] : messages) {
-        if (message == nullptr) {
-            result |= CONV_FAILED;
-            continue;
-        }
+    std::size_t onRun = 0; // note-ons directly behind the last wall of the moment
+    std::size_t ons = 0;   // note-ons so far; the k-th is the k-th note's, while there are notes
+    for (std::size_t i = 0; i < written; ++i) {
+        const std::uint32_t time = timed[i].delta;
+        const MidiMessage message = timed[i].message;
         const std::uint32_t d = time - previous;
         std::uint32_t delta = d / 1000;
         carry += static_cast<float>(d) * perMicrosecond - static_cast<float>(delta);
@@ -76,51 +92,44 @@ ConvResult WriteEvents(const MessageTimeline& messages, EventList& events) {
             delta += 1;
             carry -= 1.0f;
         }
-        if (written < room) {
-            unused[written].delta = delta;
-            unused[written].message = *message;
-            ++written;
-        }
         previous = time;
+        ms += delta;
+        out[i].delta = delta;
+        if (delta != 0)
+            onRun = 0;
+        if (IsNoteOn(message)) {
+            ++onRun;
+            out[i].message = message;
+            if (ons < noteCount) {
+                note[ons].onEvent = first + static_cast<std::uint32_t>(i);
+                note[ons].onMs = ms;
+                if (note[ons].offEvent == kNoEvent)
+                    note[ons].offMs = ms; // until its note-off is written, if it ever is
+            }
+            ++ons;
+        } else if (IsNoteOff(message)) {
+            const std::uint32_t noteOf = noteOfRecord[i];
+            const std::size_t at = i - onRun;
+            if (onRun != 0) {
+                for (std::size_t k = i; k > at; --k)
+                    out[k].message = out[k - 1].message;
+                for (std::size_t k = ons - onRun; k < std::min(ons, noteCount); ++k)
+                    ++note[k].onEvent;
+            }
+            out[at].message = message;
+            if (noteOf < noteCount) {
+                note[noteOf].offEvent = first + static_cast<std::uint32_t>(at);
+                note[noteOf].offMs = ms;
+            }
+        } else {
+            onRun = 0;
+            out[i].message = message;
+        }
     }
+    // The notes whose note-on did not fit are the last ones.
+    notes.resize(std::min(ons, noteCount));
     events.Commit(written);
     events.Append(0, kEndMessage);
-    return result;
-}
-
-// Within one moment (a record with a nonzero delta and the zero-delta records behind it) every
-// note-off that directly follows a note-on is moved in front of it, until none is left; any
-// other message stays where it is and no note-off passes it. Stepping back one record after an
-// exchange reaches the same arrangement as restarting at the moment's first record, since each
-// exchange only affects its neighbours.
-ConvResult OrderNoteOffs(EventList* events) {
-    if (events == nullptr)
-        return CONV_FAILED;
-    EventList& list = *events;
-    bool inRun = false;
-    std::size_t runStart = 0;
-    std::size_t i = 1;
-    while (i < list.count) {
-        if (IsEndRecord(list[i]))
-            break;
-        if (list[i].delta != 0) {
-            inRun = false;
-            runStart = 0;
-            ++i;
-            continue;
-        }
-        if (!inRun) {
-            inRun = true;
-            runStart = i;
-        }
-        if (IsNoteOff(list[i].message) && IsNoteOn(list[i - 1].message)) {
-            std::swap(list[i].message, list[i - 1].message);
-            if (i > runStart)
-                --i;
-            continue;
-        }
-        ++i;
-    }
     return CONV_OK;
 }
 

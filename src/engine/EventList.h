@@ -1,4 +1,4 @@
-// Message timeline in; channel-0 MIDI events with millisecond deltas and an end record out (three stages).
+// Message timeline in; channel-0 MIDI events with millisecond deltas and an end record out.
 #pragma once
 
 #include "engine/ConvResult.h"
@@ -56,9 +56,12 @@ struct PartInput;
 
 // Opening expression 100 and program change for the part's instrument.
 ConvResult BeginEventList(const PartInput& input, EventList& events);
-// The message timeline as millisecond deltas, then the end record.
-ConvResult WriteEvents(const MessageTimeline& messages, EventList& events);
-// At equal times a note-off that directly follows a note-on moves in front of it.
-ConvResult OrderNoteOffs(EventList* events);
+class MessageTimeline;
+class NoteSourceTable;
+
+// The finished timeline (opened on this list) as millisecond deltas, at equal times each note-off
+// in front of the note-ons it follows, then the end record. The table's notes, as BuildMessages
+// entered them, get their records and times; the notes whose note-on did not fit are removed.
+ConvResult WriteEvents(MessageTimeline& messages, EventList& events, NoteSourceTable& table);
 
 } // namespace zezi

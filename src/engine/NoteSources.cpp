@@ -1,23 +1,10 @@
-// Note side table: the notes' messages and the finished event list in; source bytes, record indices and times
-// per note out.
+// Note side table: each sounding note's source bytes in; the note with its event records and times out, by
+// record or by place in the text.
 #include "engine/NoteSources.h"
-
-#include "engine/ConversionRecords.h"
 
 #include <algorithm>
 
 namespace zezi {
-
-namespace {
-
-bool IsNoteOnMessage(const MidiMessage& m) {
-    return (m.status & 0xF0) == 0x90;
-}
-bool IsNoteOffMessage(const MidiMessage& m) {
-    return (m.status & 0xF0) == 0x80;
-}
-
-} // namespace
 
 const NoteSource* NoteSourceTable::OfEvent(std::uint32_t onEvent) const {
     const auto found =
@@ -40,54 +27,12 @@ const NoteSource* NoteSourceTable::AtOrAfter(std::uint32_t pos) const {
     return under != nullptr ? under : after;
 }
 
-void NoteSourceTable::AddBuilt(std::uint32_t start, std::uint32_t length, std::size_t onRecord,
-                               std::size_t offRecord) {
+std::uint32_t NoteSourceTable::AddBuilt(std::uint32_t start, std::uint32_t length) {
     NoteSource note;
     note.start = start;
     note.length = length;
-    note.onEvent = static_cast<std::uint32_t>(onRecord);
-    note.offEvent = static_cast<std::uint32_t>(offRecord);
     notes_.push_back(note);
-}
-
-void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteIndexScratch& scratch,
-                      NoteSourceTable& table) {
-    NoteSourceTable::Notes& notes = table.notes_;
-    if (notes.empty())
-        return;
-    // BuildMessages left each note's message records in its event fields.
-    const std::size_t noteCount = notes.size();
-    for (std::size_t k = 0; k < noteCount; ++k) {
-        scratch.noteOfMessage[notes[k].offEvent] = static_cast<std::uint32_t>(k);
-        notes[k].onEvent = kNoEvent;
-        notes[k].offEvent = kNoEvent;
-    }
-    std::size_t offs = 0;
-    for (const auto& [time, message] : records.messages)
-        if (message != nullptr && IsNoteOffMessage(*message))
-            scratch.noteOfOff[offs++] = scratch.noteOfMessage[records.messagePool.IndexOf(message)];
-
-    std::uint32_t time = 0;
-    std::size_t ons = 0;
-    offs = 0;
-    for (std::uint32_t i = 0; i < events.count && !IsEndRecord(events[i]); ++i) {
-        time += events[i].delta;
-        if (IsNoteOnMessage(events[i].message) && ons < noteCount) {
-            notes[ons].onEvent = i;
-            notes[ons].onMs = time;
-            ++ons;
-        } else if (IsNoteOffMessage(events[i].message) && offs < noteCount) {
-            NoteSource& note = notes[scratch.noteOfOff[offs++]];
-            note.offEvent = i;
-            note.offMs = time;
-        }
-    }
-    // The notes whose note-on the full list dropped are the last ones; a kept note whose note-off
-    // was dropped ends where it starts.
-    notes.resize(ons);
-    for (NoteSource& note : notes)
-        if (note.offEvent == kNoEvent)
-            note.offMs = note.onMs;
+    return static_cast<std::uint32_t>(notes_.size() - 1);
 }
 
 } // namespace zezi

@@ -1,5 +1,5 @@
-// The notes' messages, the timeline and the finished event list in; each sounding note's source bytes, event
-// records and times out.
+// Each sounding note's source bytes, as the messages are built, in; the note with its event records and times
+// out, by record or by place in the text.
 #pragma once
 
 #include "engine/EventList.h"
@@ -13,8 +13,7 @@
 
 namespace zezi {
 
-struct ConversionRecords;
-struct NoteIndexScratch;
+class MessageTimeline;
 
 inline constexpr std::uint32_t kNoEvent = 0xFFFFFFFF;
 
@@ -56,40 +55,13 @@ public:
     // text starts first behind it; nullptr when there is neither.
     const NoteSource* AtOrAfter(std::uint32_t pos) const;
 
-    // While the messages are built: a note whose note-on and note-off are the message pool's
-    // records onRecord and offRecord; IndexNoteSources turns them into event records.
-    void AddBuilt(std::uint32_t start, std::uint32_t length, std::size_t onRecord, std::size_t offRecord);
+    // While the messages are built: a note with its source bytes, notes in the order of their
+    // note-ons; WriteEvents gives it its records and times. Returns its place in the table.
+    std::uint32_t AddBuilt(std::uint32_t start, std::uint32_t length);
 
 private:
-    friend void IndexNoteSources(const ConversionRecords& records, const EventList& events,
-                                 NoteIndexScratch& scratch, NoteSourceTable& table);
+    friend ConvResult WriteEvents(MessageTimeline& messages, EventList& events, NoteSourceTable& table);
     Notes notes_;
 };
-
-// Working arrays of IndexNoteSources, kept by the converter from one conversion to the next and
-// taken from its mapping: each run reads only the entries it has just written, so an unused
-// converter's untouched pages stay unbacked.
-struct NoteIndexScratch {
-    explicit NoteIndexScratch(CPageMapping& pages)
-        : noteOfMessage(pages.Take<std::uint32_t>(kMessageCapacity)),
-          noteOfOff(pages.Take<std::uint32_t>(kMessageCapacity)) {}
-    static constexpr std::size_t MappedBytes() {
-        return 2 * CPageMapping::ArrayBytes<std::uint32_t>(kMessageCapacity);
-    }
-
-    // The note whose note-off a message record is, by the record's place in the message pool.
-    std::uint32_t* const noteOfMessage;
-    // The note of each note-off of the timeline, in timeline order.
-    std::uint32_t* const noteOfOff;
-};
-
-// Last stage of a conversion: the table's notes, as BuildMessages entered them, get the records
-// their messages became, and their times; notes whose note-on the full list dropped are removed.
-// Within a moment OrderNoteOffs moves note-offs only past note-ons, so the k-th note-on (note-off)
-// of the timeline is the k-th note-on (note-off) record of the list. Notes enter the timeline in
-// time order, each behind the messages of equal time, so the k-th note-on of the timeline is that
-// of the k-th note built.
-void IndexNoteSources(const ConversionRecords& records, const EventList& events, NoteIndexScratch& scratch,
-                      NoteSourceTable& table);
 
 } // namespace zezi

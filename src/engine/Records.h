@@ -161,6 +161,5 @@ struct ErrorSpan {
 using TrackMap = CSortedMap<std::uint16_t, TrackText*, true>;
 using TokenMap = CSortedMap<std::uint32_t, TokenRecord*, true>;
 using ItemTimeline = CSortedMap<std::uint32_t, MusicItem*, false>; // microseconds -> item
-using MessageTimeline = CSortedMap<std::uint32_t, MidiMessage*, false>;
 
 } // namespace zezi

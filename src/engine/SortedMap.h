@@ -59,27 +59,6 @@ public:
     }
     iterator insert(const value_type& entry) { return emplace(entry.first, entry.second); }
 
-    // Enters the entries of `other` that `keep` accepts, in their order, each behind the entries
-    // with an equal key, exactly as entering them one by one would; in one pass from the back.
-    template <typename Keep> void MergeBehind(const CSortedMap& other, Keep keep) {
-        static_assert(!kUnique, "a map would have to drop repeated keys");
-        const std::size_t mine = entries_.size();
-        entries_.resize(mine + static_cast<std::size_t>(std::count_if(other.begin(), other.end(), keep)));
-        iterator out = end();
-        iterator ours = begin() + static_cast<std::ptrdiff_t>(mine);
-        for (const_iterator theirs = other.end(); theirs != other.begin();) {
-            const value_type& entry = *std::prev(theirs);
-            if (!keep(entry)) {
-                --theirs;
-            } else if (ours != begin() && entry.first < std::prev(ours)->first) {
-                *--out = *--ours;
-            } else {
-                *--out = entry; // at equal keys the new entry stays behind ours
-                --theirs;
-            }
-        }
-    }
-
     iterator erase(const_iterator position) { return entries_.erase(position); }
     iterator erase(const_iterator first, const_iterator last) { return entries_.erase(first, last); }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 namespace zezi {
 
@@ -30,6 +29,13 @@ void CoverSource(MusicItem& head, const MusicItem& member) {
     head.sourceLength = static_cast<std::uint16_t>(end - start);
 }
 
+// Put in the place of an absorbed member, which is passed over from then on as if it were gone
+// and dropped as the pass goes by; never handed out by a pool, so no item is taken for it.
+MusicItem* AbsorbedMark() {
+    static MusicItem mark;
+    return &mark;
+}
+
 } // namespace
 
 ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
@@ -38,14 +44,18 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
     ConvResult result = CONV_OK;
     const auto entry = items->begin();
     const std::size_t count = items->size();
-    // Absorbed members are marked, passed over from then on as if they were gone, and dropped in
-    // one pass at the end: erasing each at once would move the rest of the timeline every time.
-    // Plain bools rather than std::vector<bool>, whose bit access costs more than the rest.
-    const std::unique_ptr<bool[]> absorbed(new bool[count]());
+    MusicItem* const absorbed = AbsorbedMark();
+    // One pass: the entries kept move up over the absorbed ones behind them, so the rest of the
+    // timeline is moved once in all rather than at every erasure. Members lie behind their head,
+    // where the pass has not yet moved anything.
+    std::size_t kept = 0;
     for (std::size_t at = 0; at < count; ++at) {
-        if (absorbed[at])
-            continue;
         MusicItem* head = entry[at].second;
+        if (head == absorbed)
+            continue;
+        if (kept != at)
+            entry[kept] = entry[at];
+        ++kept;
         if (head == nullptr) {
             result |= CONV_FAILED;
             continue;
@@ -60,10 +70,10 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
         int looked = 0;
         for (std::size_t next = at + 1; next < count && looked < kPartnerWindow && chain < kMaxChain;
              ++next) {
-            if (absorbed[next])
+            MusicItem* candidate = entry[next].second;
+            if (candidate == absorbed)
                 continue;
             ++looked;
-            MusicItem* candidate = entry[next].second;
             if (!IsPartner(candidate, *last))
                 continue;
             followers[chain - 1] = next;
@@ -84,15 +94,10 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
         head->lengthTicks = std::clamp(length, kMinJoinedTicks, kMaxJoinedTicks);
         for (int k = 0; k < chain - 1; ++k) {
             records.itemPool.Release(entry[followers[k]].second);
-            absorbed[followers[k]] = true;
+            entry[followers[k]].second = absorbed;
         }
     }
-
-    auto kept = items->begin();
-    for (std::size_t at = 0; at < count; ++at)
-        if (!absorbed[at])
-            *kept++ = entry[at];
-    items->erase(kept, items->end());
+    items->erase(entry + static_cast<std::ptrdiff_t>(kept), items->end());
     return result;
 }
 

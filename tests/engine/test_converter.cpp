@@ -79,7 +79,7 @@ TEST_F(Converter, EmptyTextGivesTheOpeningEventsAndTheEndRecord) {
     EXPECT_EQ(span.start + span.end + span.code, 0u);
 }
 
-// Block 0 goes into the merged timeline first, so at equal times its notes sound first.
+// Block 0's items are taken first at equal times, so its notes sound first.
 TEST_F(Converter, RunsTheStagesOverEveryBlockInOrder) {
     const Outcome out = Convert("{C}{E}");
     EXPECT_EQ(out.result, CONV_OK);

@@ -1,11 +1,13 @@
-// Event list stages: opening events, timed messages and event lists in; records, deltas and order checked.
+// Event list stages: opening events and timed messages in; records, deltas, order and the notes' records
+// checked.
 #include "engine/EventList.h"
 
+#include "engine/MessageTimeline.h"
+#include "engine/NoteSources.h"
 #include "engine/Records.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <random>
 #include <vector>
 
@@ -26,14 +28,21 @@ constexpr MidiMessage Program(std::uint8_t program) {
     return MidiMessage{0xC0, program, 0, 0};
 }
 
-// A message timeline whose messages live in the fixture rather than in a pool.
+// A message timeline in the unused records of a list, written into that list.
 struct Timeline {
-    std::deque<MidiMessage> storage;
-    MessageTimeline map;
-    void Add(std::uint32_t time, MidiMessage m) {
-        storage.push_back(m);
-        map.emplace(time, &storage.back());
+    explicit Timeline(EventList& target) : list(target) { map.Open(target); }
+    void Add(std::uint32_t time, MidiMessage m, std::uint32_t note = kNoNote) {
+        if ((m.status & 0xF0) == 0x80)
+            map.AddAhead(time, m, note);
+        else
+            map.Add(time, m);
     }
+    ConvResult Write() { return WriteEvents(map, list, notes); }
+
+    EventList& list;
+    MessageTimeline map;
+    CPageMapping pages{NoteSourceTable::MappedBytes()};
+    NoteSourceTable notes{pages};
 };
 
 bool IsZero(const MidiEvent& e) {
@@ -86,8 +95,8 @@ TEST(EventList, EmptyPartIsTwoOpeningRecordsAndTheEnd) {
     input.instrument = 0;
     EventList list;
     BeginEventList(input, list);
-    Timeline none;
-    EXPECT_EQ(WriteEvents(none.map, list), CONV_OK);
+    Timeline none(list);
+    EXPECT_EQ(none.Write(), CONV_OK);
     ASSERT_EQ(list.count, 3);
     EXPECT_TRUE(IsEndRecord(list[2]));
     EXPECT_EQ(list[2].delta, 0u);
@@ -108,11 +117,11 @@ TEST(EventList, DeltasCarryTheDroppedFractionsOfAMillisecond) {
         {"500,000 us is 500 ms", {0, 500000}, {0, 500}},
     };
     for (const Case& c : cases) {
-        Timeline timeline;
+        EventList list;
+        Timeline timeline(list);
         for (std::uint32_t t : c.times)
             timeline.Add(t, On(60));
-        EventList list;
-        EXPECT_EQ(WriteEvents(timeline.map, list), CONV_OK);
+        EXPECT_EQ(timeline.Write(), CONV_OK);
         ASSERT_EQ(list.count, c.deltas.size() + 1) << c.name;
         for (std::size_t i = 0; i < c.deltas.size(); ++i)
             EXPECT_EQ(list[i].delta, c.deltas[i]) << c.name << " record " << i;
@@ -120,32 +129,19 @@ TEST(EventList, DeltasCarryTheDroppedFractionsOfAMillisecond) {
     }
 }
 
-TEST(EventList, EntryWithoutMessageIsSkippedAndFails) {
-    Timeline timeline;
-    timeline.Add(2000, On(60));
-    timeline.map.emplace(5000, nullptr);
-    timeline.Add(7000, Off(60));
-    EventList list;
-    EXPECT_EQ(WriteEvents(timeline.map, list), CONV_FAILED);
-    ASSERT_EQ(list.count, 3);
-    EXPECT_EQ(list[0].delta, 2u);
-    EXPECT_EQ(list[1].delta, 5u); // from 2,000 us: the skipped entry does not move the previous time
-    EXPECT_EQ(list[1].message, Off(60));
-    EXPECT_TRUE(IsEndRecord(list[2]));
-}
-
 TEST(EventList, FullListHasNoEndRecord) {
-    Timeline timeline;
-    for (std::uint32_t i = 0; i < kEventCapacity + 100; ++i)
-        timeline.Add(i * 1000, On(60));
+    // The earliest messages fill the list; the later ones and the end record are dropped.
     EventList list;
     BeginEventList(PartInput{}, list);
-    EXPECT_EQ(WriteEvents(timeline.map, list), CONV_OK);
+    Timeline timeline(list);
+    for (std::uint32_t i = 0; i < kEventCapacity + 100; ++i)
+        timeline.Add(i * 1000, i % 2 == 0 ? On(60) : Off(60));
+    EXPECT_EQ(timeline.Write(), CONV_OK);
     EXPECT_EQ(list.count, kEventCapacity);
     for (std::size_t i = 0; i < kEventCapacity; ++i)
         ASSERT_FALSE(IsEndRecord(list[i])) << i;
-    // A reader stops at the capacity; ordering must not walk past it either.
-    EXPECT_EQ(OrderNoteOffs(&list), CONV_OK);
+    EXPECT_EQ(list[kEventCapacity - 1].message, Off(60));
+    EXPECT_EQ(list[kEventCapacity - 1].delta, 1u);
 }
 
 namespace {
@@ -155,10 +151,16 @@ struct Record {
     MidiMessage message;
 };
 
-EventList MakeList(const std::vector<Record>& records) {
+// The records as a timeline of whole milliseconds, written into a list.
+EventList WrittenList(const std::vector<Record>& records) {
     EventList list;
-    for (const Record& r : records)
-        list.Append(r.delta, r.message);
+    Timeline timeline(list);
+    std::uint32_t time = 0;
+    for (const Record& r : records) {
+        time += r.delta * 1000;
+        timeline.Add(time, r.message);
+    }
+    timeline.Write();
     return list;
 }
 
@@ -167,7 +169,7 @@ EventList MakeList(const std::vector<Record>& records) {
 TEST(EventList, NoteOffsMoveInFrontOfNoteOnsAtTheSameMoment) {
     // Within one moment (a record with a nonzero delta and the zero-delta records behind it) a
     // note-off directly behind a note-on moves in front of it; only messages move, deltas stay;
-    // other messages are walls; nothing behind the end record moves.
+    // other messages are walls.
     struct Case {
         const char* name;
         std::vector<Record> before;
@@ -189,9 +191,6 @@ TEST(EventList, NoteOffsMoveInFrontOfNoteOnsAtTheSameMoment) {
         {"the first record takes part like any other opener",
          {{0, On(1)}, {0, Off(2)}, {0, On(3)}, {0, Off(4)}},
          {Off(2), Off(4), On(1), On(3)}},
-        {"nothing behind the end record moves",
-         {{0, Expression(100)}, {4, On(1)}, {0, kEndMessage}, {0, Off(1)}},
-         {Expression(100), On(1), kEndMessage, Off(1)}},
         {"walls split a moment into parts that are ordered on their own",
          {{0, Expression(100)}, {3, On(1)}, {0, Off(2)}, {0, Program(5)}, {0, On(3)}, {0, Off(4)}},
          {Expression(100), Off(2), On(1), Program(5), Off(4), On(3)}},
@@ -211,20 +210,16 @@ TEST(EventList, NoteOffsMoveInFrontOfNoteOnsAtTheSameMoment) {
           {1, Off(6)},
           {0, On(7)}},
          {Expression(100), Off(2), On(1), Off(5), On(3), On(4), Off(6), On(7)}},
-        {"the end record stops the walk inside a moment",
-         {{0, Expression(100)}, {4, On(1)}, {0, Off(2)}, {0, kEndMessage}, {0, On(3)}, {0, Off(4)}},
-         {Expression(100), Off(2), On(1), kEndMessage, On(3), Off(4)}},
     };
     for (const Case& c : cases) {
-        EventList list = MakeList(c.before);
-        EXPECT_EQ(OrderNoteOffs(&list), CONV_OK);
-        ASSERT_EQ(list.count, c.after.size());
+        const EventList list = WrittenList(c.before);
+        ASSERT_EQ(list.count, c.after.size() + 1);
         for (std::size_t i = 0; i < c.after.size(); ++i) {
             EXPECT_EQ(list[i].message, c.after[i]) << c.name << " record " << i;
             EXPECT_EQ(list[i].delta, c.before[i].delta) << c.name << " record " << i;
         }
+        EXPECT_TRUE(IsEndRecord(list[c.after.size()])) << c.name;
     }
-    EXPECT_EQ(OrderNoteOffs(nullptr), CONV_FAILED);
 }
 
 namespace {
@@ -258,10 +253,9 @@ std::vector<std::pair<std::vector<MidiMessage>, std::vector<MidiMessage>>> Stret
 } // namespace
 
 TEST(EventList, AfterOrderingNoNoteOffDirectlyFollowsANoteOnWithinAMoment) {
-    // Properties over random lists: for every record i >= 1 before the end record whose delta is
-    // 0, record i is not a note-off while record i - 1 is a note-on; deltas, the other messages
-    // and everything from the end record on stay in place; and within each stretch between
-    // walls the note-offs keep their order, and so do the note-ons.
+    // Properties over random timelines: for every record i >= 1 whose delta is 0, record i is not
+    // a note-off while record i - 1 is a note-on; deltas and the other messages stay in place;
+    // and within each stretch between walls the note-offs keep their order, and so do the note-ons.
     std::mt19937 random(20240611u);
     const MidiMessage pool[] = {On(60), On(62), Off(60), Off(62), Off(64), Expression(80), Program(3)};
     for (int round = 0; round < 300; ++round) {
@@ -271,22 +265,19 @@ TEST(EventList, AfterOrderingNoNoteOffDirectlyFollowsANoteOnWithinAMoment) {
             const std::uint32_t delta = random() % 3 == 0 ? 1 + random() % 4 : 0;
             records.push_back({delta, pool[random() % std::size(pool)]});
         }
-        if (round % 5 == 0)
-            records.push_back({0, kEndMessage});
+        EventList before;
+        for (const Record& r : records)
+            before.Append(r.delta, r.message);
+        const EventList list = WrittenList(records);
 
-        const EventList before = MakeList(records);
-        EventList list = MakeList(records);
-        OrderNoteOffs(&list);
-
-        bool ended = false;
+        ASSERT_EQ(list.count, records.size() + 1);
         for (std::size_t i = 0; i < records.size(); ++i) {
             ASSERT_EQ(list[i].delta, records[i].delta);
-            ended = ended || IsEndRecord(list[i]);
             const MidiMessage& m = records[i].message;
-            if (ended || !(IsOn(m) || IsOff(m))) {
+            if (!(IsOn(m) || IsOff(m))) {
                 ASSERT_EQ(list[i].message, m) << "round " << round << " record " << i;
             }
-            if (i >= 1 && !ended && list[i].delta == 0) {
+            if (i >= 1 && list[i].delta == 0) {
                 ASSERT_FALSE(IsOff(list[i].message) && IsOn(list[i - 1].message))
                     << "round " << round << " record " << i;
             }
@@ -298,14 +289,13 @@ TEST(EventList, AfterOrderingNoNoteOffDirectlyFollowsANoteOnWithinAMoment) {
 TEST(EventList, WrittenThenOrderedKeepsTheMomentsTime) {
     // A note-on at 10,000 us and the previous note's note-off 600 us later land in the same
     // millisecond: the note-off is sent first and the moment keeps its time.
-    Timeline timeline;
+    EventList list;
+    BeginEventList(PartInput{}, list);
+    Timeline timeline(list);
     timeline.Add(0, On(60));
     timeline.Add(10000, On(62));
     timeline.Add(10600, Off(60));
-    EventList list;
-    BeginEventList(PartInput{}, list);
-    WriteEvents(timeline.map, list);
-    OrderNoteOffs(&list);
+    timeline.Write();
     ASSERT_EQ(list.count, 6);
     EXPECT_EQ(list[2].message, On(60));
     EXPECT_EQ(list[3].delta, 10u);
@@ -313,6 +303,47 @@ TEST(EventList, WrittenThenOrderedKeepsTheMomentsTime) {
     EXPECT_EQ(list[4].delta, 0u);
     EXPECT_EQ(list[4].message, On(62));
     EXPECT_TRUE(IsEndRecord(list[5]));
+}
+
+TEST(EventList, NotesGetTheirRecordsAndTimes) {
+    // Four notes with four records left: the note-off that lands in the moment of two note-ons is
+    // sent first, and those notes' note-ons move one record up; a note whose note-off does not fit
+    // ends where it starts, and the note whose note-on does not fit is removed.
+    EventList list;
+    const std::size_t first = kEventCapacity - 4;
+    for (std::size_t i = 0; i < first; ++i)
+        list.Append(0, Expression(100));
+    Timeline timeline(list);
+    for (std::uint32_t n = 0; n < 4; ++n)
+        EXPECT_EQ(timeline.notes.AddBuilt(10 * n, 1), n);
+    timeline.Add(0, On(1));
+    timeline.Add(5600, Off(1), 0);
+    timeline.Add(5000, On(2));
+    timeline.Add(9000, Off(2), 1);
+    timeline.Add(5000, On(3));
+    timeline.Add(9500, On(4));
+    EXPECT_EQ(timeline.Write(), CONV_OK);
+
+    ASSERT_EQ(list.count, kEventCapacity);
+    const MidiMessage messages[] = {On(1), Off(1), On(2), On(3)};
+    const std::uint32_t deltas[] = {0, 5, 0, 0};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(list[first + i].message, messages[i]) << i;
+        EXPECT_EQ(list[first + i].delta, deltas[i]) << i;
+    }
+    struct Want {
+        std::uint32_t onEvent, onMs, offEvent, offMs;
+    };
+    const Want want[] = {{0, 0, 1, 5}, {2, 5, kNoEvent, 5}, {3, 5, kNoEvent, 5}};
+    ASSERT_EQ(timeline.notes.size(), 3u);
+    for (std::size_t n = 0; n < 3; ++n) {
+        const NoteSource& note = timeline.notes[n];
+        EXPECT_EQ(note.start, 10 * n);
+        EXPECT_EQ(note.onEvent, first + want[n].onEvent) << n;
+        EXPECT_EQ(note.onMs, want[n].onMs) << n;
+        EXPECT_EQ(note.offEvent, want[n].offEvent == kNoEvent ? kNoEvent : first + want[n].offEvent) << n;
+        EXPECT_EQ(note.offMs, want[n].offMs) << n;
+    }
 }
 
 } // namespace zezi

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -32,6 +33,13 @@ struct Note {
 class PostProcessTest : public ::testing::Test {
 protected:
     std::unique_ptr<ConversionRecords> records = std::make_unique<ConversionRecords>();
+    std::unique_ptr<EventList> events = std::make_unique<EventList>();
+
+    // The blocks' messages, built in the unused records of the event list.
+    ConvResult Build() {
+        records->messages.Open(*events);
+        return BuildMessages(records->items, records->messages, *records);
+    }
 
     MusicItem* AddItem(std::uint32_t block, const Note& n) {
         MusicItem* item = records->itemPool.Acquire();
@@ -265,8 +273,8 @@ struct Message {
 
 std::vector<Message> Messages(const MessageTimeline& timeline) {
     std::vector<Message> out;
-    for (const auto& [time, m] : timeline)
-        out.push_back({time, *m});
+    for (std::size_t i = 0; i < timeline.size(); ++i)
+        out.push_back({timeline.Records()[i].delta, timeline.Records()[i].message});
     return out;
 }
 
@@ -278,7 +286,7 @@ TEST_F(PostProcessTest, BuildMessagesTimesNotesWithTheirBlocksTempo) {
         MusicItem* item = records->itemPool.Acquire();
         item->kind = kind;
         item->blockId = block;
-        records->merged.emplace(time, item);
+        records->items[block].emplace(time, item);
         return item;
     };
     add(0, 0, ITEM_NOTE);
@@ -296,7 +304,7 @@ TEST_F(PostProcessTest, BuildMessagesTimesNotesWithTheirBlocksTempo) {
     MusicItem* triplet = add(0, 1200000, ITEM_NOTE);
     triplet->lengthTicks = 160.0f;
 
-    EXPECT_EQ(BuildMessages(records->merged, records->messages, *records), CONV_OK);
+    EXPECT_EQ(Build(), CONV_OK);
     const std::vector<Message> expected = {
         {0, {0x90, 60, 100, 0}},          {0, {0x90, 62, 100, 0}},
         {500000, {0x80, 60, 0, 0}},       {500000, {0x90, 60, 1, 0}}, // velocity 0 is sent as 1
@@ -320,13 +328,13 @@ TEST_F(PostProcessTest, BuildMessagesTruncatesDurations) {
     MusicItem* tempo = records->itemPool.Acquire();
     tempo->kind = ITEM_TEMPO;
     tempo->tempo = 110;
-    records->merged.emplace(0, tempo);
+    records->items[0].emplace(0, tempo);
     MusicItem* note = records->itemPool.Acquire();
     note->kind = ITEM_NOTE;
-    records->merged.emplace(7, note);
-    BuildMessages(records->merged, records->messages, *records);
+    records->items[0].emplace(7, note);
+    Build();
     ASSERT_EQ(records->messages.size(), 2u);
-    EXPECT_EQ(std::prev(records->messages.end())->first, 7u + 545454u);
+    EXPECT_EQ(records->messages.Records()[1].delta, 7u + 545454u);
 }
 
 TEST_F(PostProcessTest, BuildMessagesStopsMakingMessagesWhenThePoolRunsDry) {
@@ -336,28 +344,31 @@ TEST_F(PostProcessTest, BuildMessagesStopsMakingMessagesWhenThePoolRunsDry) {
         records->messagePool.Acquire();
     MusicItem* note = records->itemPool.Acquire();
     note->kind = ITEM_NOTE;
-    records->merged.emplace(0, note);
+    records->items[0].emplace(0, note);
     MusicItem* volume = records->itemPool.Acquire();
     volume->kind = ITEM_VOLUME;
-    records->merged.emplace(10, volume);
-    records->merged.emplace(20, nullptr);
-    EXPECT_EQ(BuildMessages(records->merged, records->messages, *records), CONV_FAILED);
+    records->items[0].emplace(10, volume);
+    records->items[1].emplace(20, nullptr);
+    EXPECT_EQ(Build(), CONV_FAILED);
     EXPECT_TRUE(records->messages.empty());
     EXPECT_EQ(records->messagePool.InUse(), records->messagePool.Capacity());
 }
 
 TEST_F(PostProcessTest, BuildMessagesKeepsInsertionOrderAtEqualTimes) {
-    // Whatever the lengths, tempi and changes, the timeline must equal the one made by inserting
-    // every message behind the entries of equal time: note-on at t, note-off at t + duration,
-    // changes at t, in item order.
+    // Whatever the lengths, tempi and changes, the timeline must equal the one made by taking the
+    // items in time order (block 0's first at equal times) and inserting every message behind the
+    // entries of equal time: note-on at t, note-off at t + duration, changes at t. Some rounds
+    // start so late that note-offs wrap around to the start of the microsecond count, and so lie
+    // before every message entered.
     std::mt19937 random(7u);
     for (int round = 0; round < 50; ++round) {
         records = std::make_unique<ConversionRecords>();
-        std::multimap<std::uint32_t, MidiMessage> reference;
-        std::uint32_t tempo[2] = {120, 120};
-        std::uint32_t time = 0;
+        std::vector<std::pair<std::uint32_t, const MusicItem*>> entered;
+        const bool wraps = round % 5 == 0;
+        std::uint32_t time = wraps ? 0xFFFFFFFFu - 1000000u : 0;
         for (int i = 0; i < 200; ++i) {
-            time += (random() % 4 == 0) ? 0 : static_cast<std::uint32_t>(random() % 3) * 250000;
+            const std::uint32_t step = wraps ? 1000 : 250000; // the late rounds stay below the wrap
+            time += (random() % 4 == 0) ? 0 : static_cast<std::uint32_t>(random() % 3) * step;
             MusicItem* item = records->itemPool.Acquire();
             item->blockId = random() % 2;
             const std::uint32_t pick = random() % 10;
@@ -368,33 +379,42 @@ TEST_F(PostProcessTest, BuildMessagesKeepsInsertionOrderAtEqualTimes) {
             item->tempo = 60 + static_cast<std::uint32_t>(random() % 3) * 60;
             item->volume = static_cast<std::uint16_t>(random() % 128);
             item->program = random() % 128;
-            records->merged.emplace(time, item);
+            records->items[item->blockId].emplace(time, item);
+            entered.emplace_back(time, item);
+        }
+        std::stable_sort(entered.begin(), entered.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second->blockId < b.second->blockId;
+        });
 
+        std::multimap<std::uint32_t, MidiMessage> reference;
+        std::uint32_t tempo[2] = {120, 120};
+        for (const auto& [at, item] : entered) {
             const std::uint8_t note = static_cast<std::uint8_t>(item->noteId + 10);
             switch (item->kind) {
             case ITEM_NOTE:
-                reference.emplace(time, MidiMessage{0x90, note, 100, 0});
+                reference.emplace(at, MidiMessage{0x90, note, 100, 0});
                 reference.emplace(
-                    time + static_cast<std::uint32_t>(item->lengthTicks * 125000.0 / tempo[item->blockId]),
+                    at + static_cast<std::uint32_t>(item->lengthTicks * 125000.0 / tempo[item->blockId]),
                     MidiMessage{0x80, note, 0, 0});
                 break;
             case ITEM_TEMPO:
                 tempo[item->blockId] = item->tempo;
                 break;
             case ITEM_VOLUME:
-                reference.emplace(time, MidiMessage{0xB0, 0x0B, static_cast<std::uint8_t>(item->volume), 0});
+                reference.emplace(at, MidiMessage{0xB0, 0x0B, static_cast<std::uint8_t>(item->volume), 0});
                 break;
             default:
-                reference.emplace(time, MidiMessage{0xC0, static_cast<std::uint8_t>(item->program), 0, 0});
+                reference.emplace(at, MidiMessage{0xC0, static_cast<std::uint8_t>(item->program), 0, 0});
                 break;
             }
         }
-        ASSERT_EQ(BuildMessages(records->merged, records->messages, *records), CONV_OK);
-        ASSERT_EQ(records->messages.size(), reference.size());
-        auto got = records->messages.begin();
-        for (auto want = reference.begin(); want != reference.end(); ++want, ++got) {
-            ASSERT_EQ(got->first, want->first) << "round " << round;
-            ASSERT_EQ(*got->second, want->second) << "round " << round << " at " << want->first;
+        ASSERT_EQ(Build(), CONV_OK);
+        const std::vector<Message> got = Messages(records->messages);
+        ASSERT_EQ(got.size(), reference.size());
+        auto want = reference.begin();
+        for (std::size_t i = 0; i < got.size(); ++i, ++want) {
+            ASSERT_EQ(got[i].time, want->first) << "round " << round;
+            ASSERT_EQ(got[i].message, want->second) << "round " << round << " at " << want->first;
         }
     }
 }

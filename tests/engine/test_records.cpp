@@ -1,6 +1,7 @@
 // Pools, input records, error recording: acquisitions, texts, error requests in; records, spans checked.
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
+#include "engine/EventList.h"
 #include "engine/RecordPool.h"
 #include "engine/Records.h"
 #include "support/Span.h"
@@ -275,7 +276,11 @@ TEST_F(ErrorRecording, ClearReturnsEverything) {
     TrackText* first = track;
     records->AddError(1, 1, CONV_ERR_NOTE);
     records->items[0].emplace(0, records->itemPool.Acquire());
-    records->messages.emplace(0, records->messagePool.Acquire());
+    EventList list;
+    records->messages.Open(list);
+    records->messagePool.Acquire();
+    records->messages.AddAhead(0, MidiMessage{0x80, 60, 0, 0}, 0);
+    ASSERT_FALSE(records->messages.empty());
     records->tokens[1].emplace(0, records->tokenPool.Acquire());
     records->Clear();
     EXPECT_TRUE(records->tracks.empty());

@@ -57,29 +57,6 @@ TEST(SortedMap, InsertionOrderMatchesTheStandardMaps) {
     }
 }
 
-// Merging equals entering the accepted entries one by one behind the equal keys.
-TEST(SortedMap, MergeBehindEqualsInsertingOneByOne) {
-    std::mt19937 random(5u);
-    for (int round = 0; round < 40; ++round) {
-        Multi merged;
-        Multi reference;
-        Multi block;
-        for (int i = 0; i < static_cast<int>(random() % 50); ++i) {
-            const unsigned key = static_cast<unsigned>(random() % 30);
-            merged.emplace(key, i);
-            reference.emplace(key, i);
-        }
-        for (int i = 0; i < static_cast<int>(random() % 50); ++i)
-            block.emplace(static_cast<unsigned>(random() % 30), 100 + i);
-        const auto keep = [](const std::pair<unsigned, int>& entry) { return entry.second % 7 != 0; };
-        merged.MergeBehind(block, keep);
-        for (const auto& entry : block)
-            if (keep(entry))
-                reference.emplace(entry.first, entry.second);
-        EXPECT_EQ(Entries(merged), Entries(reference)) << round;
-    }
-}
-
 TEST(SortedMap, MapAccessAndErasure) {
     Unique map;
     map[4] = 40;

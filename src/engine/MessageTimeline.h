@@ -1,0 +1,103 @@
+// Timed channel messages entered nearly in time order in; the same messages in time order, in an event list's
+// unused records, out.
+#pragma once
+
+#include "engine/EventList.h"
+#include "engine/PageMapping.h"
+#include "engine/Records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace zezi {
+
+// The note table's entry a note-off belongs to; kNoNote for any other message.
+inline constexpr std::uint32_t kNoNote = 0xFFFFFFFF;
+
+// A part's messages at microsecond times, in the order of a multimap: by time, and at equal times
+// in the order they were entered. Built right in the unused records of the event list, each
+// record's delta holding its time until WriteEvents replaces it, so the messages are never copied;
+// of all the messages entered, the earliest that fit in those records are kept.
+// Messages come in time order or close to it. One entered with Add goes behind the last record
+// (or, rarely, is moved to its place among them); a note-off, whose time lies ahead of the
+// messages still to come, is entered with AddAhead and waits until a later message or Finish
+// reaches its time.
+class MessageTimeline {
+public:
+    // With a mapping of its own, for a timeline used by itself.
+    MessageTimeline();
+    // Its working arrays taken from `pages`.
+    explicit MessageTimeline(CPageMapping& pages);
+    static constexpr std::size_t MappedBytes() {
+        return CPageMapping::ArrayBytes<std::uint32_t>(kEventCapacity) +
+               CPageMapping::ArrayBytes<Waiting>(kEventCapacity);
+    }
+
+    // Starts empty in the unused records of `events`.
+    void Open(EventList& events);
+    // Forgets every message and the list it was opened on.
+    void Clear();
+
+    void Add(std::uint32_t time, MidiMessage message, std::uint32_t note = kNoNote) {
+        PlaceWaitingUpTo(time);
+        Place(time, message, note);
+    }
+    void AddAhead(std::uint32_t time, MidiMessage message, std::uint32_t note);
+    // Places every waiting message; the records below are complete only after it.
+    void Finish();
+
+    bool empty() const { return count_ == 0 && firstWaiting_ == endWaiting_; }
+    // The records placed so far, in time order: each delta holds the time in microseconds.
+    std::size_t size() const { return count_; }
+    const MidiEvent* Records() const { return records_; }
+    // For each record, the note it is the note-off of (kNoNote for other messages).
+    const std::uint32_t* NotesOfRecords() const { return noteOfRecord_; }
+
+private:
+    struct Waiting {
+        std::uint32_t time;
+        MidiMessage message;
+        std::uint32_t note;
+    };
+
+    // Puts the message behind every record whose time is not above its own; the last record falls
+    // off when the records are full, and a message behind all of them is not kept then.
+    void Place(std::uint32_t time, MidiMessage message, std::uint32_t note) {
+        if (count_ < room_ && time >= lastTime_) {
+            records_[count_].delta = time;
+            records_[count_].message = message;
+            noteOfRecord_[count_] = note;
+            ++count_;
+            lastTime_ = time;
+            return;
+        }
+        PlaceAmongRecords(time, message, note);
+    }
+    void PlaceAmongRecords(std::uint32_t time, MidiMessage message, std::uint32_t note);
+    // With the wait as long as the unused records: moves it to the front of its array, or else
+    // drops its last message when the new one comes before it; false when the new one is dropped.
+    bool MakeRoomToWait(std::uint32_t time);
+    void PlaceWaitingUpTo(std::uint32_t time) {
+        while (firstWaiting_ != endWaiting_ && waiting_[firstWaiting_].time <= time) {
+            const Waiting& next = waiting_[firstWaiting_++];
+            Place(next.time, next.message, next.note);
+        }
+    }
+
+    MidiEvent* records_ = nullptr;
+    std::size_t room_ = 0;
+    std::size_t count_ = 0;
+    std::uint32_t lastTime_ = 0; // of the last record; 0 while there is none
+    std::unique_ptr<CPageMapping> ownPages_;
+    // Both as mapped, unbacked until written: only the entries in use are read.
+    std::uint32_t* noteOfRecord_;
+    // [firstWaiting_, endWaiting_) in time order, equal times in the order entered; every time in
+    // it is at or above the last record's. Never more than there are unused records: the latest
+    // beyond that could never be kept.
+    Waiting* waiting_;
+    std::size_t firstWaiting_ = 0;
+    std::size_t endWaiting_ = 0;
+};
+
+} // namespace zezi
