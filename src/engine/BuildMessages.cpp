@@ -36,7 +36,7 @@ ConvResult BuildMessages(const ItemTimeline (&blocks)[2], MessageTimeline& messa
     // The message pool counts the messages: each takes one of its records, and a full pool fails
     // the conversion.
     const auto addMessage = [&](std::uint32_t time, const MidiMessage& message) {
-        if (records.messagePool.Acquire() == nullptr) {
+        if (!records.messagePool.Acquire()) {
             result |= CONV_FAILED;
             return;
         }
@@ -56,8 +56,8 @@ ConvResult BuildMessages(const ItemTimeline (&blocks)[2], MessageTimeline& messa
         }
         switch (item->kind) {
         case ITEM_NOTE: {
-            const bool on = records.messagePool.Acquire() != nullptr;
-            if (!on || records.messagePool.Acquire() == nullptr) {
+            const bool on = records.messagePool.Acquire();
+            if (!on || !records.messagePool.Acquire()) {
                 result |= CONV_FAILED;
                 break;
             }

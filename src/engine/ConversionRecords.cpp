@@ -20,9 +20,9 @@ ConversionRecords::ConversionRecords() : pages(MappedBytes()) {}
 std::size_t ConversionRecords::MappedBytes() {
     return decltype(itemPool)::MappedBytes() + decltype(trackPool)::MappedBytes() +
            decltype(tokenPool)::MappedBytes() + CPageMapping::ArrayBytes<char>(TextStore::kCapacity) +
-           decltype(messagePool)::MappedBytes() + TrackMap::MappedBytes(kTrackCapacity) +
-           2 * TokenMap::MappedBytes(kTokenCapacity) + 2 * ItemTimeline::MappedBytes(kItemCapacity) +
-           MessageTimeline::MappedBytes() + NoteSourceTable::MappedBytes() + EventList::MappedBytes();
+           TrackMap::MappedBytes(kTrackCapacity) + 2 * TokenMap::MappedBytes(kTokenCapacity) +
+           2 * ItemTimeline::MappedBytes(kItemCapacity) + MessageTimeline::MappedBytes() +
+           NoteSourceTable::MappedBytes() + EventList::MappedBytes();
 }
 
 void ConversionRecords::AddError(std::uint32_t start, std::uint32_t length, std::uint32_t code) {

@@ -42,7 +42,8 @@ struct ConversionRecords {
     CRecordPool<TrackText, kTrackCapacity> trackPool{pages};
     CRecordPool<TokenRecord, kTokenCapacity> tokenPool{pages};
     TextStore tokenTexts{pages};
-    CRecordPool<MidiMessage, kMessageCapacity> messagePool{pages};
+    // Counts the messages of the part: each takes one, and the part fails when none is left.
+    CRecordCounter<kMessageCapacity> messagePool;
 
     // Each container has room for as many entries as its pool has records, so that none is copied
     // to a larger array while a part is converted.

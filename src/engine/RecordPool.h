@@ -1,4 +1,5 @@
-// A fixed-capacity record pool: acquire from the free list's front, release to its back, reset in order.
+// A fixed-capacity record pool: acquire from the free list's front, release to its back, reset in order;
+// and the count of a pool whose records nobody reads.
 #pragma once
 
 #include "engine/PageMapping.h"
@@ -125,6 +126,29 @@ private:
     std::size_t highWater_ = 0;
     std::size_t releasedHead_ = 0;
     std::size_t releasedCount_ = 0;
+    std::size_t inUse_ = 0;
+};
+
+// A pool of N records that are never read or released, kept as their count only: records are
+// handed out while fewer than N are in use, exactly as CRecordPool hands them out, and a
+// release-all makes all N free again.
+template <std::size_t N> class CRecordCounter {
+    static_assert(N > 0);
+
+public:
+    static constexpr std::size_t Capacity() { return N; }
+
+    // Takes one record; false when every record is in use.
+    bool Acquire() {
+        if (inUse_ == N)
+            return false;
+        ++inUse_;
+        return true;
+    }
+    void ReleaseAll() { inUse_ = 0; }
+    std::size_t InUse() const { return inUse_; }
+
+private:
     std::size_t inUse_ = 0;
 };
 

@@ -145,6 +145,23 @@ TEST(RecordPool, PoolsSharingAMappingKeepToTheirOwnRecords) {
     EXPECT_THROW(Pool third(pages), std::bad_alloc);
 }
 
+// A counter hands out exactly as many records as a pool of its capacity, then none until all are
+// released.
+TEST(RecordCounter, HandsOutItsCapacityThenNoneUntilReleasedAll) {
+    CRecordCounter<3> counter;
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_TRUE(counter.Acquire());
+            EXPECT_EQ(counter.InUse(), i + 1);
+        }
+        EXPECT_FALSE(counter.Acquire());
+        EXPECT_FALSE(counter.Acquire());
+        EXPECT_EQ(counter.InUse(), 3u);
+        counter.ReleaseAll();
+        EXPECT_EQ(counter.InUse(), 0u);
+    }
+}
+
 TEST(PartInput, ClearAndCopyScoreText) {
     auto input = std::make_unique<PartInput>();
     input->instrument = 5;
