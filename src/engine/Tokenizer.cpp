@@ -3,6 +3,7 @@
 
 #include "engine/CharClass.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -145,28 +146,25 @@ TextView ReadNoteView(SourceReader& reader) {
     TextView view{reader.pos, 0};
     if (reader.AtEnd())
         return view;
-    // Read from plain locals, which the compiler keeps in registers; the byte behind the last
-    // one reads as the terminator.
+    // Read from plain locals, which the compiler keeps in registers.
     const auto* text = reinterpret_cast<const unsigned char*>(reader.data);
-    const std::size_t length = reader.length;
-    std::size_t pos = reader.pos;
-    if (text[pos] == '\0')
+    const std::size_t start = reader.pos;
+    if (text[start] == '\0')
         return view;
-    CharClass current = ClassOf(text[pos]);
-    view.length = 1;
-    while (pos + 1 < length) {
-        const unsigned char next = text[pos + 1];
-        // The terminator may follow anything, but it ends the token and is not taken.
-        const CharClass nextClass = ClassOf(next);
-        if (next == '\0' || !kMayFollowTable[current][nextClass])
+    // The furthest the position may go: the last byte of the text, or the byte behind the 64th,
+    // which no longer fits (the caller passes it) but is reached when it could have followed.
+    const std::size_t last = std::min(reader.length - 1, start + kTokenTextSize);
+    std::size_t pos = start;
+    std::uint8_t current = ClassOf(text[start]);
+    while (pos < last) {
+        const std::uint8_t next = kNoteStepTable[current][text[pos + 1]];
+        if (next == kNoteEnds)
             break;
+        current = next;
         ++pos;
-        if (view.length == kTokenTextSize)
-            break; // the position is on a byte that no longer fits; the caller passes it
-        ++view.length;
-        current = nextClass;
     }
     reader.pos = pos;
+    view.length = std::min(pos - start + 1, kTokenTextSize);
     return view;
 }
 
