@@ -27,9 +27,8 @@ struct Pass {
             records.AddError(static_cast<std::uint32_t>(track.startOffset + pos), 2, CONV_ERR_FULL_WIDTH);
     }
 
-    // The group reader only flags full-width characters; without a span here a braced block
-    // would hide them (and the chord notes they cut off) from the error report.
-    void ChordFullWidthErrors(std::size_t from, std::size_t to) {
+    // The full-width characters in [from, to), which the readers of delimited texts only flag.
+    void FullWidthErrors(std::size_t from, std::size_t to) {
         SourceReader scan(reader.data, reader.length);
         scan.pos = from;
         while (scan.pos < to && !scan.AtEnd()) {
@@ -54,30 +53,54 @@ struct Pass {
     }
 };
 
-// Field and chord-symbol tokens: the text up to `close`, at most 64 places. A full-width
-// character uses one place and ends the text, which the reading goes on behind.
+// A delimited text from `pos`: the bytes up to `close`, at most 64 places. A full-width character
+// uses one place and ends the text, which the reading goes on behind. Read from plain locals.
+struct DelimitedText {
+    std::size_t length = 0; // of the text
+    std::size_t end = 0;    // on the `close`, or behind the last place read
+    bool closed = false;
+    bool fullWidth = false;
+};
+
+DelimitedText ReadUpTo(const char* data, std::size_t length, std::size_t pos, unsigned char close) {
+    const auto* text = reinterpret_cast<const unsigned char*>(data);
+    DelimitedText delimited;
+    // Plain bytes first, one place each, up to the close or a byte at or above the lowest lead byte.
+    const std::size_t start = pos;
+    const std::size_t plainEnd = std::min(length, start + kTokenTextSize);
+    while (pos < plainEnd && text[pos] != close && text[pos] < 0x81)
+        ++pos;
+    delimited.length = pos - start;
+    for (std::size_t place = pos - start; place < kTokenTextSize && pos < length; ++place) {
+        const unsigned char c = text[pos];
+        if (c == close) {
+            delimited.closed = true;
+            break;
+        }
+        if (pos + 1 < length && IsFullWidthPair(c, text[pos + 1])) {
+            delimited.fullWidth = true;
+            pos += 2;
+            continue;
+        }
+        if (!delimited.fullWidth)
+            ++delimited.length;
+        ++pos;
+    }
+    delimited.end = pos;
+    return delimited;
+}
+
+// Field and chord-symbol tokens: the delimited text behind the opening character.
 void ReadDelimited(Pass& pass, TokenRecord& token, unsigned char close) {
     SourceReader& r = pass.reader;
     r.Advance();
+    const DelimitedText delimited = ReadUpTo(r.data, r.length, r.pos, close);
     token.offset = static_cast<std::uint32_t>(r.pos);
     token.text = r.data + r.pos;
-    bool cut = false;
-    for (std::size_t place = 0; place < kTokenTextSize; ++place) {
-        if (r.AtEnd())
-            return;
-        if (r.IsFullWidthAt()) {
-            pass.FullWidthError(r.pos);
-            r.Advance();
-            r.Advance();
-            cut = true;
-            continue;
-        }
-        if (r.PeekAt() == close)
-            return;
-        if (!cut)
-            ++token.textLength;
-        r.Advance();
-    }
+    token.textLength = static_cast<std::uint8_t>(delimited.length);
+    if (delimited.fullWidth)
+        pass.FullWidthErrors(r.pos, delimited.end);
+    r.pos = delimited.end;
 }
 
 void AppendText(char* dest, std::size_t& used, const char* source, std::size_t length) {
@@ -177,33 +200,22 @@ void ReadNoteToken(ScoreToken& token, SourceReader& reader) {
 BracketGroup ReadBracketView(SourceReader& reader) {
     BracketGroup group;
     group.inner.start = reader.pos;
-    bool cut = false;
-    bool closed = false;
-    for (std::size_t place = 0; place < kTokenTextSize; ++place) {
-        if (reader.AtEnd())
-            break;
-        if (reader.IsFullWidthAt()) {
-            group.result |= CONV_ERR_FULL_WIDTH;
-            reader.Advance();
-            reader.Advance();
-            cut = true;
-            continue;
+    const DelimitedText inner = ReadUpTo(reader.data, reader.length, reader.pos, ']');
+    group.inner.length = inner.length;
+    if (inner.fullWidth)
+        group.result |= CONV_ERR_FULL_WIDTH;
+    std::size_t pos = inner.end;
+    if (inner.closed) {
+        // The length characters behind the `]`.
+        const auto* text = reinterpret_cast<const unsigned char*>(reader.data);
+        group.extra.start = pos + 1;
+        while (group.extra.length < kTokenExtraSize && pos + 1 < reader.length &&
+               ClassOf(text[pos + 1]) == CLASS_LENGTH) {
+            ++group.extra.length;
+            ++pos;
         }
-        if (reader.PeekAt() == ']') {
-            closed = true;
-            break;
-        }
-        if (!cut)
-            ++group.inner.length;
-        reader.Advance();
     }
-    if (!closed)
-        return group;
-    group.extra.start = reader.pos + 1;
-    while (group.extra.length < kTokenExtraSize && ClassOf(reader.PeekAt(1)) == CLASS_LENGTH) {
-        ++group.extra.length;
-        reader.Advance();
-    }
+    reader.pos = pos;
     return group;
 }
 
@@ -299,7 +311,7 @@ ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRec
                 token->extra = r.data + group.extra.start;
                 token->extraLength = static_cast<std::uint8_t>(group.extra.length);
                 if ((group.result & CONV_ERR_FULL_WIDTH) != 0)
-                    pass.ChordFullWidthErrors(token->offset, r.pos);
+                    pass.FullWidthErrors(token->offset, r.pos);
                 result |= group.result;
             } else if (kind == TOKEN_TUPLET) {
                 const ConvResult tuplet = ReadTuplet(pass, *token);
