@@ -4,12 +4,33 @@
 #include "engine/CharClass.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
 namespace zezi {
 
 namespace {
+
+// What a byte starts where a token may start: a token of that kind (a TOKEN_ value), nothing
+// (white space, bar lines), a comment, or a full-width character when a trail byte follows.
+constexpr std::uint8_t START_BLANK = TOKEN_NONE;
+constexpr std::uint8_t START_COMMENT = 6;
+constexpr std::uint8_t START_LEAD = 7;
+
+constexpr std::array<std::uint8_t, 256> kStartTable = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = IsCp932LeadByte(static_cast<unsigned char>(c)) ? START_LEAD : std::uint8_t{TOKEN_NOTE};
+    for (const unsigned char c : {'\t', '\n', '\r', ' ', '|'})
+        table[c] = START_BLANK;
+    table['%'] = START_COMMENT;
+    table['<'] = std::uint8_t{TOKEN_FIELD};
+    table['"'] = std::uint8_t{TOKEN_CHORD_SYMBOL};
+    table['['] = std::uint8_t{TOKEN_CHORD};
+    table['('] = std::uint8_t{TOKEN_TUPLET};
+    return table;
+}();
 
 // State of one TokenizeTrack run.
 struct Pass {
@@ -250,89 +271,74 @@ std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
 }
 
 ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRecords& records) {
+    // The block's text ends at its terminator, so no byte read below is zero.
     Pass pass{track, tokens, records, SourceReader(track.text, strnlen(track.text, kMaxScoreText))};
     pass.reportFullWidth = track.startOffset != 0;
     SourceReader& r = pass.reader;
     ConvResult result = CONV_OK;
-    bool stop = false;
-    bool comment = false;
 
     // The bytes are read straight from the block; the sub-readers take the reader's position.
     const auto* text = reinterpret_cast<const unsigned char*>(r.data);
-    while (!r.AtEnd() && !stop) {
-        const unsigned char c = text[r.pos];
-        if (c == '\0')
-            stop = true;
-        if (c == '\n') {
-            comment = false;
-        } else if (comment) {
+    const std::size_t length = r.length;
+    std::size_t pos = 0;
+    while (pos < length) {
+        std::uint32_t kind = kStartTable[text[pos]];
+        if (kind == START_BLANK) {
+            ++pos;
+            continue;
+        }
+        if (kind == START_COMMENT) {
             // The comment runs to the line feed, which is read like any other byte.
-            const void* feed = std::memchr(text + r.pos, '\n', r.length - r.pos);
-            r.pos = feed != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - text)
-                                    : r.length;
+            const void* feed = std::memchr(text + pos, '\n', length - pos);
+            pos = feed != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - text)
+                                  : length;
             continue;
         }
-        if (r.pos + 1 < r.length && IsFullWidthPair(c, text[r.pos + 1])) {
-            pass.FullWidthError(r.pos);
-            r.Advance();
-            r.Advance();
-            continue;
-        }
-        switch (c) {
-        case '\0':
-        case '\t':
-        case '\n':
-        case '\r':
-        case ' ':
-        case '|':
-            break;
-        case '%':
-            comment = true;
-            break;
-        default: {
-            const std::uint32_t kind = c == '<'   ? TOKEN_FIELD
-                                       : c == '"' ? TOKEN_CHORD_SYMBOL
-                                       : c == '[' ? TOKEN_CHORD
-                                       : c == '(' ? TOKEN_TUPLET
-                                                  : TOKEN_NOTE;
-            TokenRecord* token = pass.NewToken(kind);
-            if (token == nullptr)
-                return result | CONV_FAILED;
-            if (kind == TOKEN_FIELD) {
-                ReadDelimited(pass, *token, '>');
-            } else if (kind == TOKEN_CHORD_SYMBOL) {
-                ReadDelimited(pass, *token, '"');
-            } else if (kind == TOKEN_CHORD) {
-                r.Advance();
-                token->offset = static_cast<std::uint32_t>(r.pos);
-                const BracketGroup group = ReadBracketView(r);
-                token->text = r.data + group.inner.start;
-                token->textLength = static_cast<std::uint8_t>(group.inner.length);
-                token->extra = r.data + group.extra.start;
-                token->extraLength = static_cast<std::uint8_t>(group.extra.length);
-                if ((group.result & CONV_ERR_FULL_WIDTH) != 0)
-                    pass.FullWidthErrors(token->offset, r.pos);
-                result |= group.result;
-            } else if (kind == TOKEN_TUPLET) {
-                const ConvResult tuplet = ReadTuplet(pass, *token);
-                if (tuplet != CONV_OK) {
-                    // In the whole-text block the scan has reported the full-width characters.
-                    const ConvResult code = pass.reportFullWidth ? tuplet : (tuplet & ~CONV_ERR_FULL_WIDTH);
-                    const std::size_t length = std::size_t{token->textLength} + token->extraLength + 1;
-                    records.AddError(static_cast<std::uint32_t>(track.startOffset + token->offset),
-                                     static_cast<std::uint32_t>(length), code);
-                    result |= tuplet;
-                }
-            } else {
-                token->offset = static_cast<std::uint32_t>(r.pos);
-                const TextView note = ReadNoteView(r);
-                token->text = r.data + note.start;
-                token->textLength = static_cast<std::uint8_t>(note.length);
+        if (kind == START_LEAD) {
+            if (pos + 1 < length && IsCp932TrailByte(text[pos + 1])) {
+                pass.FullWidthError(pos);
+                pos += 2;
+                continue;
             }
-            break;
+            kind = TOKEN_NOTE; // a lead byte without its trail is a byte like any other
         }
+        TokenRecord* token = pass.NewToken(kind);
+        if (token == nullptr)
+            return result | CONV_FAILED;
+        r.pos = pos;
+        if (kind == TOKEN_NOTE) {
+            token->offset = static_cast<std::uint32_t>(pos);
+            const TextView note = ReadNoteView(r);
+            token->text = r.data + note.start;
+            token->textLength = static_cast<std::uint8_t>(note.length);
+        } else if (kind == TOKEN_FIELD) {
+            ReadDelimited(pass, *token, '>');
+        } else if (kind == TOKEN_CHORD_SYMBOL) {
+            ReadDelimited(pass, *token, '"');
+        } else if (kind == TOKEN_CHORD) {
+            r.Advance();
+            token->offset = static_cast<std::uint32_t>(r.pos);
+            const BracketGroup group = ReadBracketView(r);
+            token->text = r.data + group.inner.start;
+            token->textLength = static_cast<std::uint8_t>(group.inner.length);
+            token->extra = r.data + group.extra.start;
+            token->extraLength = static_cast<std::uint8_t>(group.extra.length);
+            if ((group.result & CONV_ERR_FULL_WIDTH) != 0)
+                pass.FullWidthErrors(token->offset, r.pos);
+            result |= group.result;
+        } else {
+            const ConvResult tuplet = ReadTuplet(pass, *token);
+            if (tuplet != CONV_OK) {
+                // In the whole-text block the scan has reported the full-width characters.
+                const ConvResult code = pass.reportFullWidth ? tuplet : (tuplet & ~CONV_ERR_FULL_WIDTH);
+                const std::size_t span = std::size_t{token->textLength} + token->extraLength + 1;
+                records.AddError(static_cast<std::uint32_t>(track.startOffset + token->offset),
+                                 static_cast<std::uint32_t>(span), code);
+                result |= tuplet;
+            }
         }
-        r.Advance();
+        // The readers leave the position on the token's last byte (or at the end of the text).
+        pos = r.pos + 1;
     }
     return result;
 }
