@@ -58,6 +58,9 @@ public:
         return entries_.insert(place, value_type(key, value));
     }
     iterator insert(const value_type& entry) { return emplace(entry.first, entry.second); }
+    // Enters an entry whose key is above every key in the map (the caller knows it), at the end
+    // without a search.
+    void Append(K key, V value) { entries_.emplace_back(key, value); }
 
     iterator erase(const_iterator position) { return entries_.erase(position); }
     iterator erase(const_iterator first, const_iterator last) { return entries_.erase(first, last); }

@@ -69,7 +69,7 @@ struct Pass {
             return nullptr;
         token->kind = static_cast<std::uint8_t>(kind);
         token->blockId = static_cast<std::uint8_t>(track.blockId);
-        tokens.emplace(nextToken++, token); // numbers only grow: entered at the end
+        tokens.Append(nextToken++, token); // numbers only grow: entered at the end
         return token;
     }
 };
