@@ -74,6 +74,26 @@ struct Pass {
     }
 };
 
+// Where the note token starting at `start` (not the terminator, inside the text) ends: on its
+// last byte, or on the byte behind the 64th when that byte could have followed. Read from plain
+// locals, which the compiler keeps in registers, with one look-up and one bound test a byte;
+// inlined into its callers, as a call costs about as much as a short note.
+[[gnu::always_inline]] inline std::size_t NoteEnd(const char* data, std::size_t length, std::size_t start) {
+    const auto* text = reinterpret_cast<const unsigned char*>(data);
+    // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
+    const std::size_t last = std::min(length - 1, start + kTokenTextSize);
+    std::size_t pos = start;
+    std::uint8_t current = ClassOf(text[start]);
+    while (pos < last) {
+        const std::uint8_t next = kNoteStepTable[current][text[pos + 1]];
+        if (next == kNoteEnds)
+            break;
+        current = next;
+        ++pos;
+    }
+    return pos;
+}
+
 // A delimited text from `pos`: the bytes up to `close`, at most 64 places. A full-width character
 // uses one place and ends the text, which the reading goes on behind. Read from plain locals.
 struct DelimitedText {
@@ -188,27 +208,10 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
 
 TextView ReadNoteView(SourceReader& reader) {
     TextView view{reader.pos, 0};
-    if (reader.AtEnd())
+    if (reader.AtEnd() || reader.data[reader.pos] == '\0')
         return view;
-    // Read from plain locals, which the compiler keeps in registers.
-    const auto* text = reinterpret_cast<const unsigned char*>(reader.data);
-    const std::size_t start = reader.pos;
-    if (text[start] == '\0')
-        return view;
-    // The furthest the position may go: the last byte of the text, or the byte behind the 64th,
-    // which no longer fits (the caller passes it) but is reached when it could have followed.
-    const std::size_t last = std::min(reader.length - 1, start + kTokenTextSize);
-    std::size_t pos = start;
-    std::uint8_t current = ClassOf(text[start]);
-    while (pos < last) {
-        const std::uint8_t next = kNoteStepTable[current][text[pos + 1]];
-        if (next == kNoteEnds)
-            break;
-        current = next;
-        ++pos;
-    }
-    reader.pos = pos;
-    view.length = std::min(pos - start + 1, kTokenTextSize);
+    reader.pos = NoteEnd(reader.data, reader.length, reader.pos);
+    view.length = std::min(reader.pos - view.start + 1, kTokenTextSize);
     return view;
 }
 
@@ -307,10 +310,11 @@ ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRec
             return result | CONV_FAILED;
         r.pos = pos;
         if (kind == TOKEN_NOTE) {
+            // A note starts on a byte inside the text that is not the terminator.
             token->offset = static_cast<std::uint32_t>(pos);
-            const TextView note = ReadNoteView(r);
-            token->text = r.data + note.start;
-            token->textLength = static_cast<std::uint8_t>(note.length);
+            token->text = r.data + pos;
+            r.pos = NoteEnd(r.data, length, pos);
+            token->textLength = static_cast<std::uint8_t>(std::min(r.pos - pos + 1, kTokenTextSize));
         } else if (kind == TOKEN_FIELD) {
             ReadDelimited(pass, *token, '>');
         } else if (kind == TOKEN_CHORD_SYMBOL) {
