@@ -158,7 +158,9 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     char digits[kTokenExtraSize + 1];
     token.extra = r.data + r.pos;
     const std::uint32_t n = ReadDigits(digits, sizeof digits, r);
-    token.extraLength = static_cast<std::uint8_t>(std::strlen(digits));
+    // Every digit is consumed, the first 32 are stored.
+    token.extraLength = static_cast<std::uint8_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(r.data + r.pos - token.extra), kTokenExtraSize));
 
     ConvResult result = CONV_OK;
     char text[kTokenTextSize];
