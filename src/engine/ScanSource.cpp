@@ -11,7 +11,7 @@ namespace zezi {
 
 namespace {
 
-// Bytes the scans must look at: the lead bytes of double-byte characters and, per scan, the
+// Bytes the scan outside blocks must look at: the lead bytes of double-byte characters and the
 // bytes that mean something to it. Every other byte is passed over in a tight loop.
 constexpr std::array<bool, 256> StopTable(const char* specials) {
     std::array<bool, 256> table{};
@@ -22,7 +22,6 @@ constexpr std::array<bool, 256> StopTable(const char* specials) {
     return table;
 }
 constexpr std::array<bool, 256> kOutsideStops = StopTable("\n%{");
-constexpr std::array<bool, 256> kBlockStops = StopTable("}");
 
 // Whether a full-width character starts at `pos` with both its bytes among the first `length`.
 bool FullWidthAt(const unsigned char* text, std::size_t length, std::size_t pos) {
@@ -46,14 +45,19 @@ std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
     return (zeroWhere - kOnes) & ~zeroWhere & kTops;
 }
 
-// Whether none of the eight bytes is a stop of the block copy: none has its top bit set (every
-// lead byte has) and none is `}`.
-bool EightWithoutBlockStop(const unsigned char* bytes) {
-    const std::uint64_t word = EightBytes(bytes);
-    return ((word & kTops) | BytesEqual(word, '}')) == 0;
+// The position of the first `}` from `from`, or `length` when there is none.
+std::size_t NextBrace(const unsigned char* text, std::size_t length, std::size_t from) {
+    const void* brace = std::memchr(text + from, '}', length - from);
+    return brace != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(brace) - text)
+                            : length;
 }
 
-// The same for the scan outside blocks: no lead byte, line feed, `%` or `{`.
+// Whether one of the eight bytes may be a lead byte: every lead byte has its top bit set.
+bool EightWithTopBit(const unsigned char* bytes) {
+    return (EightBytes(bytes) & kTops) != 0;
+}
+
+// Whether none of the eight bytes is a stop of the scan outside blocks: no lead byte, line feed, `%` or `{`.
 bool EightWithoutOutsideStop(const unsigned char* bytes) {
     const std::uint64_t word = EightBytes(bytes);
     return ((word & kTops) | BytesEqual(word, '\n') | BytesEqual(word, '%') | BytesEqual(word, '{')) == 0;
@@ -64,15 +68,20 @@ bool EightWithoutOutsideStop(const unsigned char* bytes) {
 // `length` when the text ends first.
 std::size_t CopyBlock(const unsigned char* text, std::size_t length, std::size_t start, TrackText& track) {
     std::size_t end = start;
-    while (end < length) {
-        // Eight bytes at a time over the plain text, then byte by byte up to the stop.
-        while (end + 8 <= length && EightWithoutBlockStop(text + end))
+    // The next `}` (found by memchr), looked for again only when a full-width character's second
+    // byte was one.
+    std::size_t brace = NextBrace(text, length, start);
+    for (;;) {
+        // Eight bytes at a time up to the brace while none can be a lead byte, then byte by byte.
+        while (end + 8 <= brace && !EightWithTopBit(text + end))
             end += 8;
-        while (end < length && !kBlockStops[text[end]])
+        while (end < brace && !IsCp932LeadByte(text[end]))
             ++end;
-        if (end >= length || text[end] == '}')
+        if (end >= brace)
             break;
         end += FullWidthAt(text, length, end) ? 2 : 1;
+        if (end > brace)
+            brace = NextBrace(text, length, end);
     }
     const std::size_t used = end - start; // at most the part's text, which fits the block
     std::memcpy(track.text, text + start, used);

@@ -159,6 +159,18 @@ TEST(ScanSource, SplitsBlocksAndReportsOutsideText) {
          {}},
         // 0x88 0x7D is a kanji whose second byte is `}`: it must not close the block.
         {"second byte never closes a block", "{a\x88}b}", 2, CONV_OK, {{0, 1, "a\x88}b"}}, {}},
+        {"second bytes in a row never close a block",
+         "{\x88}\x88}CDEFGABcd}e}",
+         2,
+         CONV_OK,
+         {{0, 1, "\x88}\x88}CDEFGABcd"}},
+         {}},
+        {"lead byte without its second byte before the brace",
+         "{a\x88\n}b}",
+         2,
+         CONV_OK,
+         {{0, 1, "a\x88\n"}},
+         {}},
         // Plain runs are passed eight bytes at a time: stops inside and across those steps.
         {"brace behind long plain runs",
          "{CDEFGABcdefgabC2D2E2F2}G",
