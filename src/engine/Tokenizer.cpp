@@ -254,21 +254,22 @@ ConvResult ReadBracketGroup(ScoreToken& token, SourceReader& reader) {
     return group.result;
 }
 std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
+    const std::size_t room = buffer != nullptr && size > 0 ? size - 1 : 0; // digits that are stored
     std::size_t stored = 0;
     std::uint64_t value = 0;
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
-    while (!reader.AtEnd()) {
-        const unsigned char c = reader.PeekAt();
-        if (c < '0' || c > '9')
-            break;
-        if (buffer != nullptr && stored + 1 < size) {
-            buffer[stored++] = static_cast<char>(c);
-            // Saturates, so that a long run of digits can never wrap round to a small number.
-            value = value * 10 + static_cast<std::uint64_t>(c - '0');
-            if (value > kMax)
-                value = kMax;
+    if (!reader.AtEnd()) {
+        // Over plain locals; a tuplet's number is read at every tuplet.
+        const auto* text = reinterpret_cast<const unsigned char*>(reader.data);
+        std::size_t pos = reader.pos;
+        for (; pos < reader.length && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+            if (stored < room) {
+                buffer[stored++] = static_cast<char>(text[pos]);
+                // Saturates, so that a long run of digits can never wrap round to a small number.
+                value = std::min(value * 10 + static_cast<std::uint64_t>(text[pos] - '0'), kMax);
+            }
         }
-        reader.Advance();
+        reader.pos = pos;
     }
     if (buffer != nullptr && size > 0)
         buffer[stored] = '\0';
