@@ -166,15 +166,19 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     char text[kTokenTextSize];
     std::size_t total = 0; // always the length of text
     std::uint32_t count = 0;
-    while (!r.AtEnd()) {
-        if (r.IsFullWidthAt()) {
-            pass.FullWidthError(r.pos);
-            r.Advance(); // onto the second byte; the step below passes it
+    // Over a plain position; the chord reader takes the reader's.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
+    std::size_t pos = r.pos;
+    while (pos < r.length) {
+        if (pos + 1 < r.length && IsFullWidthPair(bytes[pos], bytes[pos + 1])) {
+            pass.FullWidthError(pos);
+            ++pos; // onto the second byte; the step below passes it
         } else {
-            if (r.PeekAt() == '[') {
+            if (bytes[pos] == '[') {
                 AppendText(text, total, "[", 1);
-                r.Advance();
+                r.pos = pos + 1;
                 const BracketGroup chord = ReadBracketView(r);
+                pos = r.pos;
                 result |= chord.result;
                 if (chord.inner.length + chord.extra.length + total + 1 > kTokenTextSize) {
                     result = CONV_ERR_TUPLET;
@@ -185,20 +189,24 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
                     ++count;
                 }
             } else {
-                const TextView element = ReadNoteView(r);
-                if (total + element.length <= kTokenTextSize) {
-                    AppendText(text, total, r.data + element.start, element.length);
+                // A note starts on a byte inside the text that is not the terminator.
+                const std::size_t end = NoteEnd(r.data, r.length, pos);
+                const std::size_t length = std::min(end - pos + 1, kTokenTextSize);
+                if (total + length <= kTokenTextSize) {
+                    AppendText(text, total, r.data + pos, length);
                     ++count;
                 }
+                pos = end;
             }
             // At least one element is taken even when there is no number.
             if (count >= n)
                 break;
         }
-        r.Advance();
+        ++pos;
         if (total >= kTokenTextSize)
             break;
     }
+    r.pos = std::min(pos, r.length);
     token.text = pass.records.tokenTexts.Keep(text, total);
     if (token.text == nullptr)
         return result | CONV_FAILED;
