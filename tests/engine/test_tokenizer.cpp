@@ -163,6 +163,7 @@ TEST(Tokenizer, CutsTheBlockIntoTokens) {
         {"<" + longField,
          {F(longField.substr(0, 64), 1), N("K", 66), N("K", 67), N("K", 68), N("K", 69), N("K", 70)}},
         {"C" + std::string(70, '2'), {N("C" + std::string(63, '2'), 0), N("222222", 65)}},
+        {"(3C" + std::string(70, '2'), {T("C" + std::string(63, '2'), "3", 0), N("22222", 68)}},
         {"[" + std::string(66, 'C') + "]", {C(std::string(64, 'C'), "", 1), N("C", 66), N("]", 67)}},
         {"<K:G", {F("K:G", 1)}},
         {"<", {F("", 1)}},
