@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace zezi {
@@ -106,17 +107,21 @@ inline constexpr std::array<std::array<bool, kClassCount>, kClassCount> kMayFoll
     return table;
 }();
 
-// The two tables in one step of a note token's reading: for the class of the current byte and the
-// next byte, the next byte's class when it continues the token (it may follow, and it is not the
-// terminator), else kNoteEnds. One look-up a byte instead of two and a test.
-inline constexpr std::uint8_t kNoteEnds = 0xFF;
-inline constexpr std::array<std::array<std::uint8_t, 256>, kClassCount> kNoteStepTable = [] {
-    std::array<std::array<std::uint8_t, 256>, kClassCount> table{};
+// The two tables in one step of a note token's reading, as one flat table: at the current byte's
+// row (its class times 256) plus the next byte, the next byte's row when it continues the token
+// (it may follow, and it is not the terminator), else kNoteEnds. One look-up a byte instead of two
+// and a test.
+inline constexpr std::uint16_t kNoteEnds = 0xFFFF;
+inline constexpr std::size_t kNoteRow = 256;
+inline constexpr std::size_t kNoteSteps = kClassCount * kNoteRow;
+inline constexpr std::array<std::uint16_t, kNoteSteps> kNoteStepTable = [] {
+    std::array<std::uint16_t, kNoteSteps> table{};
     for (int current = 0; current < kClassCount; ++current)
         for (int c = 0; c < 256; ++c) {
             const CharClass next = kClassTable[c];
             const bool continues = next != CLASS_END && kMayFollowTable[current][next];
-            table[current][c] = continues ? static_cast<std::uint8_t>(next) : kNoteEnds;
+            table[current * kNoteRow + c] =
+                continues ? static_cast<std::uint16_t>(next * kNoteRow) : kNoteEnds;
         }
     return table;
 }();

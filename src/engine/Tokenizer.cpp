@@ -83,12 +83,12 @@ struct Pass {
     // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
     const std::size_t last = std::min(length - 1, start + kTokenTextSize);
     std::size_t pos = start;
-    std::uint8_t current = ClassOf(text[start]);
+    std::size_t row = ClassOf(text[start]) * kNoteRow;
     while (pos < last) {
-        const std::uint8_t next = kNoteStepTable[current][text[pos + 1]];
+        const std::uint16_t next = kNoteStepTable[row + text[pos + 1]];
         if (next == kNoteEnds)
             break;
-        current = next;
+        row = next;
         ++pos;
     }
     return pos;
