@@ -73,7 +73,7 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const ScoreToken& token, B
                 code |= CONV_FAILED;
                 continue;
             }
-            ConvResult noteCode = ParseNote(tokenNo, pass.state.noteSeq, notes[i], *item, pass.state);
+            ConvResult noteCode = ParseNote(tokenNo, pass.state.noteSeq, NoteTextOf(notes[i]), *item, pass.state);
             if (OutsideRange(*item, pass.lowestNote, pass.highestNote))
                 noteCode |= CONV_ERR_PITCH_RANGE;
             if (noteCode == CONV_OK) {

@@ -70,8 +70,22 @@ double LengthMultiplier(const char* lengthText);
 // Multiple × unit in ticks, limited to 30..30720.
 float LimitedTicks(double multiplier, std::uint32_t unitTicks);
 
-// Fills `item` (at its defaults) from one note token; returns 0 or CONV_ERR_NOTE.
-ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreToken& token, MusicItem& item,
+// A note's text as a view (no zero byte inside it), its offset in the block's text and its block.
+struct NoteText {
+    const char* text = nullptr;
+    std::size_t length = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t blockId = 0;
+};
+
+// The note text of a token record, or of a note token.
+inline NoteText NoteTextOf(const TokenRecord& record) {
+    return {record.text, record.textLength, record.offset, record.blockId};
+}
+NoteText NoteTextOf(const ScoreToken& token);
+
+// Fills `item` (at its defaults) from one note text; returns 0 or CONV_ERR_NOTE.
+ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const NoteText& note, MusicItem& item,
                      const InterpreterState& state);
 
 // noteId + accidental + 12 × octave, limited to the 2..109 scale.

@@ -196,7 +196,7 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, 
             errors |= CONV_FAILED;
             continue;
         }
-        const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, slots[i].token, *item, pass.state);
+        const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, NoteTextOf(slots[i].token), *item, pass.state);
         if (code != CONV_OK) {
             pass.records.AddTokenError(token, CONV_ERR_TUPLET, SpanMode::Extra);
             errors |= code;
