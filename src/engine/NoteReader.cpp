@@ -201,9 +201,9 @@ double LengthReader::Multiplier() const {
     return num / den; // a zero denominator gives +inf, which the tick limit lowers
 }
 
-double LengthMultiplier(const char* lengthText) {
+double LengthMultiplier(std::string_view lengthText) {
     LengthReader length;
-    for (std::size_t i = 0; lengthText != nullptr && i < LengthReader::kMaxRead && lengthText[i] != '\0'; ++i)
+    for (std::size_t i = 0; i < LengthReader::kMaxRead && i < lengthText.size(); ++i)
         length.Add(lengthText[i]);
     return length.Multiplier();
 }
@@ -219,7 +219,7 @@ float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
 namespace {
 
 // The token's bytes without the blanks in front (a chord's « E» is written at its «E»).
-void SetSourceBytes(MusicItem& item, const NoteText& note) {
+void SetSourceBytes(MusicItem& item, const TokenText& note) {
     const std::size_t length = note.length;
     std::size_t blanks = 0;
     while (blanks + 1 < length && (note.text[blanks] == ' ' || note.text[blanks] == '\t' ||
@@ -229,21 +229,13 @@ void SetSourceBytes(MusicItem& item, const NoteText& note) {
     item.sourceLength = static_cast<std::uint16_t>(length - blanks);
 }
 
-// The multiplier of a run of length characters, as the length reader takes them.
-double RunMultiplier(const char* run, std::size_t count) {
-    LengthReader length;
-    for (std::size_t i = 0; i < count && i < LengthReader::kMaxRead; ++i)
-        length.Add(run[i]);
-    return length.Multiplier();
-}
-
 } // namespace
 
-NoteText NoteTextOf(const ScoreToken& token) {
+TokenText TokenTextOf(const ScoreToken& token) {
     return {token.text, strnlen(token.text, sizeof token.text), token.offset, token.blockId};
 }
 
-ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const NoteText& note, MusicItem& item,
+ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
                      const InterpreterState& state) {
     // Every character is applied through its table entry: its steps and marks are added in two
     // words, and a natural is noted by a conditional move rather than a branch, since the mix of
@@ -289,8 +281,9 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const NoteTex
 
     if (!explicitAccidental)
         item.accidental += KeyAccidental(item.noteId, state.keyId);
-    item.lengthTicks = LimitedTicks(
-        lengthCount == 0 ? 1.0 : RunMultiplier(end - trailing - lengthCount, lengthCount), state.unitTicks);
+    item.lengthTicks =
+        LimitedTicks(lengthCount == 0 ? 1.0 : LengthMultiplier({end - trailing - lengthCount, lengthCount}),
+                     state.unitTicks);
     item.velocity = static_cast<std::uint16_t>(std::clamp(state.velocity + 5 * dynamics, 1, 127));
     item.blockId = static_cast<std::uint8_t>(note.blockId);
     item.tokenNo = tokenNo;

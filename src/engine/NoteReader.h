@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace zezi {
 
@@ -66,26 +67,26 @@ private:
 };
 
 // The multiple of the unit length that a length text (digits and `/`) stands for.
-double LengthMultiplier(const char* lengthText);
+double LengthMultiplier(std::string_view lengthText);
 // Multiple × unit in ticks, limited to 30..30720.
 float LimitedTicks(double multiplier, std::uint32_t unitTicks);
 
-// A note's text as a view (no zero byte inside it), its offset in the block's text and its block.
-struct NoteText {
+// A token's text as a view (no zero byte inside it), its offset in the block's text and its block.
+struct TokenText {
     const char* text = nullptr;
     std::size_t length = 0;
     std::uint32_t offset = 0;
     std::uint32_t blockId = 0;
 };
 
-// The note text of a token record, or of a note token.
-inline NoteText NoteTextOf(const TokenRecord& record) {
+// The text of a token record, or of a token.
+inline TokenText TokenTextOf(const TokenRecord& record) {
     return {record.text, record.textLength, record.offset, record.blockId};
 }
-NoteText NoteTextOf(const ScoreToken& token);
+TokenText TokenTextOf(const ScoreToken& token);
 
 // Fills `item` (at its defaults) from one note text; returns 0 or CONV_ERR_NOTE.
-ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const NoteText& note, MusicItem& item,
+ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
                      const InterpreterState& state);
 
 // noteId + accidental + 12 × octave, limited to the 2..109 scale.

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zezi {
@@ -118,18 +119,29 @@ TEST(Chords, ItemsCarryTheChordTokenAndBlock) {
 }
 
 TEST(Chords, SplitChordUsesTheBodyNoteRule) {
-    ScoreToken chord;
-    std::strcpy(chord.text, "^C2E,/G'~-");
-    chord.blockId = 1;
-    ScoreToken notes[kMaxChordNotes];
+    const std::string text = "^C2E,/G'~-";
+    const TokenText chord{text.data(), text.size(), 10, 1};
+    TokenText notes[kMaxChordNotes];
     int count = 0;
     EXPECT_EQ(SplitChord(chord, notes, count), CONV_OK);
     ASSERT_EQ(count, 3);
-    EXPECT_STREQ(notes[0].text, "^C2");
-    EXPECT_STREQ(notes[1].text, "E,/");
-    EXPECT_STREQ(notes[2].text, "G'~-");
-    EXPECT_EQ(notes[2].kind, TOKEN_NOTE);
+    EXPECT_EQ(std::string_view(notes[0].text, notes[0].length), "^C2");
+    EXPECT_EQ(std::string_view(notes[1].text, notes[1].length), "E,/");
+    EXPECT_EQ(std::string_view(notes[2].text, notes[2].length), "G'~-");
+    EXPECT_EQ(notes[2].offset, 16u);
     EXPECT_EQ(notes[2].blockId, 1u);
+}
+
+// A rest letter is no chord note: the chord is faulty and the note's text ends before the rest.
+TEST(Chords, SplitChordEndsANoteBeforeARest) {
+    const std::string text = " zE";
+    const TokenText chord{text.data(), text.size(), 0, 0};
+    TokenText notes[kMaxChordNotes];
+    int count = 0;
+    EXPECT_EQ(SplitChord(chord, notes, count), CONV_ERR_CHORD);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(std::string_view(notes[0].text, notes[0].length), " ");
+    EXPECT_EQ(std::string_view(notes[1].text, notes[1].length), "E");
 }
 
 TEST(Chords, ExhaustedItemPoolDropsNotesButKeepsTheStep) {
