@@ -175,21 +175,32 @@ bool ValidNoteText(const char* text) {
     return true;
 }
 
-void LengthReader::Add(char c) {
-    if (read_ >= kMaxRead)
-        return;
-    ++read_;
-    if (c == '/')
-        slash_ = true;
-    else if (!slash_)
-        numerator_.Append(c);
-    else
-        denominator_.Append(c);
-}
+namespace {
 
-double LengthReader::Multiplier() const {
-    const double num = numerator_.length == 0 ? 1.0 : numerator_.value;
-    const double den = denominator_.length == 0 ? (slash_ ? 2.0 : 1.0) : denominator_.value;
+constexpr std::size_t kMaxLengthRead = 31;
+
+// The multiplier of a length text, its digits accumulated in `Number` as value × 10 + digit. An
+// integer type gives the same values as double, exactly and sooner, while no run of digits is
+// longer than 15; double reads any text.
+template <typename Number> constexpr double MultiplierOf(std::string_view text) {
+    Number numerator = 0;
+    Number denominator = 0;
+    std::size_t numeratorDigits = 0;
+    std::size_t denominatorDigits = 0;
+    bool slash = false;
+    for (const char c : text.substr(0, kMaxLengthRead)) {
+        if (c == '/') {
+            slash = true;
+        } else if (!slash) {
+            numerator = numerator * 10 + static_cast<Number>(c - '0');
+            ++numeratorDigits;
+        } else {
+            denominator = denominator * 10 + static_cast<Number>(c - '0');
+            ++denominatorDigits;
+        }
+    }
+    const double num = numeratorDigits == 0 ? 1.0 : static_cast<double>(numerator);
+    const double den = denominatorDigits == 0 ? (slash ? 2.0 : 1.0) : static_cast<double>(denominator);
     // 0/0 has no value; it is taken as a zero length, like any other zero numerator.
     if (num == 0.0)
         return 0.0;
@@ -201,11 +212,26 @@ double LengthReader::Multiplier() const {
     return num / den; // a zero denominator gives +inf, which the tick limit lowers
 }
 
+// The multipliers of the one-character length texts, the most common ones.
+constexpr std::array<double, 256> kSingleMultipliers = [] {
+    std::array<double, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const char text[1] = {static_cast<char>(c)};
+        table[c] = ClassRule(static_cast<unsigned char>(c)) == CLASS_LENGTH
+                       ? MultiplierOf<std::int64_t>(std::string_view(text, 1))
+                       : 0.0;
+    }
+    return table;
+}();
+
+} // namespace
+
 double LengthMultiplier(std::string_view lengthText) {
-    LengthReader length;
-    for (std::size_t i = 0; i < LengthReader::kMaxRead && i < lengthText.size(); ++i)
-        length.Add(lengthText[i]);
-    return length.Multiplier();
+    if (lengthText.size() == 1 && ClassOf(static_cast<unsigned char>(lengthText[0])) == CLASS_LENGTH)
+        return kSingleMultipliers[static_cast<unsigned char>(lengthText[0])];
+    constexpr std::size_t kExactDigits = 15; // 10^15 < 2^53
+    return lengthText.size() <= kExactDigits ? MultiplierOf<std::int64_t>(lengthText)
+                                             : MultiplierOf<double>(lengthText);
 }
 
 float LimitedTicks(double multiplier, std::uint32_t unitTicks) {

@@ -41,32 +41,9 @@ int KeyAccidental(std::int32_t letterNoteId, std::uint32_t keyId);
 
 // Whether every pair of adjacent characters may follow each other inside one note token.
 bool ValidNoteText(const char* text);
-// The length characters (digits and `/`) of a note, given one at a time, and the multiple of the
-// unit length they stand for: the digits before the first slash are the numerator's, the others
-// the denominator's; only the first 31 characters count.
-class LengthReader {
-public:
-    static constexpr std::size_t kMaxRead = 31;
-    void Add(char c);
-    double Multiplier() const;
-
-private:
-    // A decimal value accumulated digit by digit, as double.
-    struct Decimal {
-        double value = 0.0;
-        std::size_t length = 0;
-        void Append(char digit) {
-            value = value * 10.0 + (digit - '0');
-            ++length;
-        }
-    };
-    Decimal numerator_;
-    Decimal denominator_;
-    bool slash_ = false;
-    std::size_t read_ = 0;
-};
-
-// The multiple of the unit length that a length text (digits and `/`) stands for.
+// The multiple of the unit length that a length text (digits and `/`) stands for: the digits
+// before the first slash are the numerator's, the others the denominator's; only the first 31
+// characters count.
 double LengthMultiplier(std::string_view lengthText);
 // Multiple × unit in ticks, limited to 30..30720.
 float LimitedTicks(double multiplier, std::uint32_t unitTicks);
