@@ -310,7 +310,7 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenTe
     item.lengthTicks =
         LimitedTicks(lengthCount == 0 ? 1.0 : LengthMultiplier({end - trailing - lengthCount, lengthCount}),
                      state.unitTicks);
-    item.velocity = static_cast<std::uint16_t>(std::clamp(state.velocity + 5 * dynamics, 1, 127));
+    item.velocity = static_cast<std::uint8_t>(std::clamp(state.velocity + 5 * dynamics, 1, 127));
     item.blockId = static_cast<std::uint8_t>(note.blockId);
     item.tokenNo = tokenNo;
     item.noteSeq = noteSeq;
