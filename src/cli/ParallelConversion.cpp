@@ -22,8 +22,8 @@ struct Job {
 };
 
 // Runs work() on up to `threads` threads, the calling thread among them. The threads start their
-// work together once all exist: a thread created while another already faults in its first pages
-// waited for the process's memory map, at times for milliseconds.
+// work together once all exist: created while the first ones were already converting (mapping and
+// touching their converters' memory), the later ones started late, in some runs by milliseconds.
 template <class Work> void RunOnThreads(unsigned threads, Work work) {
     std::atomic<bool> start{false};
     std::vector<std::thread> pool;
