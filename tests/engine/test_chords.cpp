@@ -118,30 +118,32 @@ TEST(Chords, ItemsCarryTheChordTokenAndBlock) {
     }
 }
 
+// The chord's text splits by the body note rule into views at their offsets in the block; a rest
+// letter is no chord note: the chord is faulty and the note's text ends before the rest.
 TEST(Chords, SplitChordUsesTheBodyNoteRule) {
-    const std::string text = "^C2E,/G'~-";
-    const TokenText chord{text.data(), text.size(), 10, 1};
-    TokenText notes[kMaxChordNotes];
-    int count = 0;
-    EXPECT_EQ(SplitChord(chord, notes, count), CONV_OK);
-    ASSERT_EQ(count, 3);
-    EXPECT_EQ(std::string_view(notes[0].text, notes[0].length), "^C2");
-    EXPECT_EQ(std::string_view(notes[1].text, notes[1].length), "E,/");
-    EXPECT_EQ(std::string_view(notes[2].text, notes[2].length), "G'~-");
-    EXPECT_EQ(notes[2].offset, 16u);
-    EXPECT_EQ(notes[2].blockId, 1u);
-}
-
-// A rest letter is no chord note: the chord is faulty and the note's text ends before the rest.
-TEST(Chords, SplitChordEndsANoteBeforeARest) {
-    const std::string text = " zE";
-    const TokenText chord{text.data(), text.size(), 0, 0};
-    TokenText notes[kMaxChordNotes];
-    int count = 0;
-    EXPECT_EQ(SplitChord(chord, notes, count), CONV_ERR_CHORD);
-    ASSERT_EQ(count, 2);
-    EXPECT_EQ(std::string_view(notes[0].text, notes[0].length), " ");
-    EXPECT_EQ(std::string_view(notes[1].text, notes[1].length), "E");
+    struct Case {
+        const char* text;
+        ConvResult result;
+        std::vector<std::string_view> notes;
+        std::vector<std::uint32_t> offsets; // the chord's text starts at 10
+    };
+    const Case cases[] = {
+        {"^C2E,/G'~-", CONV_OK, {"^C2", "E,/", "G'~-"}, {10, 13, 16}},
+        {" zE", CONV_ERR_CHORD, {" ", "E"}, {10, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TokenText chord{c.text, std::strlen(c.text), 10, 1};
+        TokenText notes[kMaxChordNotes];
+        int count = 0;
+        EXPECT_EQ(SplitChord(chord, notes, count), c.result);
+        ASSERT_EQ(count, static_cast<int>(c.notes.size()));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(std::string_view(notes[i].text, notes[i].length), c.notes[i]);
+            EXPECT_EQ(notes[i].offset, c.offsets[i]);
+            EXPECT_EQ(notes[i].blockId, 1u);
+        }
+    }
 }
 
 TEST(Chords, ExhaustedItemPoolDropsNotesButKeepsTheStep) {
