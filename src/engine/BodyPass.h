@@ -23,10 +23,15 @@ struct BodyPass {
     // once per tuplet; a tuplet reads only the slots it has just written.
     TupletElement tupletSlots[kTupletSlots];
     // The same for the notes of the chord being read.
-    ScoreToken chordNotes[kMaxChordNotes];
-    // The token being read, expanded from its record.
+    TokenText chordNotes[kMaxChordNotes];
+    // The token being read, expanded from its record (notes and chords only for an error's span).
     ScoreToken token;
 
+    // Records an error over the token's text, measured over its expanded form as every span is.
+    void ReportTokenError(const TokenRecord& record, ConvResult code) {
+        ExpandToken(record, token);
+        records.AddTokenError(token, code, SpanMode::Plain);
+    }
     // Enters an item at the block's current time, behind the items of equal time. The time never
     // goes back within a block, so the item is appended.
     void Place(MusicItem* item) { items.emplace(state.time, item); }

@@ -4,14 +4,14 @@
 #include "engine/BodyPass.h"
 #include "engine/CharClass.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace zezi {
 
-ConvResult SplitChord(const ScoreToken& chord, ScoreToken (&notes)[kMaxChordNotes], int& count) {
+ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes], int& count) {
     ConvResult flags = CONV_OK;
     const char* text = chord.text;
-    const std::size_t length = std::strlen(text);
+    const std::size_t length = chord.length;
     bool stop = false;
     bool comment = false;
 
@@ -35,37 +35,39 @@ ConvResult SplitChord(const ScoreToken& chord, ScoreToken (&notes)[kMaxChordNote
         } else {
             if (count >= kMaxChordNotes)
                 return flags | CONV_ERR_TOO_MANY_NOTES;
-            ScoreToken& note = notes[count];
-            note = kEmptyToken;
-            note.kind = TOKEN_NOTE;
+            TokenText& note = notes[count];
+            note.text = text + pos;
             note.offset = chord.offset + static_cast<std::uint32_t>(pos); // the chord's text is the block's
             note.blockId = chord.blockId;
-            for (std::size_t place = 0;;) {
+            std::size_t place = 0;
+            std::size_t kept = kTokenTextSize; // the note's text ends before its first rest letter
+            for (;;) {
                 const unsigned char b = static_cast<unsigned char>(text[pos]);
-                if (ClassOf(b) == CLASS_REST)
-                    flags |= CONV_ERR_CHORD; // a rest is not a chord note; its place stays empty
-                else
-                    note.text[place] = static_cast<char>(b);
+                if (ClassOf(b) == CLASS_REST) {
+                    flags |= CONV_ERR_CHORD; // a rest is not a chord note
+                    kept = std::min(kept, place);
+                }
                 if (++place >= kTokenTextSize || pos + 1 >= length)
                     break;
                 if (!ByteMayFollow(b, static_cast<unsigned char>(text[pos + 1])))
                     break;
                 ++pos;
             }
+            note.length = std::min(place, kept);
             ++count;
         }
     }
     return flags;
 }
 
-ConvResult InterpretChordToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass) {
-    ScoreToken(&notes)[kMaxChordNotes] = pass.chordNotes;
+ConvResult InterpretChordToken(std::uint32_t tokenNo, const TokenRecord& record, BodyPass& pass) {
+    TokenText(&notes)[kMaxChordNotes] = pass.chordNotes;
     int count = 0;
     float chordLength = 0.0f;
 
-    ConvResult code = SplitChord(token, notes, count);
+    ConvResult code = SplitChord(TokenTextOf(record), notes, count);
     if (code != CONV_OK) {
-        pass.records.AddTokenError(token, code, SpanMode::Plain);
+        pass.ReportTokenError(record, code);
     } else {
         for (int i = 0; i < count; ++i) {
             MusicItem* item = pass.records.itemPool.Acquire();
@@ -81,7 +83,7 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const ScoreToken& token, B
                 chordLength = item->lengthTicks;
             } else {
                 // The chord's other notes still sound.
-                pass.records.AddTokenError(token, noteCode, SpanMode::Plain);
+                pass.ReportTokenError(record, noteCode);
                 pass.records.itemPool.Release(item);
             }
             code |= noteCode;
@@ -89,9 +91,10 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const ScoreToken& token, B
     }
 
     // A length written after the chord sets only how far the time moves; each note keeps its own.
-    const float step = token.extra[0] != '\0'
-                           ? LimitedTicks(LengthMultiplier(token.extra), pass.state.unitTicks)
-                           : chordLength;
+    const float step =
+        record.extraLength > 0
+            ? LimitedTicks(LengthMultiplier({record.extra, record.extraLength}), pass.state.unitTicks)
+            : chordLength;
     AdvanceTime(pass.state, step);
     ++pass.state.noteSeq;
     return code;

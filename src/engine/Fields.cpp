@@ -102,7 +102,7 @@ ConvResult ParseField(std::uint32_t tokenNo, const ScoreToken& token, MusicItem&
     case 'K':
         state.keyId = KeyIdOfName(value);
         item.kind = ITEM_KEY;
-        item.keyId = state.keyId;
+        item.keyId = static_cast<std::uint8_t>(state.keyId);
         break;
     case 'L':
         state.unitTicks = UnitTicksOf(value);
@@ -111,18 +111,20 @@ ConvResult ParseField(std::uint32_t tokenNo, const ScoreToken& token, MusicItem&
     case 'Q':
         state.tempo = static_cast<std::uint32_t>(LimitedNumber(value, 120, 32, 255));
         item.kind = ITEM_TEMPO;
-        item.tempo = state.tempo;
+        item.tempo = static_cast<std::uint8_t>(state.tempo);
         break;
     case 'V':
         item.kind = ITEM_VOLUME;
-        item.volume = static_cast<std::uint16_t>(LimitedNumber(value, 100, 0, 127));
+        item.volume = static_cast<std::uint8_t>(LimitedNumber(value, 100, 0, 127));
         break;
     case 'v':
         state.velocity = static_cast<std::uint16_t>(LimitedNumber(value, 100, 1, 127));
         item.kind = ITEM_VELOCITY;
         break;
     case 'C':
-        if (!ToneProgram(state.instrument, value, item.program))
+        if (std::uint32_t program = 0; ToneProgram(state.instrument, value, program))
+            item.program = static_cast<std::uint8_t>(program);
+        else
             return CONV_ERR_INFO_FIELD;
         item.kind = ITEM_TONE;
         break;

@@ -33,16 +33,19 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
         }
         if (record->kind == TOKEN_CHORD_SYMBOL || record->kind == TOKEN_NONE)
             continue; // chord symbols neither sound nor take time
+        // Notes and chords, the most common tokens, are read from their records; the others expanded.
+        if (record->kind == TOKEN_NOTE) {
+            result |= InterpretNoteToken(tokenNo, *record, pass);
+            continue;
+        }
+        if (record->kind == TOKEN_CHORD) {
+            result |= InterpretChordToken(tokenNo, *record, pass);
+            continue;
+        }
         ExpandToken(*record, token);
         switch (token.kind) {
         case TOKEN_FIELD:
             result |= InterpretFieldToken(tokenNo, token, pass);
-            break;
-        case TOKEN_NOTE:
-            result |= InterpretNoteToken(tokenNo, token, pass);
-            break;
-        case TOKEN_CHORD:
-            result |= InterpretChordToken(tokenNo, token, pass);
             break;
         case TOKEN_TUPLET:
             result |= InterpretTupletToken(tokenNo, token, pass);
@@ -54,12 +57,12 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
     return result;
 }
 
-ConvResult InterpretNoteToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass) {
+ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, BodyPass& pass) {
     MusicItem* item = pass.records.itemPool.Acquire();
     if (item == nullptr)
         return CONV_FAILED;
 
-    ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, token, *item, pass.state);
+    ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, TokenTextOf(record), *item, pass.state);
     if (OutsideRange(*item, pass.lowestNote, pass.highestNote))
         code |= CONV_ERR_PITCH_RANGE;
 
@@ -68,7 +71,7 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const ScoreToken& token, Bo
         AdvanceTime(pass.state, item->lengthTicks);
     } else {
         // A faulty note or rest produces nothing and takes no time.
-        pass.records.AddTokenError(token, code, SpanMode::Plain);
+        pass.ReportTokenError(record, code);
         pass.records.itemPool.Release(item);
     }
     ++pass.state.noteSeq;

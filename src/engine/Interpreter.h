@@ -16,6 +16,6 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
                           std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records);
 
 // A note or rest token: its item at the block's current time, the time moved on by its length.
-ConvResult InterpretNoteToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass);
+ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, BodyPass& pass);
 
 } // namespace zezi

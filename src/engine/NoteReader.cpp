@@ -71,40 +71,58 @@ NoteSteps ReadSteps(std::int64_t sum) {
     return steps;
 }
 
+// What a note text holds besides its steps, summed in a second word: the kind and noteId of its
+// letter or rest letter (a text that passes the order check has at most one, so the sum is that
+// letter's), the number of length characters and the number of dynamic marks and ties.
+constexpr std::uint64_t kNoteIdLane = std::uint64_t{1} << 8;
+constexpr std::uint64_t kLengthMark = std::uint64_t{1} << 16;
+constexpr std::uint64_t kTrailingMark = std::uint64_t{1} << 32;
+
 // What one character of a note text does to the note.
 struct NoteCharEffect {
     std::int64_t steps =
         0; // octave (lower-case letters, ' and ,), accidental (^ _), dynamic (~ .) steps and marks
-    std::uint8_t kind = ITEM_NONE; // ITEM_NOTE for a letter, ITEM_REST for a rest letter
-    std::int8_t noteId = 0;        // a letter's pitch
-    std::uint8_t charClass = CLASS_OTHER;
+    std::uint64_t marks = 0; // letter kind and noteId, length and trailing characters
+    // The character's class as one bit, and the classes that may follow it as a mask of such bits.
+    std::uint16_t classBit = 0;
+    std::uint16_t followers = 0;
     bool natural = false; // =: the accidental starts again from 0
-    bool length = false;  // digits and /
 };
+static_assert(kClassCount <= 16, "a class mask fits 16 bits");
+
+// The classes that may follow a character of class `current`, as a mask.
+constexpr std::uint16_t FollowerMask(int current) {
+    std::uint16_t mask = 0;
+    for (int next = 0; next < kClassCount; ++next)
+        if (MayFollowRule(current, next))
+            mask = static_cast<std::uint16_t>(mask | (1u << next));
+    return mask;
+}
 
 constexpr NoteCharEffect NoteCharRule(unsigned char c) {
     NoteCharEffect effect;
-    effect.charClass = static_cast<std::uint8_t>(ClassRule(c));
+    effect.classBit = static_cast<std::uint16_t>(1u << ClassRule(c));
+    effect.followers = FollowerMask(ClassRule(c));
     if (c >= 'A' && c <= 'G') {
-        effect.kind = ITEM_NOTE;
-        effect.noteId = static_cast<std::int8_t>(kLetterNoteId[c - 'A']);
+        effect.marks = ITEM_NOTE + kNoteIdLane * static_cast<std::uint64_t>(kLetterNoteId[c - 'A']);
     } else if (c >= 'a' && c <= 'g') {
-        effect.kind = ITEM_NOTE;
-        effect.noteId = static_cast<std::int8_t>(kLetterNoteId[c - 'a']);
+        effect.marks = ITEM_NOTE + kNoteIdLane * static_cast<std::uint64_t>(kLetterNoteId[c - 'a']);
         effect.steps = kOctaveLane;
     } else if (c == 'Z' || c == 'z' || c == 'X' || c == 'x') {
-        effect.kind = ITEM_REST;
+        effect.marks = ITEM_REST;
     } else if (c == '^' || c == '_' || c == '=') {
         effect.steps = kAccidentalMark + (c == '^' ? kAccidentalLane : (c == '_' ? -kAccidentalLane : 0));
         effect.natural = c == '=';
     } else if (c == '\'' || c == ',') {
         effect.steps = c == '\'' ? kOctaveLane : -kOctaveLane;
     } else if ((c >= '0' && c <= '9') || c == '/') {
-        effect.length = true;
+        effect.marks = kLengthMark;
     } else if (c == '~' || c == '.') {
         effect.steps = c == '~' ? kDynamicLane : -kDynamicLane;
+        effect.marks = kTrailingMark;
     } else if (c == '-') {
         effect.steps = kTieMark;
+        effect.marks = kTrailingMark;
     }
     return effect;
 }
@@ -116,26 +134,12 @@ constexpr std::array<NoteCharEffect, 256> kNoteCharEffects = [] {
     return table;
 }();
 
-// Position of a letter's noteId in the C D E F G A B order; -1 for any other value.
+// Position of a letter's noteId in the C D E F G A B order, indexed by noteId - 50; -1 between them.
+constexpr std::int8_t kLetterIndex[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
+
 int LetterIndex(std::int32_t noteId) {
-    switch (noteId) {
-    case 50:
-        return 0;
-    case 52:
-        return 1;
-    case 54:
-        return 2;
-    case 55:
-        return 3;
-    case 57:
-        return 4;
-    case 59:
-        return 5;
-    case 61:
-        return 6;
-    default:
-        return -1;
-    }
+    const auto place = static_cast<std::uint32_t>(noteId - 50);
+    return place < std::size(kLetterIndex) ? kLetterIndex[place] : -1;
 }
 
 } // namespace
@@ -171,21 +175,32 @@ bool ValidNoteText(const char* text) {
     return true;
 }
 
-void LengthReader::Add(char c) {
-    if (read_ >= kMaxRead)
-        return;
-    ++read_;
-    if (c == '/')
-        slash_ = true;
-    else if (!slash_)
-        numerator_.Append(c);
-    else
-        denominator_.Append(c);
-}
+namespace {
 
-double LengthReader::Multiplier() const {
-    const double num = numerator_.length == 0 ? 1.0 : numerator_.value;
-    const double den = denominator_.length == 0 ? (slash_ ? 2.0 : 1.0) : denominator_.value;
+constexpr std::size_t kMaxLengthRead = 31;
+
+// The multiplier of a length text, its digits accumulated in `Number` as value × 10 + digit. An
+// integer type gives the same values as double, exactly and sooner, while no run of digits is
+// longer than 15; double reads any text.
+template <typename Number> constexpr double MultiplierOf(std::string_view text) {
+    Number numerator = 0;
+    Number denominator = 0;
+    std::size_t numeratorDigits = 0;
+    std::size_t denominatorDigits = 0;
+    bool slash = false;
+    for (const char c : text.substr(0, kMaxLengthRead)) {
+        if (c == '/') {
+            slash = true;
+        } else if (!slash) {
+            numerator = numerator * 10 + static_cast<Number>(c - '0');
+            ++numeratorDigits;
+        } else {
+            denominator = denominator * 10 + static_cast<Number>(c - '0');
+            ++denominatorDigits;
+        }
+    }
+    const double num = numeratorDigits == 0 ? 1.0 : static_cast<double>(numerator);
+    const double den = denominatorDigits == 0 ? (slash ? 2.0 : 1.0) : static_cast<double>(denominator);
     // 0/0 has no value; it is taken as a zero length, like any other zero numerator.
     if (num == 0.0)
         return 0.0;
@@ -197,11 +212,26 @@ double LengthReader::Multiplier() const {
     return num / den; // a zero denominator gives +inf, which the tick limit lowers
 }
 
-double LengthMultiplier(const char* lengthText) {
-    LengthReader length;
-    for (std::size_t i = 0; lengthText != nullptr && i < LengthReader::kMaxRead && lengthText[i] != '\0'; ++i)
-        length.Add(lengthText[i]);
-    return length.Multiplier();
+// The multipliers of the one-character length texts, the most common ones.
+constexpr std::array<double, 256> kSingleMultipliers = [] {
+    std::array<double, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const char text[1] = {static_cast<char>(c)};
+        table[c] = ClassRule(static_cast<unsigned char>(c)) == CLASS_LENGTH
+                       ? MultiplierOf<std::int64_t>(std::string_view(text, 1))
+                       : 0.0;
+    }
+    return table;
+}();
+
+} // namespace
+
+double LengthMultiplier(std::string_view lengthText) {
+    if (lengthText.size() == 1 && ClassOf(static_cast<unsigned char>(lengthText[0])) == CLASS_LENGTH)
+        return kSingleMultipliers[static_cast<unsigned char>(lengthText[0])];
+    constexpr std::size_t kExactDigits = 15; // 10^15 < 2^53
+    return lengthText.size() <= kExactDigits ? MultiplierOf<std::int64_t>(lengthText)
+                                             : MultiplierOf<double>(lengthText);
 }
 
 float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
@@ -215,46 +245,54 @@ float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
 namespace {
 
 // The token's bytes without the blanks in front (a chord's « E» is written at its «E»).
-void SetSourceBytes(MusicItem& item, const ScoreToken& token, std::size_t length) {
+void SetSourceBytes(MusicItem& item, const TokenText& note) {
+    const std::size_t length = note.length;
     std::size_t blanks = 0;
-    while (blanks + 1 < length && (token.text[blanks] == ' ' || token.text[blanks] == '\t' ||
-                                   token.text[blanks] == '\r' || token.text[blanks] == '\n'))
+    while (blanks + 1 < length && (note.text[blanks] == ' ' || note.text[blanks] == '\t' ||
+                                   note.text[blanks] == '\r' || note.text[blanks] == '\n'))
         ++blanks;
-    item.sourceOffset = token.offset + static_cast<std::uint32_t>(blanks);
+    item.sourceOffset = note.offset + static_cast<std::uint32_t>(blanks);
     item.sourceLength = static_cast<std::uint16_t>(length - blanks);
 }
 
 } // namespace
 
-ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreToken& token, MusicItem& item,
+TokenText TokenTextOf(const ScoreToken& token) {
+    return {token.text, strnlen(token.text, sizeof token.text), token.offset, token.blockId};
+}
+
+ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
                      const InterpreterState& state) {
-    // Every character is applied through its table entry: its steps are added in one word and
-    // only lengths and naturals take a branch, since the mix of characters differs from note to
-    // note and defeats branch prediction. The order of the characters is checked in the same
-    // pass; the item is written only once the whole text is known to be a note text.
-    LengthReader length;
+    // Every character is applied through its table entry: its steps and marks are added in two
+    // words, and a natural is noted by a conditional move rather than a branch, since the mix of
+    // characters differs from note to note and defeats branch prediction. Each character is
+    // checked against the classes its predecessor lets follow (any class may end a text); the
+    // item is written only once the whole text is known to be a note text.
     std::int64_t sum = 0;
     std::int64_t sumAtNatural = 0;
+    std::uint64_t marks = 0;
     bool natural = false;
-    std::uint32_t kind = item.kind;
-    std::int32_t noteId = item.noteId;
-    const char* p = token.text;
-    const NoteCharEffect* effect = &kNoteCharEffects[static_cast<unsigned char>(*p)];
-    for (; *p != '\0'; ++p) {
-        const NoteCharEffect* next = &kNoteCharEffects[static_cast<unsigned char>(p[1])];
-        if (!kMayFollowTable[effect->charClass][next->charClass])
+    std::uint16_t allowed = 0xFFFF; // the first character may be any
+    const char* p = note.text;
+    const char* const end = p + note.length;
+    for (; p != end; ++p) {
+        const NoteCharEffect& effect = kNoteCharEffects[static_cast<unsigned char>(*p)];
+        if ((allowed & effect.classBit) == 0)
             return CONV_ERR_NOTE;
-        kind = effect->kind != ITEM_NONE ? effect->kind : kind;
-        noteId = effect->kind == ITEM_NOTE ? effect->noteId : noteId;
-        sum += effect->steps;
-        if (effect->length)
-            length.Add(*p);
-        if (effect->natural) {
-            natural = true;
-            sumAtNatural = sum;
-        }
-        effect = next;
+        allowed = effect.followers;
+        sum += effect.steps;
+        marks += effect.marks;
+        sumAtNatural = effect.natural ? sum : sumAtNatural;
+        natural |= effect.natural;
     }
+    const auto letterKind = static_cast<std::uint8_t>(marks & 0xFF);
+    const std::uint32_t kind = letterKind != ITEM_NONE ? letterKind : item.kind;
+    const std::int32_t noteId =
+        letterKind == ITEM_NOTE ? static_cast<std::int32_t>((marks >> 8) & 0xFF) : item.noteId;
+    // The length characters are one run, followed only by dynamic marks and ties: nothing else may
+    // follow a length character, and no length character may follow them.
+    const auto lengthCount = static_cast<std::size_t>((marks >> 16) & 0xFFFF);
+    const auto trailing = static_cast<std::size_t>(marks >> 32);
     const NoteSteps steps = ReadSteps(sum);
     const int dynamics = steps.dynamics;
     const bool explicitAccidental = steps.accidentalMarks > 0;
@@ -265,13 +303,15 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreTo
     item.accidental = natural ? ReadSteps(sum - sumAtNatural).accidental : item.accidental + steps.accidental;
     if (steps.tieMarks > 0)
         item.tiedToNext = 1;
-    SetSourceBytes(item, token, static_cast<std::size_t>(p - token.text));
+    SetSourceBytes(item, note);
 
     if (!explicitAccidental)
         item.accidental += KeyAccidental(item.noteId, state.keyId);
-    item.lengthTicks = LimitedTicks(length.Multiplier(), state.unitTicks);
-    item.velocity = static_cast<std::uint16_t>(std::clamp(state.velocity + 5 * dynamics, 1, 127));
-    item.blockId = token.blockId;
+    item.lengthTicks =
+        LimitedTicks(lengthCount == 0 ? 1.0 : LengthMultiplier({end - trailing - lengthCount, lengthCount}),
+                     state.unitTicks);
+    item.velocity = static_cast<std::uint8_t>(std::clamp(state.velocity + 5 * dynamics, 1, 127));
+    item.blockId = static_cast<std::uint8_t>(note.blockId);
     item.tokenNo = tokenNo;
     item.noteSeq = noteSeq;
     return item.kind == ITEM_REST || item.kind == ITEM_NOTE ? CONV_OK : CONV_ERR_NOTE;
@@ -291,9 +331,11 @@ bool OutsideRange(const MusicItem& item, std::int32_t lowestNote, std::int32_t h
 
 void AdvanceTime(InterpreterState& state, float ticks) {
     const double d = static_cast<double>(ticks) * 125000.0 / static_cast<double>(state.tempo);
-    const double whole = std::trunc(d);
+    // Lengths are at most twice 30,720 ticks and tempos at least 32, so d stays far below 2^63 and
+    // the integer conversion truncates it exactly (without a call to trunc).
+    const auto whole = static_cast<std::int64_t>(d);
     state.time += static_cast<std::uint32_t>(whole);
-    state.accumulator += static_cast<float>(d - whole);
+    state.accumulator += static_cast<float>(d - static_cast<double>(whole));
     if (state.accumulator >= 1.0f) {
         state.time += 1;
         state.accumulator -= 1.0f;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace zezi {
 
@@ -40,38 +41,29 @@ int KeyAccidental(std::int32_t letterNoteId, std::uint32_t keyId);
 
 // Whether every pair of adjacent characters may follow each other inside one note token.
 bool ValidNoteText(const char* text);
-// The length characters (digits and `/`) of a note, given one at a time, and the multiple of the
-// unit length they stand for: the digits before the first slash are the numerator's, the others
-// the denominator's; only the first 31 characters count.
-class LengthReader {
-public:
-    static constexpr std::size_t kMaxRead = 31;
-    void Add(char c);
-    double Multiplier() const;
-
-private:
-    // A decimal value accumulated digit by digit, as double.
-    struct Decimal {
-        double value = 0.0;
-        std::size_t length = 0;
-        void Append(char digit) {
-            value = value * 10.0 + (digit - '0');
-            ++length;
-        }
-    };
-    Decimal numerator_;
-    Decimal denominator_;
-    bool slash_ = false;
-    std::size_t read_ = 0;
-};
-
-// The multiple of the unit length that a length text (digits and `/`) stands for.
-double LengthMultiplier(const char* lengthText);
+// The multiple of the unit length that a length text (digits and `/`) stands for: the digits
+// before the first slash are the numerator's, the others the denominator's; only the first 31
+// characters count.
+double LengthMultiplier(std::string_view lengthText);
 // Multiple × unit in ticks, limited to 30..30720.
 float LimitedTicks(double multiplier, std::uint32_t unitTicks);
 
-// Fills `item` (at its defaults) from one note token; returns 0 or CONV_ERR_NOTE.
-ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const ScoreToken& token, MusicItem& item,
+// A token's text as a view (no zero byte inside it), its offset in the block's text and its block.
+struct TokenText {
+    const char* text = nullptr;
+    std::size_t length = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t blockId = 0;
+};
+
+// The text of a token record, or of a token.
+inline TokenText TokenTextOf(const TokenRecord& record) {
+    return {record.text, record.textLength, record.offset, record.blockId};
+}
+TokenText TokenTextOf(const ScoreToken& token);
+
+// Fills `item` (at its defaults) from one note text; returns 0 or CONV_ERR_NOTE.
+ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
                      const InterpreterState& state);
 
 // noteId + accidental + 12 × octave, limited to the 2..109 scale.

@@ -45,31 +45,33 @@ enum : std::uint32_t {
     ITEM_TONE = 8,
 };
 
-// One interpreted item of a block. The small fields share one word, so that a record is 52 bytes.
+// One interpreted item of a block, kept to 32 bytes: a dense part makes thousands, and every later
+// stage walks them. Each small field holds the whole range its producer can give it.
 struct MusicItem {
     std::uint8_t kind = ITEM_NONE;
     std::uint8_t blockId = 0;    // 0 or 1, as the token's
     std::uint8_t keyId = 15;     // 1..30
     std::uint8_t tiedToNext = 0; // 0 or 1
     std::uint32_t tokenNo = 0;
-    std::uint32_t unitTicks = 480;
-    std::uint32_t tempo = 120;
-    std::uint16_t volume = 100;
-    std::uint16_t level2 = 100;
-    std::uint32_t program = 0;
-    std::int32_t noteId = 50;
-    std::int32_t accidental = 0;
-    std::int32_t octave = 0;
-    float lengthTicks = 480.0f;
-    std::uint16_t velocity = 100;
+    std::uint32_t noteSeq = 0;
     // The note's own bytes in its block's text (offset and length), leading blanks left out; a tied
     // chain spans from its first note to its last. Read only to tell the player where a sounding
-    // note is written. The length fills the gap behind velocity; a text has at most 20,000 bytes.
-    std::uint16_t sourceLength = 0;
-    std::uint32_t noteSeq = 0;
+    // note is written; a text has at most 20,000 bytes.
     std::uint32_t sourceOffset = 0;
+    float lengthTicks = 480.0f;
+    std::uint16_t sourceLength = 0;
+    // A note's letter (50..61) and its steps: a note text has at most 64 characters, so the
+    // accidental stays within ±65 (with the key's) and the octave within -66..64 (with the drum
+    // set's two octaves down).
+    std::int8_t noteId = 50;
+    std::int8_t accidental = 0;
+    std::int8_t octave = 0;
+    std::uint8_t velocity = 100; // 1..127
+    std::uint8_t volume = 100;   // 0..127
+    std::uint8_t tempo = 120;    // 32..255
+    std::uint8_t program = 0;    // only its low byte is ever written out
 };
-static_assert(sizeof(MusicItem) == 52, "items are kept compact");
+static_assert(sizeof(MusicItem) == 32, "items are kept compact");
 
 // Token kinds of the body tokenizer.
 enum : std::uint32_t {

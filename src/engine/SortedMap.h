@@ -52,6 +52,11 @@ public:
     // Enters the entry behind every entry with an equal key; a unique map keeps a present key's
     // entry unchanged. Returns the position of the key's entry.
     iterator emplace(K key, V value) {
+        // Most entries come in key order and go straight to the end.
+        if (entries_.empty() || entries_.back().first < key || (!kUnique && !(key < entries_.back().first))) {
+            entries_.emplace_back(key, value);
+            return std::prev(end());
+        }
         const iterator place = UpperBound(key);
         if (kUnique && place != begin() && !(std::prev(place)->first < key))
             return std::prev(place);

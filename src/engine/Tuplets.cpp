@@ -118,48 +118,49 @@ ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletS
             comment = true;
         } else if (c == '[') {
             reader.Advance();
-            ScoreToken chord = kEmptyToken;
-            chord.kind = TOKEN_CHORD;
+            TokenText chord;
             chord.offset = offsets.Of(reader.pos);
             chord.blockId = tuplet.blockId;
-            flags |= ReadBracketGroup(chord, reader);
-            ScoreToken notes[kMaxChordNotes];
+            const BracketGroup bracket = ReadBracketView(reader);
+            flags |= bracket.result;
+            chord.text = reader.data + bracket.inner.start;
+            chord.length = bracket.inner.length;
+            TokenText notes[kMaxChordNotes];
             int count = 0;
             flags |= SplitChord(chord, notes, count);
             for (int i = 0; i < count; ++i) {
                 slots[slotCount].group = group;
-                slots[slotCount].token = notes[i];
+                slots[slotCount].note = notes[i];
+                slots[slotCount].extra = {};
                 ++slotCount;
             }
             // An empty chord has no note to carry its length; the length is dropped.
-            if (count > 0 && chord.extra[0] != '\0')
-                std::memcpy(slots[slotCount - 1].token.extra, chord.extra, sizeof chord.extra);
+            if (count > 0)
+                slots[slotCount - 1].extra = {reader.data + bracket.extra.start, bracket.extra.length};
             ++group;
             ++elements;
         } else {
             TupletElement& slot = slots[slotCount];
-            ScoreToken& note = slot.token;
             slot.group = 0;
-            note.kind = TOKEN_NOTE;
-            note.offset = offsets.Of(reader.pos);
-            note.blockId = tuplet.blockId;
+            slot.note.offset = offsets.Of(reader.pos);
+            slot.note.blockId = tuplet.blockId;
             const TextView text = ReadNoteView(reader);
-            std::memcpy(note.text, reader.data + text.start, text.length);
-            note.text[text.length] = '\0';
-            note.extra[0] = '\0';
+            slot.note.text = reader.data + text.start;
+            slot.note.length = text.length;
+            slot.extra = {};
             ++slotCount;
             ++elements;
         }
         reader.Advance();
     }
     if (slotCount < kTupletSlots)
-        slots[slotCount] = TupletElement{0, kEmptyToken};
+        slots[slotCount] = TupletElement{};
     return flags;
 }
 
-float TupletStep(const InterpreterState& state, const ScoreToken& lastSlot, const MusicItem& lastItem,
+float TupletStep(const InterpreterState& state, const TupletElement& lastSlot, const MusicItem& lastItem,
                  std::uint32_t n) {
-    const double base = lastSlot.extra[0] != '\0'
+    const double base = !lastSlot.extra.empty()
                             ? LimitedTicks(LengthMultiplier(lastSlot.extra), state.unitTicks)
                             : static_cast<double>(lastItem.lengthTicks);
     if (n == 3)
@@ -196,7 +197,7 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, 
             errors |= CONV_FAILED;
             continue;
         }
-        const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, slots[i].token, *item, pass.state);
+        const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, slots[i].note, *item, pass.state);
         if (code != CONV_OK) {
             pass.records.AddTokenError(token, CONV_ERR_TUPLET, SpanMode::Extra);
             errors |= code;
@@ -222,7 +223,7 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, 
         return errors;
     }
 
-    const float step = TupletStep(pass.state, slots[slotCount - 1].token, *held[slotCount - 1], n);
+    const float step = TupletStep(pass.state, slots[slotCount - 1], *held[slotCount - 1], n);
     for (int i = 0; i < slotCount; ++i) {
         held[i]->lengthTicks = step;
         pass.Place(held[i]);

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zezi {
@@ -117,19 +118,32 @@ TEST(Chords, ItemsCarryTheChordTokenAndBlock) {
     }
 }
 
+// The chord's text splits by the body note rule into views at their offsets in the block; a rest
+// letter is no chord note: the chord is faulty and the note's text ends before the rest.
 TEST(Chords, SplitChordUsesTheBodyNoteRule) {
-    ScoreToken chord;
-    std::strcpy(chord.text, "^C2E,/G'~-");
-    chord.blockId = 1;
-    ScoreToken notes[kMaxChordNotes];
-    int count = 0;
-    EXPECT_EQ(SplitChord(chord, notes, count), CONV_OK);
-    ASSERT_EQ(count, 3);
-    EXPECT_STREQ(notes[0].text, "^C2");
-    EXPECT_STREQ(notes[1].text, "E,/");
-    EXPECT_STREQ(notes[2].text, "G'~-");
-    EXPECT_EQ(notes[2].kind, TOKEN_NOTE);
-    EXPECT_EQ(notes[2].blockId, 1u);
+    struct Case {
+        const char* text;
+        ConvResult result;
+        std::vector<std::string_view> notes;
+        std::vector<std::uint32_t> offsets; // the chord's text starts at 10
+    };
+    const Case cases[] = {
+        {"^C2E,/G'~-", CONV_OK, {"^C2", "E,/", "G'~-"}, {10, 13, 16}},
+        {" zE", CONV_ERR_CHORD, {" ", "E"}, {10, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TokenText chord{c.text, std::strlen(c.text), 10, 1};
+        TokenText notes[kMaxChordNotes];
+        int count = 0;
+        EXPECT_EQ(SplitChord(chord, notes, count), c.result);
+        ASSERT_EQ(count, static_cast<int>(c.notes.size()));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(std::string_view(notes[i].text, notes[i].length), c.notes[i]);
+            EXPECT_EQ(notes[i].offset, c.offsets[i]);
+            EXPECT_EQ(notes[i].blockId, 1u);
+        }
+    }
 }
 
 TEST(Chords, ExhaustedItemPoolDropsNotesButKeepsTheStep) {

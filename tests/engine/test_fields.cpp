@@ -101,7 +101,6 @@ TEST(Fields, ValuesItemsAndTheStateOfTheNextNote) {
             EXPECT_EQ(field.program, c.value);
             break;
         default: // L: and v: change only the state; their items keep the defaults
-            EXPECT_EQ(field.unitTicks, 480u);
             EXPECT_EQ(field.velocity, 100u);
         }
         EXPECT_FLOAT_EQ(note.lengthTicks, c.noteTicks);

@@ -235,6 +235,10 @@ TEST(Notes, LengthMultiplierReadsNumeratorAndDenominator) {
     EXPECT_DOUBLE_EQ(LengthMultiplier("//"), 0.5);
     EXPECT_DOUBLE_EQ(LengthMultiplier("2//4"), 0.5); // a second slash is read as nothing
     EXPECT_DOUBLE_EQ(LengthMultiplier("007"), 7.0);
+    EXPECT_DOUBLE_EQ(LengthMultiplier("/"), 0.5);
+    EXPECT_DOUBLE_EQ(LengthMultiplier("0"), 0.0);
+    EXPECT_DOUBLE_EQ(LengthMultiplier("7"), 7.0);
+    EXPECT_DOUBLE_EQ(LengthMultiplier("12345678901234567/1"), 12345678901234567.0); // read as double
     EXPECT_TRUE(std::isinf(LengthMultiplier("1/0")));
     // Only the first 31 characters count, so the denominator here is cut off.
     EXPECT_DOUBLE_EQ(LengthMultiplier((std::string(29, '0') + "12/2").c_str()), 12.0);

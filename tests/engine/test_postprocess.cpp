@@ -294,13 +294,13 @@ TEST_F(PostProcessTest, BuildMessagesTimesNotesWithTheirBlocksTempo) {
     add(1, 0, ITEM_NOTE)->noteId = 52;
     add(0, 500000, ITEM_TEMPO)->tempo = 100;
     add(0, 500000, ITEM_NOTE)->velocity = 0;
-    add(1, 1000000, ITEM_NOTE)->velocity = 300;
+    add(1, 1000000, ITEM_NOTE)->velocity = 200;
     add(0, 1100000, ITEM_REST);
     add(0, 1100000, ITEM_KEY);
     add(0, 1100000, ITEM_VELOCITY);
     add(0, 1100000, ITEM_UNIT_LENGTH);
-    add(0, 1100000, ITEM_VOLUME)->volume = 0x150;
-    add(1, 1100000, ITEM_TONE)->program = 0x141;
+    add(0, 1100000, ITEM_VOLUME)->volume = 0x50;
+    add(1, 1100000, ITEM_TONE)->program = 0x41;
     MusicItem* triplet = add(0, 1200000, ITEM_NOTE);
     triplet->lengthTicks = 160.0f;
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -176,10 +178,10 @@ TEST(Tuplets, SplitTupletGroupsChordNotes) {
     const char* texts[] = {"a", "C", "E", "D", "F", "b"};
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(slots[i].group, groups[i]);
-        EXPECT_STREQ(slots[i].token.text, texts[i]);
+        EXPECT_EQ(std::string_view(slots[i].note.text, slots[i].note.length), texts[i]);
     }
-    EXPECT_STREQ(slots[2].token.extra, "2"); // the chord's length goes to its last note
-    EXPECT_STREQ(slots[1].token.extra, "");
+    EXPECT_EQ(slots[2].extra, "2"); // the chord's length goes to its last note
+    EXPECT_EQ(slots[1].extra, "");
 }
 
 // A tuplet that cannot get an item for every element is dropped, and every item it did get goes
