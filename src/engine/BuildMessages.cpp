@@ -63,8 +63,12 @@ ConvResult BuildMessages(const ItemTimeline (&blocks)[2], MessageTimeline& messa
             }
             const auto note = static_cast<std::uint8_t>(MidiNoteNumber(*item));
             const auto velocity = static_cast<std::uint8_t>(std::clamp<unsigned>(item->velocity, 1, 127));
+            // Kept inside the part's text like every error span: a tuplet whose chord a full-width
+            // character cuts places its later elements past their bytes, at worst past the end.
+            const std::uint32_t start = std::min<std::uint32_t>(
+                blockStart[item->blockId == 1 ? 1 : 0] + item->sourceOffset, records.textLength);
             const std::uint32_t built = records.notes.AddBuilt(
-                blockStart[item->blockId == 1 ? 1 : 0] + item->sourceOffset, item->sourceLength);
+                start, std::min<std::uint32_t>(item->sourceLength, records.textLength - start));
             messages.Add(time, MidiMessage{0x90, note, velocity, 0});
             // Truncated, with no carried fraction: the note-off may fall up to a microsecond early.
             const double duration = static_cast<double>(item->lengthTicks) * 125000.0 /

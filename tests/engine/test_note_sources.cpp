@@ -128,6 +128,17 @@ TEST_F(NoteSources, PositionFindsTheNoteUnderOrAfterIt) {
     EXPECT_EQ(tied.AtOrAfter(6)->start, 1u);
 }
 
+// A chord that a full-width character cuts inside a tuplet shifts the places of the elements
+// behind it (a fuzzer's find); however they fall, a note's bytes stay inside the text.
+TEST_F(NoteSources, NoNoteReachesPastTheText) {
+    const std::string text = "(9[fnf" + std::string(51, '\x81') + "z" + std::string(13, '\x81') + "nf" +
+                             std::string(41, '\x81') + "z" + std::string(13, '\x81') + "f";
+    const NoteSourceTable& table = Convert(text);
+    ASSERT_FALSE(table.empty());
+    for (std::size_t i = 0; i < table.size(); ++i)
+        EXPECT_LE(table[i].End(), text.size()) << i;
+}
+
 TEST_F(NoteSources, FaultyNotesAreLeftOutAndTheLongestTextIsListedWhole) {
     EXPECT_TRUE(Convert("").empty());
     // A faulty chord and tuplet produce no note.
