@@ -79,10 +79,6 @@ public:
     }
 
     std::size_t InUse() const { return inUse_; }
-    // Records handed out since the last release-all, released ones included; IndexOf is below it.
-    std::size_t Used() const { return highWater_; }
-    // Place of a record in the pool's storage, for side tables indexed by record.
-    std::size_t IndexOf(const T* record) const { return static_cast<std::size_t>(record - storage_); }
     // Whether the record is one this pool has handed out since the last release-all.
     bool Owns(const T* record) const {
         if (record == nullptr)

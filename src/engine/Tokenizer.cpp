@@ -225,12 +225,6 @@ TextView ReadNoteView(SourceReader& reader) {
     return view;
 }
 
-void ReadNoteToken(ScoreToken& token, SourceReader& reader) {
-    std::memset(token.text, 0, sizeof token.text);
-    const TextView view = ReadNoteView(reader);
-    std::memcpy(token.text, reader.data + view.start, view.length);
-}
-
 BracketGroup ReadBracketView(SourceReader& reader) {
     BracketGroup group;
     group.inner.start = reader.pos;
@@ -253,14 +247,6 @@ BracketGroup ReadBracketView(SourceReader& reader) {
     return group;
 }
 
-ConvResult ReadBracketGroup(ScoreToken& token, SourceReader& reader) {
-    std::memset(token.text, 0, sizeof token.text);
-    std::memset(token.extra, 0, sizeof token.extra);
-    const BracketGroup group = ReadBracketView(reader);
-    std::memcpy(token.text, reader.data + group.inner.start, group.inner.length);
-    std::memcpy(token.extra, reader.data + group.extra.start, group.extra.length);
-    return group.result;
-}
 std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
     const std::size_t room = buffer != nullptr && size > 0 ? size - 1 : 0; // digits that are stored
     std::size_t stored = 0;

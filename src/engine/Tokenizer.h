@@ -19,10 +19,12 @@ struct TextView {
     std::size_t length = 0;
 };
 
-// A note token's text from the reader's position, left as ReadNoteToken leaves it.
+// A note token's text from the reader's position; leaves the position on the last byte taken, or
+// on the byte behind the 64th when that byte could have followed.
 TextView ReadNoteView(SourceReader& reader);
-// A chord's inner text and its length characters from behind the `[`, left as ReadBracketGroup
-// leaves it; the inner text ends before the first full-width character.
+// A chord's inner text and its length characters, starting after the `[`; leaves the position on
+// the `]` or the last length character. The inner text ends before the first full-width
+// character, which is passed over and gives CONV_ERR_FULL_WIDTH.
 struct BracketGroup {
     TextView inner;
     TextView extra;
@@ -30,14 +32,6 @@ struct BracketGroup {
 };
 BracketGroup ReadBracketView(SourceReader& reader);
 
-// A note token from the reader's position into token.text (cleared first; kind, offset and
-// blockId are the caller's); leaves the position on the last stored byte, or on the byte behind
-// the 64th when that byte could have followed.
-void ReadNoteToken(ScoreToken& token, SourceReader& reader);
-// A chord's inner text into token.text and its length characters into token.extra (both cleared
-// first), starting after the `[`; leaves the position on the `]` or the last length character.
-// Returns 0 or CONV_ERR_FULL_WIDTH (a full-width character is passed over and ends the text).
-ConvResult ReadBracketGroup(ScoreToken& token, SourceReader& reader);
 // Consumes the decimal digits from the reader's position, stores at most size - 1 of them in
 // buffer (terminated) and returns the value of the stored digits (0 when there are none; a value
 // beyond 32 bits saturates at 0xFFFFFFFF, it never wraps).

@@ -321,21 +321,17 @@ TEST(Tokenizer, SharedReaders) {
         EXPECT_EQ(reader.pos, c.endPos);
     }
 
-    // A reused scratch token holds only the latest note; the position stays on its last byte.
-    ScoreToken token;
-    std::strcpy(token.text, "leftover text");
-    token.offset = 9;
+    // A note's view ends on its last byte, where the position stays.
     SourceReader reader("^C2 D");
-    ReadNoteToken(token, reader);
-    EXPECT_STREQ(token.text, "^C2");
+    const TextView note = ReadNoteView(reader);
+    EXPECT_EQ(std::string(reader.data + note.start, note.length), "^C2");
     EXPECT_EQ(reader.pos, 2u);
-    EXPECT_EQ(token.offset, 9u) << "the caller owns the offset";
 
     SourceReader group("CE]2/x");
-    std::strcpy(token.extra, "old");
-    EXPECT_EQ(ReadBracketGroup(token, group), CONV_OK);
-    EXPECT_STREQ(token.text, "CE");
-    EXPECT_STREQ(token.extra, "2/");
+    const BracketGroup chord = ReadBracketView(group);
+    EXPECT_EQ(chord.result, CONV_OK);
+    EXPECT_EQ(std::string(group.data + chord.inner.start, chord.inner.length), "CE");
+    EXPECT_EQ(std::string(group.data + chord.extra.start, chord.extra.length), "2/");
     EXPECT_EQ(group.pos, 4u);
 }
 
