@@ -39,107 +39,32 @@ constexpr KeyRow kKeys[kKeyCount] = {
 // noteId of the upper-case letters A..G.
 constexpr std::int32_t kLetterNoteId[7] = {59, 61, 50, 52, 54, 55, 57};
 
-// The per-character steps of a note text summed in one 64-bit word: octave, accidental and
-// dynamic steps in 16-bit lanes (each sum stays within ±64 over a 64-character text), and the
-// counts of accidental and tie marks in the top lane. An exact integer sum, so every lane can be
-// read back, signs included.
-constexpr std::int64_t kOctaveLane = 1;
-constexpr std::int64_t kAccidentalLane = std::int64_t{1} << 16;
-constexpr std::int64_t kDynamicLane = std::int64_t{1} << 32;
-constexpr std::int64_t kAccidentalMark = std::int64_t{1} << 48;
-constexpr std::int64_t kTieMark = std::int64_t{1} << 56;
-
-// The summed steps, lane by lane.
-struct NoteSteps {
-    int octave;
-    int accidental;
-    int dynamics;
-    int accidentalMarks;
-    int tieMarks;
-};
-
-NoteSteps ReadSteps(std::int64_t sum) {
-    NoteSteps steps{};
-    steps.octave = static_cast<std::int16_t>(sum & 0xFFFF);
-    sum = (sum - steps.octave) >> 16; // exact: the low lane is gone
-    steps.accidental = static_cast<std::int16_t>(sum & 0xFFFF);
-    sum = (sum - steps.accidental) >> 16;
-    steps.dynamics = static_cast<std::int16_t>(sum & 0xFFFF);
-    sum = (sum - steps.dynamics) >> 16;
-    steps.accidentalMarks = static_cast<int>(sum & 0xFF);
-    steps.tieMarks = static_cast<int>(sum >> 8);
-    return steps;
-}
-
-// What a note text holds besides its steps, summed in a second word: the kind and noteId of its
-// letter or rest letter (a text that passes the order check has at most one, so the sum is that
-// letter's), the number of length characters and the number of dynamic marks and ties.
-constexpr std::uint64_t kNoteIdLane = std::uint64_t{1} << 8;
-constexpr std::uint64_t kLengthMark = std::uint64_t{1} << 16;
-constexpr std::uint64_t kTrailingMark = std::uint64_t{1} << 32;
-
-// What one character of a note text does to the note.
-struct NoteCharEffect {
-    std::int64_t steps =
-        0; // octave (lower-case letters, ' and ,), accidental (^ _), dynamic (~ .) steps and marks
-    std::uint64_t marks = 0; // letter kind and noteId, length and trailing characters
-    // The character's class as one bit, and the classes that may follow it as a mask of such bits.
-    std::uint16_t classBit = 0;
-    std::uint16_t followers = 0;
-    bool natural = false; // =: the accidental starts again from 0
-};
-static_assert(kClassCount <= 16, "a class mask fits 16 bits");
-
-// The classes that may follow a character of class `current`, as a mask.
-constexpr std::uint16_t FollowerMask(int current) {
-    std::uint16_t mask = 0;
-    for (int next = 0; next < kClassCount; ++next)
-        if (MayFollowRule(current, next))
-            mask = static_cast<std::uint16_t>(mask | (1u << next));
-    return mask;
-}
-
-constexpr NoteCharEffect NoteCharRule(unsigned char c) {
-    NoteCharEffect effect;
-    effect.classBit = static_cast<std::uint16_t>(1u << ClassRule(c));
-    effect.followers = FollowerMask(ClassRule(c));
-    if (c >= 'A' && c <= 'G') {
-        effect.marks = ITEM_NOTE + kNoteIdLane * static_cast<std::uint64_t>(kLetterNoteId[c - 'A']);
-    } else if (c >= 'a' && c <= 'g') {
-        effect.marks = ITEM_NOTE + kNoteIdLane * static_cast<std::uint64_t>(kLetterNoteId[c - 'a']);
-        effect.steps = kOctaveLane;
-    } else if (c == 'Z' || c == 'z' || c == 'X' || c == 'x') {
-        effect.marks = ITEM_REST;
-    } else if (c == '^' || c == '_' || c == '=') {
-        effect.steps = kAccidentalMark + (c == '^' ? kAccidentalLane : (c == '_' ? -kAccidentalLane : 0));
-        effect.natural = c == '=';
-    } else if (c == '\'' || c == ',') {
-        effect.steps = c == '\'' ? kOctaveLane : -kOctaveLane;
-    } else if ((c >= '0' && c <= '9') || c == '/') {
-        effect.marks = kLengthMark;
-    } else if (c == '~' || c == '.') {
-        effect.steps = c == '~' ? kDynamicLane : -kDynamicLane;
-        effect.marks = kTrailingMark;
-    } else if (c == '-') {
-        effect.steps = kTieMark;
-        effect.marks = kTrailingMark;
-    }
-    return effect;
-}
-
-constexpr std::array<NoteCharEffect, 256> kNoteCharEffects = [] {
-    std::array<NoteCharEffect, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[c] = NoteCharRule(static_cast<unsigned char>(c));
-    return table;
-}();
-
 // Position of a letter's noteId in the C D E F G A B order, indexed by noteId - 50; -1 between them.
 constexpr std::int8_t kLetterIndex[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
 
-int LetterIndex(std::int32_t noteId) {
+constexpr int LetterIndex(std::int32_t noteId) {
     const auto place = static_cast<std::uint32_t>(noteId - 50);
     return place < std::size(kLetterIndex) ? kLetterIndex[place] : -1;
+}
+
+// The place of a letter byte (either case) in the A..G order.
+constexpr int LetterSlot(unsigned char letter) {
+    return (letter & 0x1F) - 1;
+}
+
+// What each key does to each letter, by keyId and the letter's place in the A..G order; row 0,
+// all naturals, stands for every keyId outside the table.
+constexpr std::array<std::array<std::int8_t, 7>, kKeyCount + 1> kKeyShifts = [] {
+    std::array<std::array<std::int8_t, 7>, kKeyCount + 1> table{};
+    for (int key = 1; key <= kKeyCount; ++key)
+        for (int slot = 0; slot < 7; ++slot)
+            table[key][slot] = kKeys[key - 1].shift[LetterIndex(kLetterNoteId[slot])];
+    return table;
+}();
+
+// The row of kKeyShifts for a keyId.
+constexpr std::uint32_t ShiftRow(std::uint32_t keyId) {
+    return keyId <= kKeyCount ? keyId : 0;
 }
 
 } // namespace
@@ -242,79 +167,94 @@ float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
         std::clamp(ticks, static_cast<double>(kMinTicks), static_cast<double>(kMaxTicks)));
 }
 
-namespace {
-
-// The token's bytes without the blanks in front (a chord's « E» is written at its «E»).
-void SetSourceBytes(MusicItem& item, const TokenText& note) {
-    const std::size_t length = note.length;
-    std::size_t blanks = 0;
-    while (blanks + 1 < length && (note.text[blanks] == ' ' || note.text[blanks] == '\t' ||
-                                   note.text[blanks] == '\r' || note.text[blanks] == '\n'))
-        ++blanks;
-    item.sourceOffset = note.offset + static_cast<std::uint32_t>(blanks);
-    item.sourceLength = static_cast<std::uint16_t>(length - blanks);
-}
-
-} // namespace
-
 TokenText TokenTextOf(const ScoreToken& token) {
     return {token.text, strnlen(token.text, sizeof token.text), token.offset, token.blockId};
 }
 
 ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
                      const InterpreterState& state) {
-    // Every character is applied through its table entry: its steps and marks are added in two
-    // words, and a natural is noted by a conditional move rather than a branch, since the mix of
-    // characters differs from note to note and defeats branch prediction. Each character is
-    // checked against the classes its predecessor lets follow (any class may end a text); the
-    // item is written only once the whole text is known to be a note text.
-    std::int64_t sum = 0;
-    std::int64_t sumAtNatural = 0;
-    std::uint64_t marks = 0;
-    bool natural = false;
-    std::uint16_t allowed = 0xFFFF; // the first character may be any
-    const char* p = note.text;
-    const char* const end = p + note.length;
-    for (; p != end; ++p) {
-        const NoteCharEffect& effect = kNoteCharEffects[static_cast<unsigned char>(*p)];
-        if ((allowed & effect.classBit) == 0)
-            return CONV_ERR_NOTE;
-        allowed = effect.followers;
-        sum += effect.steps;
-        marks += effect.marks;
-        sumAtNatural = effect.natural ? sum : sumAtNatural;
-        natural |= effect.natural;
-    }
-    const auto letterKind = static_cast<std::uint8_t>(marks & 0xFF);
-    const std::uint32_t kind = letterKind != ITEM_NONE ? letterKind : item.kind;
-    const std::int32_t noteId =
-        letterKind == ITEM_NOTE ? static_cast<std::int32_t>((marks >> 8) & 0xFF) : item.noteId;
-    // The length characters are one run, followed only by dynamic marks and ties: nothing else may
-    // follow a length character, and no length character may follow them.
-    const auto lengthCount = static_cast<std::size_t>((marks >> 16) & 0xFFFF);
-    const auto trailing = static_cast<std::size_t>(marks >> 32);
-    const NoteSteps steps = ReadSteps(sum);
-    const int dynamics = steps.dynamics;
-    const bool explicitAccidental = steps.accidentalMarks > 0;
-    item.kind = kind;
-    item.noteId = noteId;
-    item.octave += steps.octave;
-    // A natural starts the accidental again from 0; only the steps behind it count.
-    item.accidental = natural ? ReadSteps(sum - sumAtNatural).accidental : item.accidental + steps.accidental;
-    if (steps.tieMarks > 0)
-        item.tiedToNext = 1;
-    SetSourceBytes(item, note);
+    // A note text is, in this order: one byte of another class (the blank before a chord's note,
+    // say), accidentals, a letter with its octave marks or a rest letter, length characters,
+    // dynamic marks, a tie, and terminators. These are exactly the texts whose adjacent bytes may
+    // all follow each other and that hold a letter or rest letter. Each part is read by its own
+    // loop, so every byte is looked at once, and the item is written only once the whole text is
+    // known to be a note's.
+    const auto* const first = reinterpret_cast<const unsigned char*>(note.text);
+    const auto* const end = first + note.length;
+    const auto* p = first;
+    const bool opened = p != end && ClassOf(*p) == CLASS_OTHER;
+    p += opened;
 
-    if (!explicitAccidental)
-        item.accidental += KeyAccidental(item.noteId, state.keyId);
-    item.lengthTicks =
-        LimitedTicks(lengthCount == 0 ? 1.0 : LengthMultiplier({end - trailing - lengthCount, lengthCount}),
-                     state.unitTicks);
+    bool explicitAccidental = false;
+    int accidental = 0;
+    for (; p != end && ClassOf(*p) == CLASS_ACCIDENTAL; ++p) {
+        explicitAccidental = true;
+        // A natural starts the accidental again from 0; only the steps behind it count.
+        accidental = *p == '=' ? 0 : accidental + (*p == '^' ? 1 : -1);
+    }
+
+    if (p == end)
+        return CONV_ERR_NOTE;
+    const unsigned char letter = *p++;
+    const bool rest = ClassOf(letter) == CLASS_REST;
+    int octave = 0;
+    if (ClassOf(letter) == CLASS_LETTER) {
+        octave = (letter >> 5) & 1; // lower case is one octave up
+        for (; p != end && ClassOf(*p) == CLASS_OCTAVE; ++p)
+            octave += *p == '\'' ? 1 : -1;
+    } else if (!rest || explicitAccidental) {
+        return CONV_ERR_NOTE; // no letter, or a rest letter behind an accidental
+    }
+
+    const auto* const lengthStart = p;
+    while (p != end && ClassOf(*p) == CLASS_LENGTH)
+        ++p;
+    const auto lengthCount = static_cast<std::size_t>(p - lengthStart);
+
+    // A rest letter is followed by length characters only; dynamic marks and a tie may follow them.
+    int dynamics = 0;
+    bool tied = false;
+    if (!rest || lengthCount > 0) {
+        for (; p != end && ClassOf(*p) == CLASS_DYNAMIC; ++p)
+            dynamics += *p == '~' ? 1 : -1;
+        if (p != end && ClassOf(*p) == CLASS_TIE) {
+            tied = true;
+            ++p;
+        }
+    }
+    const auto* const marksEnd = p;
+    while (p != end && *p == '\0')
+        ++p;
+    if (p != end)
+        return CONV_ERR_NOTE;
+
+    if (rest) {
+        item.kind = ITEM_REST;
+        item.accidental = static_cast<std::int8_t>(item.accidental + KeyAccidental(item.noteId, state.keyId));
+    } else {
+        const int slot = LetterSlot(letter);
+        item.kind = ITEM_NOTE;
+        item.noteId = static_cast<std::int8_t>(kLetterNoteId[slot]);
+        item.octave = static_cast<std::int8_t>(octave);
+        item.accidental = static_cast<std::int8_t>(
+            explicitAccidental ? accidental : kKeyShifts[ShiftRow(state.keyId)][slot]);
+    }
+    item.tiedToNext = tied ? 1 : item.tiedToNext;
+    // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»).
+    const bool blank = opened && (*first == ' ' || *first == '\t' || *first == '\r' || *first == '\n');
+    item.sourceOffset = note.offset + blank;
+    item.sourceLength = static_cast<std::uint16_t>(note.length - blank);
+    // The length characters are read where they stand when no terminator trails them: the text's
+    // end less the marks behind them (terminators are not counted among those marks).
+    const auto* const lengthAt = lengthStart + (end - marksEnd);
+    item.lengthTicks = LimitedTicks(
+        lengthCount == 0 ? 1.0 : LengthMultiplier({reinterpret_cast<const char*>(lengthAt), lengthCount}),
+        state.unitTicks);
     item.velocity = static_cast<std::uint8_t>(std::clamp(state.velocity + 5 * dynamics, 1, 127));
     item.blockId = static_cast<std::uint8_t>(note.blockId);
     item.tokenNo = tokenNo;
     item.noteSeq = noteSeq;
-    return item.kind == ITEM_REST || item.kind == ITEM_NOTE ? CONV_OK : CONV_ERR_NOTE;
+    return CONV_OK;
 }
 
 int LimitedPitch(const MusicItem& item) {
