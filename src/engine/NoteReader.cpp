@@ -149,12 +149,13 @@ constexpr std::array<double, 256> kSingleMultipliers = [] {
     return table;
 }();
 
+constexpr std::size_t kExactDigits = 15; // 10^15 < 2^53
+
 } // namespace
 
 double LengthMultiplier(std::string_view lengthText) {
     if (lengthText.size() == 1 && ClassOf(static_cast<unsigned char>(lengthText[0])) == CLASS_LENGTH)
         return kSingleMultipliers[static_cast<unsigned char>(lengthText[0])];
-    constexpr std::size_t kExactDigits = 15; // 10^15 < 2^53
     return lengthText.size() <= kExactDigits ? MultiplierOf<std::int64_t>(lengthText)
                                              : MultiplierOf<double>(lengthText);
 }
@@ -177,13 +178,25 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenTe
     // say), accidentals, a letter with its octave marks or a rest letter, length characters,
     // dynamic marks, a tie, and terminators. These are exactly the texts whose adjacent bytes may
     // all follow each other and that hold a letter or rest letter. Each part is read by its own
-    // loop, so every byte is looked at once, and the item is written only once the whole text is
-    // known to be a note's.
+    // loop, so every byte is looked at once, and each field is written as soon as it is known,
+    // which keeps few values live; the kind is written last, once the whole text is a note's.
     const auto* const first = reinterpret_cast<const unsigned char*>(note.text);
     const auto* const end = first + note.length;
     const auto* p = first;
-    const bool opened = p != end && ClassOf(*p) == CLASS_OTHER;
-    p += opened;
+    item.blockId = static_cast<std::uint8_t>(note.blockId);
+    item.tokenNo = tokenNo;
+    item.noteSeq = noteSeq;
+
+    // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»).
+    if (p != end && ClassOf(*p) == CLASS_OTHER) {
+        const bool blank = *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n';
+        item.sourceOffset = note.offset + blank;
+        item.sourceLength = static_cast<std::uint16_t>(note.length - blank);
+        ++p;
+    } else {
+        item.sourceOffset = note.offset;
+        item.sourceLength = static_cast<std::uint16_t>(note.length);
+    }
 
     bool explicitAccidental = false;
     int accidental = 0;
@@ -197,12 +210,18 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenTe
         return CONV_ERR_NOTE;
     const unsigned char letter = *p++;
     const bool rest = ClassOf(letter) == CLASS_REST;
-    int octave = 0;
     if (ClassOf(letter) == CLASS_LETTER) {
-        octave = (letter >> 5) & 1; // lower case is one octave up
+        const int slot = LetterSlot(letter);
+        item.noteId = static_cast<std::int8_t>(kLetterNoteId[slot]);
+        item.accidental = static_cast<std::int8_t>(
+            explicitAccidental ? accidental : kKeyShifts[ShiftRow(state.keyId)][slot]);
+        int octave = (letter >> 5) & 1; // lower case is one octave up
         for (; p != end && ClassOf(*p) == CLASS_OCTAVE; ++p)
             octave += *p == '\'' ? 1 : -1;
-    } else if (!rest || explicitAccidental) {
+        item.octave = static_cast<std::int8_t>(octave);
+    } else if (rest && !explicitAccidental) {
+        item.accidental = static_cast<std::int8_t>(item.accidental + KeyAccidental(item.noteId, state.keyId));
+    } else {
         return CONV_ERR_NOTE; // no letter, or a rest letter behind an accidental
     }
 
@@ -210,50 +229,43 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenTe
     while (p != end && ClassOf(*p) == CLASS_LENGTH)
         ++p;
     const auto lengthCount = static_cast<std::size_t>(p - lengthStart);
+    const std::string_view lengthText(reinterpret_cast<const char*>(lengthStart), lengthCount);
+    if (lengthCount == 0) // the unit itself, limited exactly as any other length
+        item.lengthTicks =
+            static_cast<float>(std::clamp(state.unitTicks, std::uint32_t{30}, std::uint32_t{30720}));
+    else
+        item.lengthTicks = LimitedTicks(lengthCount == 1              ? kSingleMultipliers[*lengthStart]
+                                        : lengthCount <= kExactDigits ? MultiplierOf<std::int64_t>(lengthText)
+                                                                      : LengthMultiplier(lengthText),
+                                        state.unitTicks);
 
     // A rest letter is followed by length characters only; dynamic marks and a tie may follow them.
     int dynamics = 0;
-    bool tied = false;
     if (!rest || lengthCount > 0) {
         for (; p != end && ClassOf(*p) == CLASS_DYNAMIC; ++p)
             dynamics += *p == '~' ? 1 : -1;
         if (p != end && ClassOf(*p) == CLASS_TIE) {
-            tied = true;
+            item.tiedToNext = 1;
             ++p;
         }
     }
-    const auto* const marksEnd = p;
-    while (p != end && *p == '\0')
-        ++p;
-    if (p != end)
-        return CONV_ERR_NOTE;
-
-    if (rest) {
-        item.kind = ITEM_REST;
-        item.accidental = static_cast<std::int8_t>(item.accidental + KeyAccidental(item.noteId, state.keyId));
-    } else {
-        const int slot = LetterSlot(letter);
-        item.kind = ITEM_NOTE;
-        item.noteId = static_cast<std::int8_t>(kLetterNoteId[slot]);
-        item.octave = static_cast<std::int8_t>(octave);
-        item.accidental = static_cast<std::int8_t>(
-            explicitAccidental ? accidental : kKeyShifts[ShiftRow(state.keyId)][slot]);
-    }
-    item.tiedToNext = tied ? 1 : item.tiedToNext;
-    // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»).
-    const bool blank = opened && (*first == ' ' || *first == '\t' || *first == '\r' || *first == '\n');
-    item.sourceOffset = note.offset + blank;
-    item.sourceLength = static_cast<std::uint16_t>(note.length - blank);
-    // The length characters are read where they stand when no terminator trails them: the text's
-    // end less the marks behind them (terminators are not counted among those marks).
-    const auto* const lengthAt = lengthStart + (end - marksEnd);
-    item.lengthTicks = LimitedTicks(
-        lengthCount == 0 ? 1.0 : LengthMultiplier({reinterpret_cast<const char*>(lengthAt), lengthCount}),
-        state.unitTicks);
     item.velocity = static_cast<std::uint8_t>(std::clamp(state.velocity + 5 * dynamics, 1, 127));
-    item.blockId = static_cast<std::uint8_t>(note.blockId);
-    item.tokenNo = tokenNo;
-    item.noteSeq = noteSeq;
+
+    if (p != end) {
+        const auto* const marksEnd = p;
+        while (p != end && *p == '\0')
+            ++p;
+        if (p != end)
+            return CONV_ERR_NOTE;
+        // Terminators behind the marks move where the length is read by their number (the length's
+        // place is the text's end less the marks behind it, and they are not counted among those).
+        if (lengthCount > 0)
+            item.lengthTicks =
+                LimitedTicks(LengthMultiplier({reinterpret_cast<const char*>(lengthStart + (end - marksEnd)),
+                                               lengthCount}),
+                             state.unitTicks);
+    }
+    item.kind = rest ? ITEM_REST : ITEM_NOTE;
     return CONV_OK;
 }
 
