@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 
 namespace zezi {
@@ -66,6 +65,92 @@ constexpr std::array<std::array<std::int8_t, 7>, kKeyCount + 1> kKeyShifts = [] 
 constexpr std::uint32_t ShiftRow(std::uint32_t keyId) {
     return keyId <= kKeyCount ? keyId : 0;
 }
+
+// The order of a note text as a table of steps: at the current byte's row plus the next byte, the
+// next byte's row, or kOutOfOrder when it may not follow. There is a row per byte class, one for
+// the natural sign (an accidental that starts the accidental again) and a start row, after which
+// any byte may come. Rows are kept as their offsets in the table.
+constexpr std::uint32_t kRow = 256;
+constexpr int kNaturalClass = kClassCount;
+constexpr std::uint32_t kNaturalRow = kNaturalClass * kRow;
+constexpr std::uint32_t kStartRow = (kClassCount + 1) * kRow;
+constexpr std::uint32_t kOutOfOrder = 0xFFFF;
+
+constexpr std::array<std::uint16_t, kStartRow + kRow> kNoteOrder = [] {
+    std::array<std::uint16_t, kStartRow + kRow> table{};
+    for (int current = 0; current <= kClassCount + 1; ++current)
+        for (int c = 0; c < 256; ++c) {
+            const int currentClass = current == kNaturalClass ? CLASS_ACCIDENTAL : current;
+            const bool follows = current == kClassCount + 1 || MayFollowRule(currentClass, ClassRule(c));
+            const int next = c == '=' ? kNaturalClass : ClassRule(static_cast<unsigned char>(c));
+            table[current * kRow + c] = follows ? static_cast<std::uint16_t>(next * kRow) : kOutOfOrder;
+        }
+    return table;
+}();
+
+// What the bytes of a note text add up to, summed in one word of eight 8-bit lanes, each biased by
+// 128: the sum of a note text of up to 127 bytes keeps every lane within 0..255, so each lane reads
+// back exactly however the lanes carried into each other on the way.
+enum NoteLane : int {
+    kLetterLane = 0, // ITEM_NOTE or ITEM_REST, plus the letter's place in A..G times 4 (C for a rest), plus
+                     // 32 for a blank
+    kOctaveLane = 1, // lower-case letters and ' up, , down
+    kAccidentalLane = 2, // ^ up, _ down
+    kMarkLane = 3,       // accidental marks, = included
+    kDynamicLane = 4,    // ~ up, . down
+    kLengthLane = 5,     // length characters
+    kTrailingLane = 6,   // dynamic marks and ties
+    kTieLane = 7,
+};
+constexpr std::uint64_t kLaneBias = 0x8080808080808080u;
+
+constexpr std::uint64_t Lane(NoteLane lane, int value) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(value)) << (8 * lane);
+}
+
+// The lane's value (-128..127) out of a sum.
+constexpr int LaneOf(std::uint64_t sum, NoteLane lane) {
+    return static_cast<int>((sum >> (8 * lane)) & 0xFF) - 128;
+}
+
+constexpr bool IsBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A blank may stand only in front of a note text, so a note text holds at most one.
+constexpr int kBlankMark = 32;
+
+constexpr std::uint64_t NoteEffect(unsigned char c) {
+    if (c >= 'A' && c <= 'G')
+        return Lane(kLetterLane, static_cast<int>(ITEM_NOTE) | LetterSlot(c) << 2);
+    if (c >= 'a' && c <= 'g')
+        return Lane(kLetterLane, static_cast<int>(ITEM_NOTE) | LetterSlot(c) << 2) + Lane(kOctaveLane, 1);
+    if (IsBlank(c))
+        return Lane(kLetterLane, kBlankMark);
+    switch (ClassRule(c)) {
+    case CLASS_REST:
+        return Lane(kLetterLane, static_cast<int>(ITEM_REST) | LetterSlot('C') << 2);
+    case CLASS_ACCIDENTAL:
+        return Lane(kAccidentalLane, c == '^' ? 1 : (c == '_' ? -1 : 0)) + Lane(kMarkLane, 1);
+    case CLASS_OCTAVE:
+        return Lane(kOctaveLane, c == '\'' ? 1 : -1);
+    case CLASS_LENGTH:
+        return Lane(kLengthLane, 1);
+    case CLASS_DYNAMIC:
+        return Lane(kDynamicLane, c == '~' ? 1 : -1) + Lane(kTrailingLane, 1);
+    case CLASS_TIE:
+        return Lane(kTrailingLane, 1) + Lane(kTieLane, 1);
+    default:
+        return 0;
+    }
+}
+
+constexpr std::array<std::uint64_t, 256> kNoteEffects = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = NoteEffect(static_cast<unsigned char>(c));
+    return table;
+}();
 
 } // namespace
 
@@ -137,15 +222,16 @@ template <typename Number> constexpr double MultiplierOf(std::string_view text) 
     return num / den; // a zero denominator gives +inf, which the tick limit lowers
 }
 
-// The multipliers of the one-character length texts, the most common ones.
-constexpr std::array<double, 256> kSingleMultipliers = [] {
-    std::array<double, 256> table{};
+// The multipliers of the one-byte length texts, the most common ones, for every byte (a view that
+// terminators have moved may hold any), and behind them the multiplier of no length text.
+constexpr std::size_t kNoLength = 256;
+constexpr std::array<double, kNoLength + 1> kSingleMultipliers = [] {
+    std::array<double, kNoLength + 1> table{};
     for (int c = 0; c < 256; ++c) {
         const char text[1] = {static_cast<char>(c)};
-        table[c] = ClassRule(static_cast<unsigned char>(c)) == CLASS_LENGTH
-                       ? MultiplierOf<std::int64_t>(std::string_view(text, 1))
-                       : 0.0;
+        table[c] = MultiplierOf<std::int64_t>(std::string_view(text, 1));
     }
+    table[kNoLength] = 1.0;
     return table;
 }();
 
@@ -154,7 +240,7 @@ constexpr std::size_t kExactDigits = 15; // 10^15 < 2^53
 } // namespace
 
 double LengthMultiplier(std::string_view lengthText) {
-    if (lengthText.size() == 1 && ClassOf(static_cast<unsigned char>(lengthText[0])) == CLASS_LENGTH)
+    if (lengthText.size() == 1)
         return kSingleMultipliers[static_cast<unsigned char>(lengthText[0])];
     return lengthText.size() <= kExactDigits ? MultiplierOf<std::int64_t>(lengthText)
                                              : MultiplierOf<double>(lengthText);
@@ -162,10 +248,11 @@ double LengthMultiplier(std::string_view lengthText) {
 
 float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
     const double ticks = multiplier * static_cast<double>(unitTicks);
-    if (std::isnan(ticks))
-        return kMinTicks;
-    return static_cast<float>(
-        std::clamp(ticks, static_cast<double>(kMinTicks), static_cast<double>(kMaxTicks)));
+    // Written so that a NaN fails the first comparison and becomes the least length; both
+    // comparisons compile to a minimum and a maximum without branches.
+    const double atLeast = ticks > static_cast<double>(kMinTicks) ? ticks : static_cast<double>(kMinTicks);
+    return static_cast<float>(atLeast < static_cast<double>(kMaxTicks) ? atLeast
+                                                                       : static_cast<double>(kMaxTicks));
 }
 
 TokenText TokenTextOf(const ScoreToken& token) {
@@ -174,98 +261,63 @@ TokenText TokenTextOf(const ScoreToken& token) {
 
 ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
                      const InterpreterState& state) {
-    // A note text is, in this order: one byte of another class (the blank before a chord's note,
-    // say), accidentals, a letter with its octave marks or a rest letter, length characters,
-    // dynamic marks, a tie, and terminators. These are exactly the texts whose adjacent bytes may
-    // all follow each other and that hold a letter or rest letter. Each part is read by its own
-    // loop, so every byte is looked at once, and each field is written as soon as it is known,
-    // which keeps few values live; the kind is written last, once the whole text is a note's.
-    const auto* const first = reinterpret_cast<const unsigned char*>(note.text);
-    const auto* const end = first + note.length;
-    const auto* p = first;
+    // Every byte takes one step in the order table and adds its effect to the lane sums; only a
+    // byte out of order leaves the loop early. The steps are taken without branching on the byte,
+    // since the mix of note shapes differs from note to note and defeats branch prediction.
+    const auto* const text = reinterpret_cast<const unsigned char*>(note.text);
+    const auto* const end = text + note.length;
+    std::uint32_t row = kStartRow;
+    std::uint64_t sum = kLaneBias;
+    std::uint64_t atNatural = kLaneBias; // the sums as they were at the last natural sign
+    for (const auto* p = text; p != end; ++p) {
+        row = kNoteOrder[row + *p];
+        if (row == kOutOfOrder)
+            return CONV_ERR_NOTE;
+        sum += kNoteEffects[*p];
+        atNatural = row == kNaturalRow ? sum : atNatural;
+    }
+    const int letter = LaneOf(sum, kLetterLane);
+    if ((letter & 3) == 0)
+        return CONV_ERR_NOTE; // no letter or rest letter
+
+    const int slot = (letter >> 2) & 7;
+    item.kind = static_cast<std::uint8_t>(letter & 3);
+    item.noteId = static_cast<std::int8_t>(kLetterNoteId[slot]); // a rest's is C's, the default
+    item.octave = static_cast<std::int8_t>(LaneOf(sum, kOctaveLane));
+    // A natural starts the accidental again from 0; only the steps behind it count. A note without
+    // accidental marks (and every rest) takes the key's.
+    item.accidental = static_cast<std::int8_t>(
+        LaneOf(sum, kMarkLane) != 0 ? LaneOf(sum, kAccidentalLane) - LaneOf(atNatural, kAccidentalLane)
+                                    : kKeyShifts[ShiftRow(state.keyId)][slot]);
+    item.tiedToNext = LaneOf(sum, kTieLane) != 0 ? 1 : 0;
+    // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»); only the
+    // first byte of a note text may be one.
+    const int blank = (letter & kBlankMark) != 0;
+    item.sourceOffset = note.offset + static_cast<std::uint32_t>(blank);
+    item.sourceLength = static_cast<std::uint16_t>(note.length - blank);
+
+    // The length characters are one run, followed only by dynamic marks and a tie; they are read
+    // at the text's end less those marks (terminators, not counted among them, move the place).
+    const int lengthCount = LaneOf(sum, kLengthLane);
+    const auto* const length = end - LaneOf(sum, kTrailingLane) - lengthCount;
+    double multiplier;
+    if (lengthCount <= 1) {
+        // The byte before the place is inside the text (a letter stands before it).
+        const std::size_t single = lengthCount == 0 ? kNoLength : length[lengthCount - 1];
+        multiplier = kSingleMultipliers[single];
+    } else {
+        const std::string_view lengthText(reinterpret_cast<const char*>(length),
+                                          static_cast<std::size_t>(lengthCount));
+        multiplier = static_cast<std::size_t>(lengthCount) <= kExactDigits
+                         ? MultiplierOf<std::int64_t>(lengthText)
+                         : LengthMultiplier(lengthText);
+    }
+    item.lengthTicks = LimitedTicks(multiplier, state.unitTicks);
+    item.velocity =
+        static_cast<std::uint8_t>(std::clamp(state.velocity + 5 * LaneOf(sum, kDynamicLane), 1, 127));
     item.blockId = static_cast<std::uint8_t>(note.blockId);
     item.tokenNo = tokenNo;
     item.noteSeq = noteSeq;
-
-    // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»).
-    if (p != end && ClassOf(*p) == CLASS_OTHER) {
-        const bool blank = *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n';
-        item.sourceOffset = note.offset + blank;
-        item.sourceLength = static_cast<std::uint16_t>(note.length - blank);
-        ++p;
-    } else {
-        item.sourceOffset = note.offset;
-        item.sourceLength = static_cast<std::uint16_t>(note.length);
-    }
-
-    bool explicitAccidental = false;
-    int accidental = 0;
-    for (; p != end && ClassOf(*p) == CLASS_ACCIDENTAL; ++p) {
-        explicitAccidental = true;
-        // A natural starts the accidental again from 0; only the steps behind it count.
-        accidental = *p == '=' ? 0 : accidental + (*p == '^' ? 1 : -1);
-    }
-
-    if (p == end)
-        return CONV_ERR_NOTE;
-    const unsigned char letter = *p++;
-    const bool rest = ClassOf(letter) == CLASS_REST;
-    if (ClassOf(letter) == CLASS_LETTER) {
-        const int slot = LetterSlot(letter);
-        item.noteId = static_cast<std::int8_t>(kLetterNoteId[slot]);
-        item.accidental = static_cast<std::int8_t>(
-            explicitAccidental ? accidental : kKeyShifts[ShiftRow(state.keyId)][slot]);
-        int octave = (letter >> 5) & 1; // lower case is one octave up
-        for (; p != end && ClassOf(*p) == CLASS_OCTAVE; ++p)
-            octave += *p == '\'' ? 1 : -1;
-        item.octave = static_cast<std::int8_t>(octave);
-    } else if (rest && !explicitAccidental) {
-        item.accidental = static_cast<std::int8_t>(item.accidental + KeyAccidental(item.noteId, state.keyId));
-    } else {
-        return CONV_ERR_NOTE; // no letter, or a rest letter behind an accidental
-    }
-
-    const auto* const lengthStart = p;
-    while (p != end && ClassOf(*p) == CLASS_LENGTH)
-        ++p;
-    const auto lengthCount = static_cast<std::size_t>(p - lengthStart);
-    const std::string_view lengthText(reinterpret_cast<const char*>(lengthStart), lengthCount);
-    if (lengthCount == 0) // the unit itself, limited exactly as any other length
-        item.lengthTicks =
-            static_cast<float>(std::clamp(state.unitTicks, std::uint32_t{30}, std::uint32_t{30720}));
-    else
-        item.lengthTicks = LimitedTicks(lengthCount == 1              ? kSingleMultipliers[*lengthStart]
-                                        : lengthCount <= kExactDigits ? MultiplierOf<std::int64_t>(lengthText)
-                                                                      : LengthMultiplier(lengthText),
-                                        state.unitTicks);
-
-    // A rest letter is followed by length characters only; dynamic marks and a tie may follow them.
-    int dynamics = 0;
-    if (!rest || lengthCount > 0) {
-        for (; p != end && ClassOf(*p) == CLASS_DYNAMIC; ++p)
-            dynamics += *p == '~' ? 1 : -1;
-        if (p != end && ClassOf(*p) == CLASS_TIE) {
-            item.tiedToNext = 1;
-            ++p;
-        }
-    }
-    item.velocity = static_cast<std::uint8_t>(std::clamp(state.velocity + 5 * dynamics, 1, 127));
-
-    if (p != end) {
-        const auto* const marksEnd = p;
-        while (p != end && *p == '\0')
-            ++p;
-        if (p != end)
-            return CONV_ERR_NOTE;
-        // Terminators behind the marks move where the length is read by their number (the length's
-        // place is the text's end less the marks behind it, and they are not counted among those).
-        if (lengthCount > 0)
-            item.lengthTicks =
-                LimitedTicks(LengthMultiplier({reinterpret_cast<const char*>(lengthStart + (end - marksEnd)),
-                                               lengthCount}),
-                             state.unitTicks);
-    }
-    item.kind = rest ? ITEM_REST : ITEM_NOTE;
     return CONV_OK;
 }
 
