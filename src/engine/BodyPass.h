@@ -7,6 +7,7 @@
 #include "engine/Tuplets.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace zezi {
 
@@ -33,8 +34,17 @@ struct BodyPass {
         records.AddTokenError(token, code, SpanMode::Plain);
     }
     // Enters an item at the block's current time, behind the items of equal time. The time never
-    // goes back within a block, so the item is appended.
-    void Place(MusicItem* item) { items.emplace(state.time, item); }
+    // goes back within a block, so the item goes behind every other and is appended in place,
+    // without the search (and the call) of an insertion.
+    void Place(MusicItem* item) {
+        if (items.empty() || !(state.time < std::prev(items.end())->first))
+            items.Append(state.time, item);
+        else
+            Insert(item);
+    }
+    // Enters an item at the block's current time by a search (a timeline that does not start
+    // empty); kept out of line, so that the append stays small enough to be inlined.
+    [[gnu::noinline]] void Insert(MusicItem* item);
 };
 
 } // namespace zezi

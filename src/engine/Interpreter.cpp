@@ -78,4 +78,8 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, 
     return code;
 }
 
+void BodyPass::Insert(MusicItem* item) {
+    items.emplace(state.time, item);
+}
+
 } // namespace zezi
