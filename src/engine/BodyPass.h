@@ -23,8 +23,9 @@ struct BodyPass {
     // Scratch space for the elements of the tuplet being read, cleared once per pass rather than
     // once per tuplet; a tuplet reads only the slots it has just written.
     TupletElement tupletSlots[kTupletSlots];
-    // The same for the notes of the chord being read.
+    // The same for the notes of the chord being read, and their sums.
     TokenText chordNotes[kMaxChordNotes];
+    NoteSums chordSums[kMaxChordNotes];
     // The token being read, expanded from its record (notes and chords only for an error's span).
     ScoreToken token;
 

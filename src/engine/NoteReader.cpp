@@ -259,23 +259,36 @@ TokenText TokenTextOf(const ScoreToken& token) {
     return {token.text, strnlen(token.text, sizeof token.text), token.offset, token.blockId};
 }
 
-ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
-                     const InterpreterState& state) {
-    // Every byte takes one step in the order table and adds its effect to the lane sums; only a
-    // byte out of order leaves the loop early. The steps are taken without branching on the byte,
-    // since the mix of note shapes differs from note to note and defeats branch prediction.
-    const auto* const text = reinterpret_cast<const unsigned char*>(note.text);
-    const auto* const end = text + note.length;
+namespace {
+
+// Every byte takes one step in the order table and adds its effect to the lane sums; only a byte
+// out of order leaves the loop early. The steps are taken without branching on the byte, since
+// the mix of note shapes differs from note to note and defeats branch prediction.
+inline std::size_t ReadRun(const unsigned char* text, std::size_t length, NoteSums& sums) {
     std::uint32_t row = kStartRow;
     std::uint64_t sum = kLaneBias;
     std::uint64_t atNatural = kLaneBias; // the sums as they were at the last natural sign
-    for (const auto* p = text; p != end; ++p) {
-        row = kNoteOrder[row + *p];
+    std::size_t read = 0;
+    for (; read != length; ++read) {
+        row = kNoteOrder[row + text[read]];
         if (row == kOutOfOrder)
-            return CONV_ERR_NOTE;
-        sum += kNoteEffects[*p];
+            break;
+        sum += kNoteEffects[text[read]];
         atNatural = row == kNaturalRow ? sum : atNatural;
     }
+    sums = {sum, atNatural};
+    return read;
+}
+
+} // namespace
+
+namespace {
+
+// FillNote, kept inline for ParseNote.
+inline ConvResult Fill(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq,
+                       const TokenText& note, MusicItem& item, const InterpreterState& state) {
+    const std::uint64_t sum = sums.sum;
+    const auto* const end = reinterpret_cast<const unsigned char*>(note.text) + note.length;
     const int letter = LaneOf(sum, kLetterLane);
     if ((letter & 3) == 0)
         return CONV_ERR_NOTE; // no letter or rest letter
@@ -287,7 +300,7 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenTe
     // A natural starts the accidental again from 0; only the steps behind it count. A note without
     // accidental marks (and every rest) takes the key's.
     item.accidental = static_cast<std::int8_t>(
-        LaneOf(sum, kMarkLane) != 0 ? LaneOf(sum, kAccidentalLane) - LaneOf(atNatural, kAccidentalLane)
+        LaneOf(sum, kMarkLane) != 0 ? LaneOf(sum, kAccidentalLane) - LaneOf(sums.atNatural, kAccidentalLane)
                                     : kKeyShifts[ShiftRow(state.keyId)][slot]);
     item.tiedToNext = LaneOf(sum, kTieLane) != 0 ? 1 : 0;
     // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»); only the
@@ -319,6 +332,29 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenTe
     item.tokenNo = tokenNo;
     item.noteSeq = noteSeq;
     return CONV_OK;
+}
+
+} // namespace
+
+std::size_t ReadNoteRun(const char* text, std::size_t length, NoteSums& sums) {
+    return ReadRun(reinterpret_cast<const unsigned char*>(text), length, sums);
+}
+
+bool HoldsRest(const NoteSums& sums) {
+    return (LaneOf(sums.sum, kLetterLane) & 3) == ITEM_REST;
+}
+
+ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
+                     const InterpreterState& state) {
+    NoteSums sums;
+    if (ReadRun(reinterpret_cast<const unsigned char*>(note.text), note.length, sums) != note.length)
+        return CONV_ERR_NOTE;
+    return Fill(sums, tokenNo, noteSeq, note, item, state);
+}
+
+ConvResult FillNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
+                    MusicItem& item, const InterpreterState& state) {
+    return Fill(sums, tokenNo, noteSeq, note, item, state);
 }
 
 int LimitedPitch(const MusicItem& item) {
