@@ -90,11 +90,12 @@ constexpr std::array<std::uint16_t, kStartRow + kRow> kNoteOrder = [] {
 
 // What the bytes of a note text add up to, summed in one word of eight 8-bit lanes, each biased by
 // 128: the sum of a note text of up to 127 bytes keeps every lane within 0..255, so each lane reads
-// back exactly however the lanes carried into each other on the way.
+// back exactly however the lanes carried into each other on the way. The letter lane holds
+// ITEM_NOTE or ITEM_REST plus the letter's place in A..G times 4 (C's for a rest), and 32 for a
+// blank in front.
 enum NoteLane : int {
-    kLetterLane = 0, // ITEM_NOTE or ITEM_REST, plus the letter's place in A..G times 4 (C for a rest), plus
-                     // 32 for a blank
-    kOctaveLane = 1, // lower-case letters and ' up, , down
+    kLetterLane = 0,
+    kOctaveLane = 1,     // lower-case letters and ' up, , down
     kAccidentalLane = 2, // ^ up, _ down
     kMarkLane = 3,       // accidental marks, = included
     kDynamicLane = 4,    // ~ up, . down
@@ -248,8 +249,7 @@ double LengthMultiplier(std::string_view lengthText) {
 
 float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
     const double ticks = multiplier * static_cast<double>(unitTicks);
-    // Written so that a NaN fails the first comparison and becomes the least length; both
-    // comparisons compile to a minimum and a maximum without branches.
+    // Written so that a NaN fails the first comparison and becomes the least length.
     const double atLeast = ticks > static_cast<double>(kMinTicks) ? ticks : static_cast<double>(kMinTicks);
     return static_cast<float>(atLeast < static_cast<double>(kMaxTicks) ? atLeast
                                                                        : static_cast<double>(kMaxTicks));
@@ -279,10 +279,6 @@ inline std::size_t ReadRun(const unsigned char* text, std::size_t length, NoteSu
     sums = {sum, atNatural};
     return read;
 }
-
-} // namespace
-
-namespace {
 
 // FillNote, kept inline for ParseNote.
 inline ConvResult Fill(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq,

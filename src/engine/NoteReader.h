@@ -62,8 +62,8 @@ inline TokenText TokenTextOf(const TokenRecord& record) {
 }
 TokenText TokenTextOf(const ScoreToken& token);
 
-// Fills `item` (at its defaults) from one note text; returns 0 or CONV_ERR_NOTE. On an error
-// the item's kind is left as it was; other fields may have been written.
+// Fills `item` (at its defaults) from one note text; returns 0 or CONV_ERR_NOTE, leaving the item
+// as it was on an error.
 ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
                      const InterpreterState& state);
 
@@ -78,7 +78,8 @@ struct NoteSums {
 std::size_t ReadNoteRun(const char* text, std::size_t length, NoteSums& sums);
 // Whether the summed bytes hold a rest letter.
 bool HoldsRest(const NoteSums& sums);
-// ParseNote for a note text whose bytes are in order, from their sums.
+// ParseNote for a note text whose bytes are in order, from the sums ReadNoteRun took over exactly
+// its bytes.
 ConvResult FillNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
                     MusicItem& item, const InterpreterState& state);
 
