@@ -67,7 +67,8 @@ TokenText TokenTextOf(const ScoreToken& token);
 ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
                      const InterpreterState& state);
 
-// What the bytes of a note text add up to, as the note reader sums them.
+// What the bytes of a note text add up to, as the note reader sums them; exact for texts of up to
+// 127 bytes (a token's text has at most 64).
 struct NoteSums {
     std::uint64_t sum = 0;
     std::uint64_t atNatural = 0;
