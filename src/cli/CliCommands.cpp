@@ -194,9 +194,16 @@ bool WriteMidiOutput(const std::string& output, BytePieces bytes, std::ostream& 
     return SaveWholeFile(output, bytes, &reason, false);
 }
 
+// The parts the inputs can fill: one a score file, or every part for a project file.
+std::size_t PartsOfInputs(const std::vector<std::string>& inputs) {
+    return inputs.size() == 1 && IsProjectFilePath(inputs[0]) ? kPartCount : inputs.size();
+}
+
 // The inputs loaded, converted (warnings on err) and built into one MIDI file, as playback makes
-// it; kExitSuccess with the bytes, or the exit code after the reason was written on err.
-int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, std::ostream& err, MidiFileParts& file) {
+// it; kExitSuccess with the bytes, or the exit code after the reason was written on err. The
+// workers were started before the inputs are read.
+int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, CConversionWorkers& workers,
+                  std::ostream& err, MidiFileParts& file) {
     CConsoleWindowOps window(workspace, err);
     std::string error;
     if (!LoadMidiInputs(workspace, window, args.inputs, args.instrument, error)) {
@@ -213,13 +220,15 @@ int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, std::ostream
         err << "zezi-cli: nothing to play: no selected part has text; " << args.output << " not written\n";
         return kExitFindings;
     }
-    file = ConvertAndBuildInParallel(workspace, window);
+    file = workers.ConvertAndBuild(workspace, window);
     return kExitSuccess;
 }
 
 int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out, std::ostream& err) {
+    // Kept to the end: the workers take their converters down while the file is written.
+    CConversionWorkers workers(PartsOfInputs(args.inputs));
     MidiFileParts file;
-    if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
+    if (const int code = BuildPlayFile(args, workspace, workers, err, file); code != kExitSuccess)
         return code;
     std::string reason;
     if (!WriteMidiOutput(args.output, file.Pieces(), out, reason)) {
@@ -243,8 +252,9 @@ int RunRender(const Arguments& args, CPartWorkspace& workspace, std::ostream& er
         err << "zezi-cli: " << args.soundFont << ": cannot read the sound font\n";
         return kExitFailure;
     }
+    CConversionWorkers workers(PartsOfInputs(args.inputs));
     MidiFileParts file;
-    if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
+    if (const int code = BuildPlayFile(args, workspace, workers, err, file); code != kExitSuccess)
         return code;
     const MidiBytes joined = file.Joined();
     // The progress line is for a person watching; a log or a pipe gets the messages only.
