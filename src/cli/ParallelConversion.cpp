@@ -3,6 +3,7 @@
 
 #include "engine/CScoreConverter.h"
 #include "engine/Records.h"
+#include "files/ScoreFiles.h"
 #include "output/WorkspaceConversion.h"
 
 #include <algorithm>
@@ -30,6 +31,12 @@ unsigned WorkerCount(std::size_t parts, unsigned maxThreads) {
     return static_cast<unsigned>(std::min<std::size_t>(threads, parts));
 }
 
+// Returns once `count` has reached `target`, counted up by other threads.
+void WaitUntil(const std::atomic<std::size_t>& count, std::size_t target) {
+    for (std::size_t seen = count; seen < target; seen = count)
+        count.wait(seen);
+}
+
 // A worker's converter and its input (20 KB: kept off the thread's stack).
 struct WorkerTools {
     std::unique_ptr<CScoreConverter> converter = std::make_unique<CScoreConverter>();
@@ -39,10 +46,24 @@ struct WorkerTools {
 } // namespace
 
 struct CConversionWorkers::Shared {
+    std::vector<std::string> scoreFiles;
+    std::vector<ScoreRead> reads; // one per score file
+    std::atomic<std::size_t> nextRead{0};
+    std::atomic<std::size_t> readsDone{0};
+
     std::vector<Job> jobs;
     std::atomic<bool> posted{false}; // the jobs are in place (none when the workers are let go)
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
+
+    // Reads score files until none is left; the thread that reads the last one wakes the caller.
+    void Read() {
+        for (std::size_t i = nextRead++; i < scoreFiles.size(); i = nextRead++) {
+            reads[i].read = ReadScoreText(scoreFiles[i], reads[i].text, &reads[i].reason);
+            if (readsDone.fetch_add(1) + 1 == scoreFiles.size())
+                readsDone.notify_all();
+        }
+    }
 
     // Takes jobs until none is left; the worker that finishes the last one wakes the waiting caller.
     void Convert(CScoreConverter& converter, PartInput& input) {
@@ -61,16 +82,21 @@ struct CConversionWorkers::Shared {
         }
     }
 
-    // A worker thread: its converter built before the parts are there, then its share of them.
+    // A worker thread: its share of the score files, its converter built before the parts are
+    // there, then its share of them.
     void Work() {
+        Read();
         WorkerTools tools;
         posted.wait(false);
         Convert(*tools.converter, *tools.input);
     }
 };
 
-CConversionWorkers::CConversionWorkers(std::size_t parts, unsigned maxThreads)
+CConversionWorkers::CConversionWorkers(std::size_t parts, std::vector<std::string> scoreFiles,
+                                       unsigned maxThreads)
     : shared_(std::make_unique<Shared>()) {
+    shared_->reads.resize(scoreFiles.size());
+    shared_->scoreFiles = std::move(scoreFiles);
     const unsigned workers = WorkerCount(parts, maxThreads);
     if (workers < 2)
         return;
@@ -85,6 +111,13 @@ CConversionWorkers::~CConversionWorkers() {
     }
     for (std::thread& t : threads_)
         t.join();
+}
+
+std::vector<ScoreRead>& CConversionWorkers::ScoreReads() {
+    Shared& shared = *shared_;
+    shared.Read();
+    WaitUntil(shared.readsDone, shared.scoreFiles.size());
+    return shared.reads;
 }
 
 MidiFileParts CConversionWorkers::ConvertAndBuild(CPartWorkspace& workspace, IWindowOps& window) {
@@ -114,8 +147,7 @@ MidiFileParts CConversionWorkers::ConvertAndBuild(CPartWorkspace& workspace, IWi
         }
     } else {
         shared.posted.notify_all();
-        for (std::size_t done = shared.done; done < shared.jobs.size(); done = shared.done)
-            shared.done.wait(done);
+        WaitUntil(shared.done, shared.jobs.size());
     }
     ReportConversionWarnings(workspace, window);
     const std::size_t count = tracks.size();
@@ -123,7 +155,7 @@ MidiFileParts CConversionWorkers::ConvertAndBuild(CPartWorkspace& workspace, IWi
 }
 
 MidiFileParts ConvertAndBuildInParallel(CPartWorkspace& workspace, IWindowOps& window, unsigned maxThreads) {
-    CConversionWorkers workers(CPartWorkspace::Count, maxThreads);
+    CConversionWorkers workers(CPartWorkspace::Count, {}, maxThreads);
     return workers.ConvertAndBuild(workspace, window);
 }
 
