@@ -33,32 +33,49 @@ constexpr std::array<std::uint8_t, 256> kStartTable = [] {
     return table;
 }();
 
+// Four steps of a note token's reading from `pos` at `row` (the caller knows the four bytes
+// behind `pos` to be inside the text and the 64 places): true with `pos` on the token's last byte
+// when one of them ends it, else false with `pos` and `row` four bytes on.
+[[gnu::always_inline]] inline bool FourNoteSteps(const unsigned char* text, std::size_t& pos,
+                                                 std::size_t& row) {
+    std::size_t next = kNoteStepTable[row + text[pos + 1]];
+    if (next == kNoteEnds)
+        return true;
+    row = kNoteStepTable[next + text[pos + 2]];
+    if (row == kNoteEnds) {
+        pos += 1;
+        return true;
+    }
+    next = kNoteStepTable[row + text[pos + 3]];
+    if (next == kNoteEnds) {
+        pos += 2;
+        return true;
+    }
+    row = kNoteStepTable[next + text[pos + 4]];
+    if (row == kNoteEnds) {
+        pos += 3;
+        return true;
+    }
+    pos += 4;
+    return false;
+}
+
 // Where the note token starting at `start` (not the terminator, inside the text) ends: on its
 // last byte, or on the byte behind the 64th when that byte could have followed. Read from plain
-// locals, which the compiler keeps in registers, with one look-up a byte; four bytes are taken
-// between bound tests while four more fit. Inlined into its callers, as a call costs about as
-// much as a short note.
+// locals, which the compiler keeps in registers, with one look-up a byte and a bound test every
+// four; most notes end within the first four steps, which only the text's end can cut short.
+// Inlined into its callers, as a call costs about as much as a short note.
 [[gnu::always_inline]] inline std::size_t NoteEnd(const char* data, std::size_t length, std::size_t start) {
     const auto* text = reinterpret_cast<const unsigned char*>(data);
+    std::size_t pos = start;
+    std::size_t row = kNoteStartRow[text[start]];
+    if (start + 4 < length && FourNoteSteps(text, pos, row))
+        return pos;
     // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
     const std::size_t last = std::min(length - 1, start + kTokenTextSize);
-    std::size_t pos = start;
-    std::size_t row = ClassOf(text[start]) * kNoteRow;
-    while (pos + 4 <= last) {
-        std::size_t next = kNoteStepTable[row + text[pos + 1]];
-        if (next == kNoteEnds)
+    while (pos + 4 <= last)
+        if (FourNoteSteps(text, pos, row))
             return pos;
-        row = kNoteStepTable[next + text[pos + 2]];
-        if (row == kNoteEnds)
-            return pos + 1;
-        next = kNoteStepTable[row + text[pos + 3]];
-        if (next == kNoteEnds)
-            return pos + 2;
-        row = kNoteStepTable[next + text[pos + 4]];
-        if (row == kNoteEnds)
-            return pos + 3;
-        pos += 4;
-    }
     while (pos < last) {
         const std::size_t next = kNoteStepTable[row + text[pos + 1]];
         if (next == kNoteEnds)

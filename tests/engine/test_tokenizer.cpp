@@ -335,4 +335,29 @@ TEST(Tokenizer, SharedReaders) {
     EXPECT_EQ(group.pos, 4u);
 }
 
+// A note's view agrees with the may-follow rule read one byte at a time, whatever its length and
+// wherever the text ends: at every start of a text made of note bytes of every class.
+TEST(Tokenizer, NoteViewsFollowTheMayFollowRule) {
+    const std::string pieces[] = {"^", "_C", "c'", ",", "2", "/", "~", ".", "-", "z", " ", kKanji, "3/2"};
+    std::string text;
+    for (std::size_t i = 0; i < 400; ++i)
+        text += pieces[(i * 7 + i / 13) % std::size(pieces)];
+    text += "C" + std::string(80, '2') + "''C" + std::string(66, ',');
+    for (const std::size_t cut : {text.size(), text.size() - 1, text.size() - 3, std::size_t{5}}) {
+        const std::string part = text.substr(0, cut);
+        for (std::size_t start = 0; start < part.size(); ++start) {
+            SourceReader reader(part.c_str(), part.size());
+            reader.pos = start;
+            const TextView view = ReadNoteView(reader);
+            std::size_t end = start;
+            while (end + 1 < part.size() && end < start + kTokenTextSize &&
+                   ByteMayFollow(static_cast<unsigned char>(part[end]),
+                                 static_cast<unsigned char>(part[end + 1])))
+                ++end;
+            ASSERT_EQ(reader.pos, end) << "cut " << cut << " start " << start;
+            ASSERT_EQ(view.length, std::min(end - start + 1, kTokenTextSize));
+        }
+    }
+}
+
 } // namespace zezi
