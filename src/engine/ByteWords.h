@@ -17,7 +17,8 @@ inline constexpr std::uint64_t kByteOnes = 0x0101010101010101u;
 inline constexpr std::uint64_t kByteTops = 0x8080808080808080u;
 
 // The top bit of every byte of `word` that equals `c` is set in the result, and only then is the
-// result nonzero (other top bits may be set besides), which is all the scans ask.
+// result nonzero. Other top bits may be set besides, but only above an equal byte: the lowest set
+// bit is always that of the lowest-order equal byte.
 constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
     const std::uint64_t zeroWhere = word ^ (kByteOnes * c);
     return (zeroWhere - kByteOnes) & ~zeroWhere & kByteTops;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -160,15 +161,22 @@ struct DelimitedText {
                                                      unsigned char close) {
     const auto* text = reinterpret_cast<const unsigned char*>(data);
     DelimitedText delimited;
-    // Plain bytes first, one place each, up to the close or a byte at or above the lowest lead byte:
-    // eight at a time while none of them is the close or has its top bit set, then one by one.
+    // Plain bytes first, one place each, up to the close or a byte at or above the lowest lead byte.
+    // Eight at a time while eight are left in the text (where the first byte is a word's lowest):
+    // the stop is the lowest byte that is the close or has its top bit set; a stop at 0x80, a plain
+    // byte, is only early, as the readings below take it like any plain byte.
     const std::size_t start = pos;
     const std::size_t plainEnd = std::min(length, start + kTokenTextSize);
-    while (pos + 8 <= plainEnd) {
-        const std::uint64_t word = EightBytes(text + pos);
-        if (SomeTopBit(word) || BytesEqual(word, close) != 0)
-            break;
-        pos += 8;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (pos < plainEnd && pos + 8 <= length) {
+            const std::uint64_t word = EightBytes(text + pos);
+            const std::uint64_t stops = (word & kByteTops) | BytesEqual(word, close);
+            if (stops != 0) {
+                pos = std::min(pos + static_cast<std::size_t>(std::countr_zero(stops)) / 8, plainEnd);
+                break;
+            }
+            pos = std::min(pos + 8, plainEnd);
+        }
     }
     while (pos < plainEnd && text[pos] != close && text[pos] < 0x81)
         ++pos;

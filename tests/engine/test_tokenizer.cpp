@@ -144,6 +144,10 @@ TEST(Tokenizer, CutsTheBlockIntoTokens) {
         {"[CEG]3/2", {C("CEG", "3/2", 1)}},
         {"[CEG] 2", {C("CEG", "", 1), N("2", 6)}},
         {"[CEG]", {C("CEG", "", 1)}},
+        // Plain bytes at or above 0x80 that start no full-width character, before and after the
+        // eighth byte.
+        {"[C\x80G\xa1^c_e=gab]2", {C("C\x80G\xa1^c_e=gab", "2", 1)}},
+        {"<K:Gmajor\xdf\x80>a", {F("K:Gmajor\xdf\x80", 1), N("a", 12)}},
         {"\"Am\"CEG", {S("Am", 1), N("C", 4), N("E", 5), N("G", 6)}},
         {"(3abc", {T("abc", "3", 0)}},
         {"(3 a b c", {T(" a b c", "3", 0)}},
