@@ -239,11 +239,13 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
     std::size_t pos = r.pos;
     while (pos < r.length) {
-        if (pos + 1 < r.length && IsFullWidthPair(bytes[pos], bytes[pos + 1])) {
+        // One look-up tells a lead byte and a chord's `[` from the rest.
+        const std::uint8_t start = kStartTable[bytes[pos]];
+        if (start == START_LEAD && pos + 1 < r.length && IsCp932TrailByte(bytes[pos + 1])) {
             pass.FullWidthError(pos);
             ++pos; // onto the second byte; the step below passes it
         } else {
-            if (bytes[pos] == '[') {
+            if (start == TOKEN_CHORD) {
                 AppendText(text, total, "[", 1);
                 r.pos = pos + 1;
                 const BracketGroup chord = ReadBracketView(r);
