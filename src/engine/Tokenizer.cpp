@@ -405,7 +405,10 @@ std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
     return static_cast<std::uint32_t>(value);
 }
 
-ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRecords& records) {
+// Kept a function of its own: inlined into the converter's sequence, the note loop's locals no
+// longer fit the registers.
+[[gnu::noinline]] ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens,
+                                           ConversionRecords& records) {
     // The block's text ends at its terminator, so no byte read below is zero.
     Pass pass{track, tokens, records, SourceReader(track.text, strnlen(track.text, kMaxScoreText))};
     pass.reportFullWidth = track.startOffset != 0;
