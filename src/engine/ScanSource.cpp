@@ -71,7 +71,10 @@ std::size_t CopyBlock(const unsigned char* text, std::size_t length, std::size_t
 
 } // namespace
 
-ConvResult ScanSource(const PartInput& input, ConversionRecords& records, std::uint16_t maxTracks) {
+// Kept a function of its own, like the tokenizer: inlined into the converter's sequence, it
+// costs the stages behind it registers.
+[[gnu::noinline]] ConvResult ScanSource(const PartInput& input, ConversionRecords& records,
+                                        std::uint16_t maxTracks) {
     const std::size_t length = strnlen(input.text, kMaxScoreText);
     records.textLength = static_cast<std::uint32_t>(length);
     if (maxTracks < 1 || maxTracks > 2)
