@@ -6,6 +6,7 @@
 #include "engine/SourceReader.h"
 #include "engine/Tokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zezi {
@@ -16,6 +17,32 @@ bool ValidTupletNumber(std::uint32_t n) {
     return n == 3 || (n >= 5 && n <= 7) || (n >= 9 && n <= 15);
 }
 
+// The digits of a tuplet's number that are read; the tokenizer keeps one more.
+constexpr std::size_t kCountedDigits = 31;
+
+// Records an error over the tuplet, measured over its expanded form as every span is. Errors are
+// rare, so the token is expanded only for them.
+void AddTupletError(const TokenRecord& tuplet, std::uint32_t code, SpanMode mode,
+                    ConversionRecords& records) {
+    ScoreToken token;
+    ExpandToken(tuplet, token);
+    records.AddTokenError(token, code, mode);
+}
+
+// The end of the bytes below 0x81 from `pos` (none of them can lead a full-width character), at
+// most `limit`. Eight bytes are tested at a time: a tuplet's text is mostly plain.
+std::size_t PlainBytesEnd(const unsigned char* text, std::size_t pos, std::size_t limit) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (std::uint64_t word = 0; pos + sizeof word <= limit; pos += sizeof word) {
+        std::memcpy(&word, text + pos, sizeof word);
+        if ((word & kHighBits) != 0)
+            break;
+    }
+    while (pos < limit && text[pos] < 0x81)
+        ++pos;
+    return pos;
+}
+
 // The single-precision value of one third; «(3» fits three in the time of two.
 constexpr float kOneThird = 0.33333334f;
 
@@ -24,22 +51,30 @@ constexpr float kOneThird = 0.33333334f;
 // places asked for only grow, so the count goes on from the last one instead of starting again.
 class TupletOffsets {
 public:
-    TupletOffsets(const ScoreToken& tuplet, const ConversionRecords& records) : fallback_(tuplet.offset) {
+    TupletOffsets(const TokenRecord& tuplet, const ConversionRecords& records) : fallback_(tuplet.offset) {
         const auto track = records.tracks.find(static_cast<std::uint16_t>(tuplet.blockId));
         if (track == records.tracks.end() || track->second == nullptr)
             return;
         known_ = true;
         block_ = SourceReader(track->second->text, track->second->length);
-        block_.pos = tuplet.offset;
-        block_.Advance();
-        while (!block_.AtEnd() && block_.PeekAt() >= '0' && block_.PeekAt() <= '9')
-            block_.Advance();
-        start_ = block_.pos;
+        const auto* text = reinterpret_cast<const unsigned char*>(block_.data);
+        const std::size_t length = block_.length;
+        std::size_t pos = std::min<std::size_t>(std::size_t{tuplet.offset} + 1, length);
+        while (pos < length && text[pos] >= '0' && text[pos] <= '9')
+            ++pos;
+        start_ = pos;
+        block_.pos = pos;
+        // The places the elements ask for lie at most the text's length behind the start; up to
+        // the first byte that may lead a full-width character each place is one byte.
+        const std::size_t limit = std::min(length, start_ + tuplet.textLength + 1);
+        plainEnd_ = PlainBytesEnd(text, pos, limit);
     }
 
     std::uint32_t Of(std::size_t place) {
         if (!known_)
             return fallback_;
+        if (start_ + place < plainEnd_)
+            return static_cast<std::uint32_t>(start_ + place);
         if (place < counted_) {
             block_.pos = start_;
             counted_ = 0;
@@ -64,29 +99,32 @@ private:
     bool known_ = false;
     SourceReader block_;
     std::size_t start_ = 0;
+    std::size_t plainEnd_ = 0; // the places before it are plain bytes
     std::size_t counted_ = 0;
 };
 
 } // namespace
 
-std::uint32_t TupletNumber(const ScoreToken& tuplet) {
-    char digits[32] = {};
-    SourceReader reader(tuplet.extra, std::strlen(tuplet.extra));
-    const std::uint32_t value = ReadDigits(digits, sizeof digits, reader);
-    // Leading zeros are allowed; more than two significant digits can only be invalid, and
-    // judging them by their text keeps a wrapped value of a long digit run from passing.
-    const char* significant = digits;
-    while (*significant == '0')
-        ++significant;
-    if (std::strlen(significant) > 2 || !ValidTupletNumber(value))
-        return kInvalidTuplet;
-    return value;
+std::uint32_t TupletNumber(std::string_view digits) {
+    // The first 31 digits count. Leading zeros are allowed; more than two significant digits can
+    // only be invalid, and judging them by their count keeps a long digit run from passing.
+    const std::size_t counted = std::min(digits.size(), kCountedDigits);
+    std::size_t pos = 0;
+    while (pos < counted && digits[pos] == '0')
+        ++pos;
+    std::uint32_t value = 0;
+    for (std::size_t significant = 0; pos < counted && digits[pos] >= '0' && digits[pos] <= '9'; ++pos) {
+        if (++significant > 2)
+            return kInvalidTuplet;
+        value = value * 10 + static_cast<std::uint32_t>(digits[pos] - '0');
+    }
+    return ValidTupletNumber(value) ? value : kInvalidTuplet;
 }
 
-ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletSlots], std::uint32_t n,
+ConvResult SplitTuplet(const TokenRecord& tuplet, TupletElement (&slots)[kTupletSlots], std::uint32_t n,
                        int& slotCount, ConversionRecords& records) {
     ConvResult flags = CONV_OK;
-    SourceReader reader(tuplet.text, std::strlen(tuplet.text));
+    SourceReader reader(tuplet.text, tuplet.textLength);
     std::uint32_t elements = 0;
     std::uint32_t group = 1;
     bool stop = false;
@@ -111,7 +149,7 @@ ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletS
                 flags |= CONV_ERR_TUPLET;
             stop = true;
         } else if (c == '"' || c == '<' || c == ']') {
-            records.AddTokenError(tuplet, CONV_ERR_TUPLET, SpanMode::Plain);
+            AddTupletError(tuplet, CONV_ERR_TUPLET, SpanMode::Plain, records);
             flags |= CONV_ERR_TUPLET;
             stop = true;
         } else if (c == '%') {
@@ -172,10 +210,10 @@ float TupletStep(const InterpreterState& state, const TupletElement& lastSlot, c
     return static_cast<float>(base);
 }
 
-ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass) {
-    const std::uint32_t n = TupletNumber(token);
+ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token, BodyPass& pass) {
+    const std::uint32_t n = TupletNumber({token.extra, token.extraLength});
     if (n == kInvalidTuplet) {
-        pass.records.AddTokenError(token, CONV_ERR_TUPLET, SpanMode::Extra);
+        AddTupletError(token, CONV_ERR_TUPLET, SpanMode::Extra, pass.records);
         return CONV_ERR_TUPLET;
     }
 
@@ -184,7 +222,7 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, 
     ConvResult errors = CONV_OK;
     const ConvResult split = SplitTuplet(token, slots, n, slotCount, pass.records);
     if (split != CONV_OK) {
-        pass.records.AddTokenError(token, CONV_ERR_TUPLET, SpanMode::Both);
+        AddTupletError(token, CONV_ERR_TUPLET, SpanMode::Both, pass.records);
         errors = split;
     }
 
@@ -199,12 +237,12 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, 
         }
         const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, slots[i].note, *item, pass.state);
         if (code != CONV_OK) {
-            pass.records.AddTokenError(token, CONV_ERR_TUPLET, SpanMode::Extra);
+            AddTupletError(token, CONV_ERR_TUPLET, SpanMode::Extra, pass.records);
             errors |= code;
         }
         if (item->kind == ITEM_NOTE) {
             if (OutsideRange(*item, pass.lowestNote, pass.highestNote)) {
-                pass.records.AddTokenError(token, CONV_ERR_PITCH_RANGE, SpanMode::Plain);
+                AddTupletError(token, CONV_ERR_PITCH_RANGE, SpanMode::Plain, pass.records);
                 errors |= CONV_ERR_PITCH_RANGE;
                 pass.records.itemPool.Release(item);
                 held[i] = nullptr;

@@ -26,13 +26,13 @@ struct TupletElement {
     std::string_view extra;
 };
 
-// The tuplet number of the token's digits when it is 3, 5–7 or 9–15; kInvalidTuplet otherwise.
-std::uint32_t TupletNumber(const ScoreToken& tuplet);
+// The tuplet number of a tuplet token's digits when it is 3, 5–7 or 9–15; kInvalidTuplet otherwise.
+std::uint32_t TupletNumber(std::string_view digits);
 // Splits the tuplet's text into the slots and sets `slotCount`; returns 0 or flags. Every slot
 // below `slotCount` is written whole (and the one behind it cleared), so the slots need not be
 // cleared beforehand; their views point into the tuplet's text. A quote, angle or closing bracket among the
 // elements is recorded over the tuplet's text.
-ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletSlots], std::uint32_t n,
+ConvResult SplitTuplet(const TokenRecord& tuplet, TupletElement (&slots)[kTupletSlots], std::uint32_t n,
                        int& slotCount, ConversionRecords& records);
 // The tick length every element gets: n elements in the time of two, four or eight of the base
 // length, which is the last chord's written length or else the last element's.
@@ -40,6 +40,6 @@ float TupletStep(const InterpreterState& state, const TupletElement& lastSlot, c
                  std::uint32_t n);
 // A tuplet token: its elements placed from the block's current time, each taking the shared step;
 // a faulty tuplet places nothing and takes no time.
-ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass);
+ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token, BodyPass& pass);
 
 } // namespace zezi

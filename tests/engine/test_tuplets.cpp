@@ -77,6 +77,13 @@ const std::vector<TupletCase> kTupletCases = {
     {"(16ab", 2, CONV_ERR_TUPLET, {}, {{0, 3, CONV_ERR_TUPLET}}},
     {"(4294967299a", 2, CONV_ERR_TUPLET, {}, {{0, 11, CONV_ERR_TUPLET}}},
     {"(abc", 2, CONV_ERR_TUPLET, {{0, 73, 0}, {500000, 62, 1}}, {{0, 1, CONV_ERR_TUPLET}}},
+    // Only the first 31 digits count: a 3 behind 30 zeros is read, behind 31 it is not.
+    {"(" + std::string(30, '0') + "3abcD",
+     2,
+     CONV_OK,
+     {{0, 71, 0}, {333333, 73, 1}, {666666, 62, 2}, {1000000, 52, 3}},
+     {}},
+    {"(" + std::string(31, '0') + "3abcD", 2, CONV_ERR_TUPLET, {{0, 52, 0}}, {{0, 33, CONV_ERR_TUPLET}}},
     // A rejected element: the octave mark cannot follow a length, so it is an element of its
     // own. The notes before the fault have used up their numbers.
     {"(3a2'bD", 2, CONV_ERR_NOTE, {{0, 52, 2}}, {{0, 2, CONV_ERR_TUPLET}}},
@@ -167,8 +174,10 @@ TEST(Tuplets, ItemsCarryTheTupletTokenAndBlock) {
 }
 
 TEST(Tuplets, SplitTupletGroupsChordNotes) {
-    ScoreToken tuplet;
-    std::strcpy(tuplet.text, "a[CE]2[DF]b");
+    const std::string_view text = "a[CE]2[DF]b";
+    TokenRecord tuplet;
+    tuplet.text = text.data();
+    tuplet.textLength = static_cast<std::uint8_t>(text.size());
     TupletElement slots[kTupletSlots];
     int count = 0;
     EngineHarness h;
