@@ -13,6 +13,9 @@ namespace zezi {
 
 namespace {
 
+constexpr int kMaxTupletElements = 15;
+constexpr int kTupletSlots = kMaxTupletElements * kMaxChordNotes; // the notes of fifteen full chords
+
 bool ValidTupletNumber(std::uint32_t n) {
     return n == 3 || (n >= 5 && n <= 7) || (n >= 9 && n <= 15);
 }
@@ -103,6 +106,142 @@ private:
     std::size_t counted_ = 0;
 };
 
+// The notes of one tuplet as its elements are read: an item for each (nullptr where none could be
+// had or its pitch lies outside the range), whether the next note sounds with it in one chord, and
+// its faults, which are recorded only once every element is read. Only the first `count` entries
+// are written and read, so nothing is cleared.
+struct TupletNotes {
+    static constexpr std::uint8_t kNoteFault = 1;
+    static constexpr std::uint8_t kRangeFault = 2;
+
+    MusicItem* items[kTupletSlots];
+    bool chordGoesOn[kTupletSlots];
+    std::uint8_t faults[kTupletSlots];
+    int count = 0;
+    bool faulty = false;
+    ConvResult errors = CONV_OK;
+    std::string_view lastExtra; // the length characters of the last chord, when it is the last element
+
+    // One note read into a fresh item at the block's current numbering. Rests keep the number of
+    // the next note; the notes of one chord share one.
+    void Take(const TokenText& note, bool inChord, std::uint32_t tokenNo, BodyPass& pass) {
+        const int i = count++;
+        chordGoesOn[i] = inChord;
+        faults[i] = 0;
+        MusicItem* item = pass.records.itemPool.Acquire();
+        items[i] = item;
+        if (item == nullptr) {
+            errors |= CONV_FAILED;
+            return;
+        }
+        const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, note, *item, pass.state);
+        if (code != CONV_OK) {
+            faults[i] |= kNoteFault;
+            faulty = true;
+            errors |= code;
+        }
+        if (item->kind != ITEM_NOTE)
+            return;
+        if (OutsideRange(*item, pass.lowestNote, pass.highestNote)) {
+            faults[i] |= kRangeFault;
+            faulty = true;
+            errors |= CONV_ERR_PITCH_RANGE;
+            pass.records.itemPool.Release(item);
+            items[i] = nullptr;
+        } else if (!inChord) {
+            ++pass.state.noteSeq;
+        }
+    }
+
+    // The faults of the notes over the tuplet, in the notes' order.
+    void ReportFaults(const TokenRecord& tuplet, ConversionRecords& records) const {
+        if (!faulty)
+            return;
+        for (int i = 0; i < count; ++i) {
+            if ((faults[i] & kNoteFault) != 0)
+                AddTupletError(tuplet, CONV_ERR_TUPLET, SpanMode::Extra, records);
+            if ((faults[i] & kRangeFault) != 0)
+                AddTupletError(tuplet, CONV_ERR_PITCH_RANGE, SpanMode::Plain, records);
+        }
+    }
+};
+
+// Reads the tuplet's elements (notes, rests, chords) into `notes`, each note as it is split off;
+// returns 0 or the flags of the split. A quote, angle or closing bracket among the elements is
+// recorded over the tuplet's text at once.
+ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_t tokenNo, BodyPass& pass,
+                        TupletNotes& notes) {
+    ConvResult flags = CONV_OK;
+    SourceReader reader(tuplet.text, tuplet.textLength);
+    const auto* text = reinterpret_cast<const unsigned char*>(tuplet.text);
+    std::uint32_t elements = 0;
+    bool comment = false;
+    TupletOffsets offsets(tuplet, pass.records);
+
+    // A record's text holds no zero byte, so the text ends only at its length.
+    while (!reader.AtEnd() && elements < kMaxTupletElements) {
+        if (elements > n) {
+            flags |= CONV_ERR_TUPLET;
+            break;
+        }
+        const unsigned char c = text[reader.pos];
+        if (c == '\n') {
+            comment = false; // the line feed itself is then read like any other byte
+        } else if (comment) {
+            reader.Advance();
+            continue;
+        }
+        if (c == '"' || c == '<' || c == ']') {
+            AddTupletError(tuplet, CONV_ERR_TUPLET, SpanMode::Plain, pass.records);
+            flags |= CONV_ERR_TUPLET;
+            break;
+        }
+        if (c == '%') {
+            comment = true;
+        } else if (c == '[') {
+            reader.Advance();
+            TokenText chord;
+            chord.offset = offsets.Of(reader.pos);
+            chord.blockId = tuplet.blockId;
+            const BracketGroup bracket = ReadBracketView(reader);
+            flags |= bracket.result;
+            chord.text = reader.data + bracket.inner.start;
+            chord.length = bracket.inner.length;
+            int count = 0;
+            flags |= SplitChord(chord, pass.chordNotes, count);
+            for (int i = 0; i < count; ++i)
+                notes.Take(pass.chordNotes[i], i + 1 < count, tokenNo, pass);
+            // An empty chord has no note to carry its length; the length is dropped.
+            if (count > 0)
+                notes.lastExtra = {reader.data + bracket.extra.start, bracket.extra.length};
+            ++elements;
+        } else {
+            const std::uint32_t offset = offsets.Of(reader.pos);
+            const TextView view = ReadNoteView(reader);
+            notes.Take({reader.data + view.start, view.length, offset, tuplet.blockId}, false, tokenNo, pass);
+            notes.lastExtra = {};
+            ++elements;
+        }
+        reader.Advance();
+    }
+    return flags;
+}
+
+// The tick length every element gets: n elements in the time of two, four or eight of the base
+// length, which is the last chord's written length or else the last element's.
+float TupletStep(const InterpreterState& state, std::string_view lastExtra, const MusicItem& lastItem,
+                 std::uint32_t n) {
+    const double base = !lastExtra.empty() ? LimitedTicks(LengthMultiplier(lastExtra), state.unitTicks)
+                                           : static_cast<double>(lastItem.lengthTicks);
+    if (n == 3)
+        return static_cast<float>(2.0 * base * static_cast<double>(kOneThird));
+    if (n >= 5 && n <= 7)
+        return static_cast<float>(base * 4.0 / n);
+    if (n >= 9 && n <= 15)
+        return static_cast<float>(base * 8.0 / n);
+    return static_cast<float>(base);
+}
+
 } // namespace
 
 std::uint32_t TupletNumber(std::string_view digits) {
@@ -121,95 +260,6 @@ std::uint32_t TupletNumber(std::string_view digits) {
     return ValidTupletNumber(value) ? value : kInvalidTuplet;
 }
 
-ConvResult SplitTuplet(const TokenRecord& tuplet, TupletElement (&slots)[kTupletSlots], std::uint32_t n,
-                       int& slotCount, ConversionRecords& records) {
-    ConvResult flags = CONV_OK;
-    SourceReader reader(tuplet.text, tuplet.textLength);
-    std::uint32_t elements = 0;
-    std::uint32_t group = 1;
-    bool stop = false;
-    bool comment = false;
-    slotCount = 0;
-    TupletOffsets offsets(tuplet, records);
-
-    while (!reader.AtEnd() && !stop && elements < kMaxTupletElements) {
-        if (elements > n) {
-            flags |= CONV_ERR_TUPLET;
-            break;
-        }
-        const unsigned char c = reader.PeekAt();
-        if (c == '\n') {
-            comment = false; // the line feed itself is then read like any other byte
-        } else if (comment) {
-            reader.Advance();
-            continue;
-        }
-        if (c == '\0') {
-            if (elements < n)
-                flags |= CONV_ERR_TUPLET;
-            stop = true;
-        } else if (c == '"' || c == '<' || c == ']') {
-            AddTupletError(tuplet, CONV_ERR_TUPLET, SpanMode::Plain, records);
-            flags |= CONV_ERR_TUPLET;
-            stop = true;
-        } else if (c == '%') {
-            comment = true;
-        } else if (c == '[') {
-            reader.Advance();
-            TokenText chord;
-            chord.offset = offsets.Of(reader.pos);
-            chord.blockId = tuplet.blockId;
-            const BracketGroup bracket = ReadBracketView(reader);
-            flags |= bracket.result;
-            chord.text = reader.data + bracket.inner.start;
-            chord.length = bracket.inner.length;
-            TokenText notes[kMaxChordNotes];
-            int count = 0;
-            flags |= SplitChord(chord, notes, count);
-            for (int i = 0; i < count; ++i) {
-                slots[slotCount].group = group;
-                slots[slotCount].note = notes[i];
-                slots[slotCount].extra = {};
-                ++slotCount;
-            }
-            // An empty chord has no note to carry its length; the length is dropped.
-            if (count > 0)
-                slots[slotCount - 1].extra = {reader.data + bracket.extra.start, bracket.extra.length};
-            ++group;
-            ++elements;
-        } else {
-            TupletElement& slot = slots[slotCount];
-            slot.group = 0;
-            slot.note.offset = offsets.Of(reader.pos);
-            slot.note.blockId = tuplet.blockId;
-            const TextView text = ReadNoteView(reader);
-            slot.note.text = reader.data + text.start;
-            slot.note.length = text.length;
-            slot.extra = {};
-            ++slotCount;
-            ++elements;
-        }
-        reader.Advance();
-    }
-    if (slotCount < kTupletSlots)
-        slots[slotCount] = TupletElement{};
-    return flags;
-}
-
-float TupletStep(const InterpreterState& state, const TupletElement& lastSlot, const MusicItem& lastItem,
-                 std::uint32_t n) {
-    const double base = !lastSlot.extra.empty()
-                            ? LimitedTicks(LengthMultiplier(lastSlot.extra), state.unitTicks)
-                            : static_cast<double>(lastItem.lengthTicks);
-    if (n == 3)
-        return static_cast<float>(2.0 * base * static_cast<double>(kOneThird));
-    if (n >= 5 && n <= 7)
-        return static_cast<float>(base * 4.0 / n);
-    if (n >= 9 && n <= 15)
-        return static_cast<float>(base * 8.0 / n);
-    return static_cast<float>(base);
-}
-
 ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token, BodyPass& pass) {
     const std::uint32_t n = TupletNumber({token.extra, token.extraLength});
     if (n == kInvalidTuplet) {
@@ -217,57 +267,26 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token,
         return CONV_ERR_TUPLET;
     }
 
-    TupletElement(&slots)[kTupletSlots] = pass.tupletSlots;
-    int slotCount = 0;
-    ConvResult errors = CONV_OK;
-    const ConvResult split = SplitTuplet(token, slots, n, slotCount, pass.records);
-    if (split != CONV_OK) {
+    TupletNotes notes;
+    const ConvResult split = ReadElements(token, n, tokenNo, pass, notes);
+    if (split != CONV_OK)
         AddTupletError(token, CONV_ERR_TUPLET, SpanMode::Both, pass.records);
-        errors = split;
-    }
+    notes.ReportFaults(token, pass.records);
+    const ConvResult errors = split | notes.errors;
 
-    // Only the slots below slotCount are written and read, so the array is not cleared.
-    MusicItem* held[kTupletSlots];
-    for (int i = 0; i < slotCount; ++i) {
-        MusicItem* item = pass.records.itemPool.Acquire();
-        held[i] = item;
-        if (item == nullptr) {
-            errors |= CONV_FAILED;
-            continue;
-        }
-        const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, slots[i].note, *item, pass.state);
-        if (code != CONV_OK) {
-            AddTupletError(token, CONV_ERR_TUPLET, SpanMode::Extra, pass.records);
-            errors |= code;
-        }
-        if (item->kind == ITEM_NOTE) {
-            if (OutsideRange(*item, pass.lowestNote, pass.highestNote)) {
-                AddTupletError(token, CONV_ERR_PITCH_RANGE, SpanMode::Plain, pass.records);
-                errors |= CONV_ERR_PITCH_RANGE;
-                pass.records.itemPool.Release(item);
-                held[i] = nullptr;
-            } else if (slots[i].group == 0 || i + 1 >= slotCount || slots[i + 1].group != slots[i].group) {
-                // Rests keep the number of the next note; the notes of one chord share one.
-                ++pass.state.noteSeq;
-            }
-        }
-    }
-
-    if (errors != CONV_OK || slotCount == 0) {
+    if (errors != CONV_OK || notes.count == 0) {
         // A faulty tuplet produces nothing and takes no time.
-        for (int i = 0; i < slotCount; ++i)
-            if (held[i] != nullptr)
-                pass.records.itemPool.Release(held[i]);
+        for (int i = 0; i < notes.count; ++i)
+            if (notes.items[i] != nullptr)
+                pass.records.itemPool.Release(notes.items[i]);
         return errors;
     }
 
-    const float step = TupletStep(pass.state, slots[slotCount - 1], *held[slotCount - 1], n);
-    for (int i = 0; i < slotCount; ++i) {
-        held[i]->lengthTicks = step;
-        pass.Place(held[i]);
-        const bool chordGoesOn =
-            slots[i].group != 0 && i + 1 < slotCount && slots[i + 1].group == slots[i].group;
-        if (!chordGoesOn)
+    const float step = TupletStep(pass.state, notes.lastExtra, *notes.items[notes.count - 1], n);
+    for (int i = 0; i < notes.count; ++i) {
+        notes.items[i]->lengthTicks = step;
+        pass.Place(notes.items[i]);
+        if (!notes.chordGoesOn[i])
             AdvanceTime(pass.state, step);
     }
     return errors;
