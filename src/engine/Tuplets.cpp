@@ -16,8 +16,10 @@ namespace {
 constexpr int kMaxTupletElements = 15;
 constexpr int kTupletSlots = kMaxTupletElements * kMaxChordNotes; // the notes of fifteen full chords
 
+// 3, 5–7 and 9–15, one bit each.
 bool ValidTupletNumber(std::uint32_t n) {
-    return n == 3 || (n >= 5 && n <= 7) || (n >= 9 && n <= 15);
+    constexpr std::uint32_t kValid = 0xFEE8u;
+    return n < 16 && ((kValid >> n) & 1u) != 0;
 }
 
 // The digits of a tuplet's number that are read; the tokenizer keeps one more.
@@ -35,11 +37,18 @@ void AddTupletError(const TokenRecord& tuplet, std::uint32_t code, SpanMode mode
 // The end of the bytes below 0x81 from `pos` (none of them can lead a full-width character), at
 // most `limit`. Eight bytes are tested at a time: a tuplet's text is mostly plain.
 std::size_t PlainBytesEnd(const unsigned char* text, std::size_t pos, std::size_t limit) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    for (std::uint64_t word = 0; pos + sizeof word <= limit; pos += sizeof word) {
-        std::memcpy(&word, text + pos, sizeof word);
-        if ((word & kHighBits) != 0)
-            break;
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    const auto highBitsAt = [text](std::size_t at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + at, kWord);
+        return (word & 0x8080808080808080u) != 0;
+    };
+    if (limit - pos >= kWord) {
+        while (pos + kWord <= limit && !highBitsAt(pos))
+            pos += kWord;
+        // The bytes left over are tested as the range's last word, which overlaps those seen.
+        if (pos + kWord > limit && !highBitsAt(limit - kWord))
+            return limit;
     }
     while (pos < limit && text[pos] < 0x81)
         ++pos;
@@ -74,10 +83,10 @@ public:
     }
 
     std::uint32_t Of(std::size_t place) {
-        if (!known_)
-            return fallback_;
         if (start_ + place < plainEnd_)
             return static_cast<std::uint32_t>(start_ + place);
+        if (!known_)
+            return fallback_;
         if (place < counted_) {
             block_.pos = start_;
             counted_ = 0;
@@ -102,7 +111,7 @@ private:
     bool known_ = false;
     SourceReader block_;
     std::size_t start_ = 0;
-    std::size_t plainEnd_ = 0; // the places before it are plain bytes
+    std::size_t plainEnd_ = 0; // the places before it are plain bytes (none for an unknown block)
     std::size_t counted_ = 0;
 };
 
@@ -111,14 +120,13 @@ private:
 // its faults, which are recorded only once every element is read. Only the first `count` entries
 // are written and read, so nothing is cleared.
 struct TupletNotes {
-    static constexpr std::uint8_t kNoteFault = 1;
-    static constexpr std::uint8_t kRangeFault = 2;
+    static constexpr std::uint8_t kChordGoesOn = 1;
+    static constexpr std::uint8_t kNoteFault = 2;
+    static constexpr std::uint8_t kRangeFault = 4;
 
     MusicItem* items[kTupletSlots];
-    bool chordGoesOn[kTupletSlots];
-    std::uint8_t faults[kTupletSlots];
+    std::uint8_t marks[kTupletSlots];
     int count = 0;
-    bool faulty = false;
     ConvResult errors = CONV_OK;
     std::string_view lastExtra; // the length characters of the last chord, when it is the last element
 
@@ -126,8 +134,7 @@ struct TupletNotes {
     // the next note; the notes of one chord share one.
     void Take(const TokenText& note, bool inChord, std::uint32_t tokenNo, BodyPass& pass) {
         const int i = count++;
-        chordGoesOn[i] = inChord;
-        faults[i] = 0;
+        marks[i] = inChord ? kChordGoesOn : 0;
         MusicItem* item = pass.records.itemPool.Acquire();
         items[i] = item;
         if (item == nullptr) {
@@ -136,15 +143,13 @@ struct TupletNotes {
         }
         const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, note, *item, pass.state);
         if (code != CONV_OK) {
-            faults[i] |= kNoteFault;
-            faulty = true;
+            marks[i] |= kNoteFault;
             errors |= code;
         }
         if (item->kind != ITEM_NOTE)
             return;
         if (OutsideRange(*item, pass.lowestNote, pass.highestNote)) {
-            faults[i] |= kRangeFault;
-            faulty = true;
+            marks[i] |= kRangeFault;
             errors |= CONV_ERR_PITCH_RANGE;
             pass.records.itemPool.Release(item);
             items[i] = nullptr;
@@ -155,12 +160,12 @@ struct TupletNotes {
 
     // The faults of the notes over the tuplet, in the notes' order.
     void ReportFaults(const TokenRecord& tuplet, ConversionRecords& records) const {
-        if (!faulty)
+        if (errors == CONV_OK)
             return;
         for (int i = 0; i < count; ++i) {
-            if ((faults[i] & kNoteFault) != 0)
+            if ((marks[i] & kNoteFault) != 0)
                 AddTupletError(tuplet, CONV_ERR_TUPLET, SpanMode::Extra, records);
-            if ((faults[i] & kRangeFault) != 0)
+            if ((marks[i] & kRangeFault) != 0)
                 AddTupletError(tuplet, CONV_ERR_PITCH_RANGE, SpanMode::Plain, records);
         }
     }
@@ -286,7 +291,7 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token,
     for (int i = 0; i < notes.count; ++i) {
         notes.items[i]->lengthTicks = step;
         pass.Place(notes.items[i]);
-        if (!notes.chordGoesOn[i])
+        if ((notes.marks[i] & TupletNotes::kChordGoesOn) == 0)
             AdvanceTime(pass.state, step);
     }
     return errors;
