@@ -7,6 +7,7 @@
 #include "engine/Tokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace zezi {
@@ -171,6 +172,39 @@ struct TupletNotes {
     }
 };
 
+// What a byte of a tuplet's text starts where an element may start.
+enum ElementStart : std::uint8_t { START_NOTE, START_CHORD, START_COMMENT, START_STOP };
+
+inline constexpr std::array<std::uint8_t, 256> kElementStarts = [] {
+    std::array<std::uint8_t, 256> table{};
+    table['['] = START_CHORD;
+    table['%'] = START_COMMENT;
+    // No chord symbol, field or closing bracket among the elements.
+    table['"'] = START_STOP;
+    table['<'] = START_STOP;
+    table[']'] = START_STOP;
+    return table;
+}();
+
+// One chord element from behind its `[`: its notes into `notes`; returns the flags of its reading.
+ConvResult ReadChordElement(const TokenRecord& tuplet, SourceReader& reader, TupletOffsets& offsets,
+                            std::uint32_t tokenNo, BodyPass& pass, TupletNotes& notes) {
+    TokenText chord;
+    chord.offset = offsets.Of(reader.pos);
+    chord.blockId = tuplet.blockId;
+    const BracketGroup bracket = ReadBracketView(reader);
+    chord.text = reader.data + bracket.inner.start;
+    chord.length = bracket.inner.length;
+    int count = 0;
+    const ConvResult flags = bracket.result | SplitChord(chord, pass.chordNotes, count);
+    for (int i = 0; i < count; ++i)
+        notes.Take(pass.chordNotes[i], i + 1 < count, tokenNo, pass);
+    // An empty chord has no note to carry its length; the length is dropped.
+    if (count > 0)
+        notes.lastExtra = {reader.data + bracket.extra.start, bracket.extra.length};
+    return flags;
+}
+
 // Reads the tuplet's elements (notes, rests, chords) into `notes`, each note as it is split off;
 // returns 0 or the flags of the split. A quote, angle or closing bracket among the elements is
 // recorded over the tuplet's text at once.
@@ -190,42 +224,30 @@ ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_
             break;
         }
         const unsigned char c = text[reader.pos];
-        if (c == '\n') {
+        if (comment) {
+            if (c != '\n') {
+                reader.Advance();
+                continue;
+            }
             comment = false; // the line feed itself is then read like any other byte
-        } else if (comment) {
-            reader.Advance();
-            continue;
         }
-        if (c == '"' || c == '<' || c == ']') {
-            AddTupletError(tuplet, CONV_ERR_TUPLET, SpanMode::Plain, pass.records);
-            flags |= CONV_ERR_TUPLET;
-            break;
-        }
-        if (c == '%') {
-            comment = true;
-        } else if (c == '[') {
-            reader.Advance();
-            TokenText chord;
-            chord.offset = offsets.Of(reader.pos);
-            chord.blockId = tuplet.blockId;
-            const BracketGroup bracket = ReadBracketView(reader);
-            flags |= bracket.result;
-            chord.text = reader.data + bracket.inner.start;
-            chord.length = bracket.inner.length;
-            int count = 0;
-            flags |= SplitChord(chord, pass.chordNotes, count);
-            for (int i = 0; i < count; ++i)
-                notes.Take(pass.chordNotes[i], i + 1 < count, tokenNo, pass);
-            // An empty chord has no note to carry its length; the length is dropped.
-            if (count > 0)
-                notes.lastExtra = {reader.data + bracket.extra.start, bracket.extra.length};
-            ++elements;
-        } else {
+        const std::uint8_t start = kElementStarts[c];
+        if (start == START_NOTE) {
             const std::uint32_t offset = offsets.Of(reader.pos);
             const TextView view = ReadNoteView(reader);
             notes.Take({reader.data + view.start, view.length, offset, tuplet.blockId}, false, tokenNo, pass);
             notes.lastExtra = {};
             ++elements;
+        } else if (start == START_CHORD) {
+            reader.Advance();
+            flags |= ReadChordElement(tuplet, reader, offsets, tokenNo, pass, notes);
+            ++elements;
+        } else if (start == START_COMMENT) {
+            comment = true;
+        } else {
+            AddTupletError(tuplet, CONV_ERR_TUPLET, SpanMode::Plain, pass.records);
+            flags |= CONV_ERR_TUPLET;
+            break;
         }
         reader.Advance();
     }
