@@ -2,13 +2,13 @@
 #include "engine/Tuplets.h"
 
 #include "engine/BodyPass.h"
+#include "engine/ByteWords.h"
 #include "engine/Chords.h"
 #include "engine/SourceReader.h"
 #include "engine/Tokenizer.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace zezi {
 
@@ -39,11 +39,7 @@ void AddTupletError(const TokenRecord& tuplet, std::uint32_t code, SpanMode mode
 // most `limit`. Eight bytes are tested at a time: a tuplet's text is mostly plain.
 std::size_t PlainBytesEnd(const unsigned char* text, std::size_t pos, std::size_t limit) {
     constexpr std::size_t kWord = sizeof(std::uint64_t);
-    const auto highBitsAt = [text](std::size_t at) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text + at, kWord);
-        return (word & 0x8080808080808080u) != 0;
-    };
+    const auto highBitsAt = [text](std::size_t at) { return SomeTopBit(EightBytes(text + at)); };
     if (limit - pos >= kWord) {
         while (pos + kWord <= limit && !highBitsAt(pos))
             pos += kWord;
