@@ -18,6 +18,8 @@ constexpr std::uint8_t kConductorTrack[kConductorTrackSize] = {
 };
 
 constexpr std::uint32_t kMaxVarLen = 0x0FFFFFFF;
+// The most bytes one event takes: a four-byte delta and a three-byte message.
+constexpr std::size_t kMaxEventBytes = 7;
 
 void Put32(MidiBytes& file, std::size_t at, std::uint32_t value) {
     file[at] = static_cast<std::uint8_t>(value >> 24);
@@ -76,92 +78,164 @@ void WriteConductorTrack(MidiBytes& file) {
     file.insert(file.end(), kConductorTrack, kConductorTrack + kConductorTrackSize);
 }
 
-DrumFilterResult FilterDrumEvent(const MidiEvent& event, CPartRecord& part) {
-    const MidiMessage& m = event.message;
-    DrumFilterResult result;
+namespace {
+
+// One track's writer state, held in locals while its events are encoded and stored back in the
+// part at the end.
+struct TrackState {
+    int pendingDelta;
+    float volumeFactor;
+    float expressionFactor;
+    int expressionSeen;
+    std::uint8_t channel;
+    int ownProgram; // the program a program change carries, or -1 for the converter's
+
+    explicit TrackState(const CPartRecord& part)
+        : pendingDelta(part.PendingDelta), volumeFactor(part.VolumeFactor),
+          expressionFactor(part.ExpressionFactor), expressionSeen(part.ExpressionSeen), channel(part.Channel),
+          ownProgram(part.Channel != kDrumChannel && part.Program >= 0 && part.Program <= 127 ? part.Program
+                                                                                              : -1) {}
+    void StoreIn(CPartRecord& part) const {
+        part.PendingDelta = pendingDelta;
+        part.VolumeFactor = volumeFactor;
+        part.ExpressionFactor = expressionFactor;
+        part.ExpressionSeen = expressionSeen;
+    }
+};
+
+// Drum-channel filter: folds volume and later expression events into the note-on velocities.
+// False when the event is dropped; for a note-on, sets the velocity to write.
+bool FilterDrumEvent(const MidiMessage& m, TrackState& state, std::uint8_t& velocity) {
     switch (m.status & 0xF0) {
     case 0x90: {
-        double velocity = static_cast<double>(part.ExpressionFactor) *
-                          static_cast<double>(part.VolumeFactor) * static_cast<double>(m.data2);
-        result.velocity = static_cast<std::uint8_t>(std::clamp(static_cast<int>(velocity), 1, 127));
-        return result;
+        double scaled = static_cast<double>(state.expressionFactor) *
+                        static_cast<double>(state.volumeFactor) * static_cast<double>(m.data2);
+        velocity = static_cast<std::uint8_t>(std::clamp(static_cast<int>(scaled), 1, 127));
+        return true;
     }
     case 0xB0:
         if (m.data1 == 7) {
-            part.VolumeFactor = ControllerFactor(m.data2);
-            result.write = false;
-        } else if (m.data1 == 11) {
-            part.ExpressionFactor = ControllerFactor(m.data2);
-            result.write = part.ExpressionSeen == 0;
-            part.ExpressionSeen = 1;
+            state.volumeFactor = ControllerFactor(m.data2);
+            return false;
         }
-        return result;
+        if (m.data1 == 11) {
+            state.expressionFactor = ControllerFactor(m.data2);
+            const bool first = state.expressionSeen == 0;
+            state.expressionSeen = 1;
+            return first;
+        }
+        return true;
     default:
-        return result;
+        return true;
     }
 }
 
-std::size_t EncodeEvent(std::uint8_t* out, const MidiEvent& event, CPartRecord& part, float* carry) {
-    const MidiMessage& m = event.message;
-    const bool isEnd = IsEndRecord(event);
-    const bool isChannelMessage = m.status >= 0x80 && m.status <= 0xEF;
-    std::uint8_t velocity = m.data2;
-    if (part.Channel == kDrumChannel && (m.status & 0xF0) != 0xC0) {
-        DrumFilterResult filter = FilterDrumEvent(event, part);
-        if (!filter.write) {
-            part.PendingDelta += static_cast<int>(event.delta);
-            return 0;
-        }
-        if ((m.status & 0xF0) == 0x90)
-            velocity = filter.velocity;
-    }
-    // The converter makes no other kinds of record; their time passes on like a dropped event's.
-    if (!isEnd && !isChannelMessage) {
-        part.PendingDelta += static_cast<int>(event.delta);
-        return 0;
-    }
-
-    const double ms = static_cast<double>(event.delta) + static_cast<double>(part.PendingDelta);
-    part.PendingDelta = 0;
+// Milliseconds to ticks at 0.96 a millisecond (480 ticks, 500,000 µs a quarter), in double
+// precision. With a carry the fractions of a tick add up in single precision; without, the
+// fraction is dropped.
+template <bool kCarry> std::uint32_t DeltaTicks(std::uint32_t delta, int pendingDelta, float& carry) {
+    const double ms = static_cast<double>(delta) + static_cast<double>(pendingDelta);
     const double x = std::max(ms, 0.0) * 0.96;
-    double whole = static_cast<double>(static_cast<std::uint64_t>(x));
-    if (carry) {
-        double s = (x - whole) + static_cast<double>(*carry);
-        if (s >= 1.0) {
-            whole += 1.0;
-            s -= 1.0;
-        }
-        *carry = static_cast<float>(s);
+    // x stays below 2^63, where the signed conversion truncates as the unsigned one does.
+    double whole = static_cast<double>(static_cast<std::int64_t>(x));
+    if constexpr (kCarry) {
+        double s = (x - whole) + static_cast<double>(carry);
+        // Adding and taking away 0.0 changes neither; without a branch it cannot be mispredicted.
+        const double over = s >= 1.0 ? 1.0 : 0.0;
+        whole += over;
+        s -= over;
+        carry = static_cast<float>(s);
     }
     // No delta the converter makes comes near the encodable limit; a longer one is held at it.
-    const std::uint32_t ticks = static_cast<std::uint32_t>(std::min(whole, static_cast<double>(kMaxVarLen)));
+    return static_cast<std::uint32_t>(std::min(whole, static_cast<double>(kMaxVarLen)));
+}
 
-    // Most deltas fit in one byte.
-    std::size_t n = 1;
-    if (ticks < 0x80)
-        out[0] = static_cast<std::uint8_t>(ticks);
-    else
-        n = EncodeVarLen(ticks, out);
-    if (isEnd) {
-        // The "END OF TRACK" debug trace goes nowhere on this platform.
-        out[n++] = 0xFF;
-        out[n++] = 0x2F;
-        out[n++] = 0x00;
-    } else {
-        const std::uint8_t kind = m.status & 0xF0;
-        out[n++] = static_cast<std::uint8_t>(kind | part.Channel);
-        if (kind == 0xC0) {
-            const bool ownProgram = part.Channel != kDrumChannel && part.Program >= 0 && part.Program <= 127;
-            out[n++] = ownProgram ? static_cast<std::uint8_t>(part.Program) : DataByte(m.data1);
-        } else if (kind == 0xD0) { // channel pressure has one data byte, like a program change
-            out[n++] = DataByte(m.data1);
-        } else {
-            out[n++] = DataByte(m.data1);
-            out[n++] = DataByte(velocity);
+// Writes a delta; returns the byte behind it. Deltas below 0x4000 (nearly all) take one or two
+// bytes chosen without a branch; the second byte is overwritten when the delta takes one.
+std::uint8_t* PutDelta(std::uint8_t* out, std::uint32_t ticks) {
+    if (ticks >= 0x4000) [[unlikely]]
+        return out + EncodeVarLen(ticks, out);
+    const std::uint32_t high = ticks >> 7;
+    out[0] = static_cast<std::uint8_t>(high != 0 ? (high | 0x80) : ticks);
+    out[1] = static_cast<std::uint8_t>(ticks & 0x7F);
+    return out + 1 + (high != 0);
+}
+
+// Encodes one event on the track's channel into `out` (room for kMaxEventBytes); returns the byte
+// behind it, `out` itself when the event was dropped.
+template <bool kDrum, bool kCarry>
+std::uint8_t* EncodeEvent(std::uint8_t* out, const MidiEvent& event, TrackState& state, float& carry) {
+    const MidiMessage m = event.message;
+    const std::uint8_t kind = m.status & 0xF0;
+    const bool isEnd = IsEndRecord(event);
+    std::uint8_t velocity = m.data2;
+    if constexpr (kDrum) {
+        if (kind != 0xC0 && !FilterDrumEvent(m, state, velocity)) {
+            state.pendingDelta += static_cast<int>(event.delta);
+            return out;
         }
     }
-    return n;
+    // The converter makes no other kinds of record; their time passes on like a dropped event's.
+    const bool isChannelMessage = m.status >= 0x80 && m.status <= 0xEF;
+    if (!isEnd && !isChannelMessage) [[unlikely]] {
+        state.pendingDelta += static_cast<int>(event.delta);
+        return out;
+    }
+    out = PutDelta(out, DeltaTicks<kCarry>(event.delta, state.pendingDelta, carry));
+    state.pendingDelta = 0;
+    if (isEnd) {
+        // The "END OF TRACK" debug trace goes nowhere on this platform.
+        out[0] = 0xFF;
+        out[1] = 0x2F;
+        out[2] = 0x00;
+        return out + 3;
+    }
+    // Program changes and channel pressure have one data byte; the third byte written is then
+    // left behind the event.
+    const bool oneDataByte = kind == 0xC0 || kind == 0xD0;
+    out[0] = static_cast<std::uint8_t>(kind | state.channel);
+    out[1] = kind == 0xC0 && state.ownProgram >= 0 ? static_cast<std::uint8_t>(state.ownProgram)
+                                                   : DataByte(m.data1);
+    out[2] = DataByte(velocity);
+    return out + (oneDataByte ? 2 : 3);
 }
+
+// Appends the events from the list's start to its end record (or through the whole list when it
+// has none), then the tail note and the end of track; returns the file's new size. The file holds
+// `size` bytes and has room behind them for the usual list; it grows when a list needs more.
+template <bool kDrum>
+std::size_t AppendEvents(MidiBytes& file, std::size_t size, const EventList& events, TrackState& state) {
+    // Room for one event, or for the tail note and the end of track.
+    constexpr std::size_t kRoom = 2 * kMaxEventBytes;
+    std::uint8_t* out = file.data() + size;
+    std::uint8_t* limit = file.data() + file.size() - kRoom;
+    float carry = 0.0f;
+    for (std::size_t i = 0; i < kEventCapacity; ++i) {
+        if (out > limit) [[unlikely]] {
+            const std::size_t used = static_cast<std::size_t>(out - file.data());
+            file.resize(2 * file.size() + kRoom);
+            out = file.data() + used;
+            limit = file.data() + file.size() - kRoom;
+        }
+        const MidiEvent& e = events[i];
+        if (IsEndRecord(e)) {
+            float noCarry = 0.0f;
+            const MidiEvent tail{kTailNoteDeltaMs, MidiMessage{0x90, 60, 0, 0}};
+            out = EncodeEvent<kDrum, false>(out, tail, state, noCarry);
+            out = EncodeEvent<kDrum, false>(out, e, state, noCarry);
+            break;
+        }
+        out = EncodeEvent<kDrum, true>(out, e, state, carry);
+    }
+    return static_cast<std::size_t>(out - file.data());
+}
+
+// The bytes a track takes at most when its list holds `count` records, the end record among them.
+std::size_t TrackBound(const EventList& events) {
+    return 8 + (std::size_t{events.count} + 2) * kMaxEventBytes;
+}
+
+} // namespace
 
 void WriteTrack(MidiBytes& file, CPartRecord& part) {
     WriteTrack(file, part, part.Converter().GetEventList());
@@ -169,35 +243,18 @@ void WriteTrack(MidiBytes& file, CPartRecord& part) {
 
 void WriteTrack(MidiBytes& file, CPartRecord& part, const EventList& events) {
     const std::size_t start = file.size();
-    // Room for the usual case, at most 7 bytes an event (the count is only a size hint here),
-    // growing geometrically so that many tracks do not copy the file over and over.
-    const std::size_t wanted = start + 8 + (std::size_t{events.count} + 2) * kMaxEventBytes;
-    if (file.capacity() < wanted)
-        file.reserve(std::max(wanted, file.capacity() * 2));
-    // Events are encoded into a buffer on the stack and appended a buffer at a time: a byte at a
-    // time into the vector cost more than the encoding.
-    const std::uint8_t head[8] = {0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 0};
-    std::uint8_t chunk[4096];
-    std::copy(head, head + 8, chunk);
-    std::size_t used = 8;
-    float carry = 0.0f;
-    // The end record ends the walk; a full list has none and its track ends after its last record.
-    for (std::size_t i = 0; i < kEventCapacity; ++i) {
-        if (used > sizeof chunk - 2 * kMaxEventBytes) {
-            file.insert(file.end(), chunk, chunk + used);
-            used = 0;
-        }
-        const MidiEvent& e = events[i];
-        if (IsEndRecord(e)) {
-            const MidiEvent tail{kTailNoteDeltaMs, MidiMessage{0x90, 60, 0, 0}};
-            used += EncodeEvent(chunk + used, tail, part, nullptr);
-            used += EncodeEvent(chunk + used, e, part, nullptr);
-            break;
-        }
-        used += EncodeEvent(chunk + used, e, part, &carry);
-    }
-    file.insert(file.end(), chunk, chunk + used);
-    Put32(file, start + 4, static_cast<std::uint32_t>(file.size() - start - 8));
+    // Sized once for the usual list and written through a pointer: appending event by event cost
+    // more than the encoding. Growing the vector's size doubles its capacity when it must grow.
+    file.resize(start + TrackBound(events));
+    constexpr std::uint8_t kHead[8] = {0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 0};
+    std::copy(kHead, kHead + 8, file.begin() + static_cast<std::ptrdiff_t>(start));
+    TrackState state(part);
+    const std::size_t end = part.Channel == kDrumChannel
+                                ? AppendEvents<true>(file, start + 8, events, state)
+                                : AppendEvents<false>(file, start + 8, events, state);
+    state.StoreIn(part);
+    file.resize(end);
+    Put32(file, start + 4, static_cast<std::uint32_t>(end - start - 8));
 }
 
 std::array<TrackPlan, kPartCount> PlanTracks(const CPartWorkspace& workspace) {

@@ -31,18 +31,6 @@ void WriteConductorTrack(MidiBytes& file);
 // part's converter's, or the one it was just converted into.
 void WriteTrack(MidiBytes& file, CPartRecord& part);
 void WriteTrack(MidiBytes& file, CPartRecord& part, const EventList& events);
-// The most bytes one event takes: a four-byte delta and a three-byte message.
-inline constexpr std::size_t kMaxEventBytes = 7;
-// Encodes one event on the part's channel into `out` (room for kMaxEventBytes); returns the bytes
-// written, 0 when it was dropped. Without a carry the fraction of a tick is dropped.
-std::size_t EncodeEvent(std::uint8_t* out, const MidiEvent& event, CPartRecord& part, float* carry);
-
-struct DrumFilterResult {
-    bool write = true;
-    std::uint8_t velocity = 0; // for a note-on: the velocity to write
-};
-// Drum-channel filter: folds volume and later expression events into the note-on velocities.
-DrumFilterResult FilterDrumEvent(const MidiEvent& event, CPartRecord& part);
 
 // 7-bit groups, most significant first; returns 1 to 4, or 0 for 0x10000000 and above.
 std::size_t EncodeVarLen(std::uint32_t value, std::uint8_t out[4]);
