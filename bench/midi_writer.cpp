@@ -1,4 +1,5 @@
-// Eighteen converted dense parts in; the time to build their Standard MIDI File in memory out.
+// Eighteen converted dense parts in; the time to build their Standard MIDI File in memory, or
+// their tracks apart, out.
 #include "DenseWorkspace.h"
 #include "output/MidiFileWriter.h"
 
@@ -6,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zezi {
 
@@ -23,6 +25,24 @@ void BM_BuildMidiFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_BuildMidiFile)->Unit(benchmark::kMillisecond);
+
+// The same tracks as the command line writes them: each into a buffer of its own.
+void BM_WriteTracksApart(benchmark::State& state) {
+    auto workspace = DenseWorkspace();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<MidiBytes> tracks;
+        for (CPartRecord* part : PrepareTracks(*workspace))
+            WriteTrack(tracks.emplace_back(), *part);
+        bytes = 0;
+        for (const MidiBytes& track : tracks)
+            bytes += track.size();
+        benchmark::DoNotOptimize(tracks.data());
+    }
+    state.counters["track_bytes"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_WriteTracksApart)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

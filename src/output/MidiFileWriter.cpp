@@ -5,6 +5,8 @@
 #include "files/FileService.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace zezi {
 
@@ -18,8 +20,9 @@ constexpr std::uint8_t kConductorTrack[kConductorTrackSize] = {
 };
 
 constexpr std::uint32_t kMaxVarLen = 0x0FFFFFFF;
-// The most bytes one event takes: a four-byte delta and a three-byte message.
-constexpr std::size_t kMaxEventBytes = 7;
+// The bytes writing one event may touch: at most seven are its own (a four-byte delta and a
+// three-byte message), and it is stored in words of up to eight.
+constexpr std::size_t kMaxEventBytes = 8;
 
 void Put32(MidiBytes& file, std::size_t at, std::uint32_t value) {
     file[at] = static_cast<std::uint8_t>(value >> 24);
@@ -31,11 +34,6 @@ void Put32(MidiBytes& file, std::size_t at, std::uint32_t value) {
 // Controller values become factors in single precision: value × 0.01f, stored as a float.
 float ControllerFactor(std::uint8_t value) {
     return static_cast<float>(value) * 0.01f;
-}
-
-// A data byte of a channel message: a value of 0x80 or more would read as a status byte.
-std::uint8_t DataByte(std::uint8_t value) {
-    return std::min<std::uint8_t>(value, 0x7F);
 }
 
 } // namespace
@@ -134,103 +132,140 @@ bool FilterDrumEvent(const MidiMessage& m, TrackState& state, std::uint8_t& velo
 // precision. With a carry the fractions of a tick add up in single precision; without, the
 // fraction is dropped.
 template <bool kCarry> std::uint32_t DeltaTicks(std::uint32_t delta, int pendingDelta, float& carry) {
-    const double ms = static_cast<double>(delta) + static_cast<double>(pendingDelta);
-    const double x = std::max(ms, 0.0) * 0.96;
-    // x stays below 2^63, where the signed conversion truncates as the unsigned one does.
-    double whole = static_cast<double>(static_cast<std::int64_t>(x));
+    // The sum of the two is exact as a double, as it is in 64 bits.
+    const std::int64_t ms = std::max<std::int64_t>(std::int64_t{delta} + pendingDelta, 0);
+    const double x = static_cast<double>(ms) * 0.96;
+    std::int64_t whole = static_cast<std::int64_t>(x);
     if constexpr (kCarry) {
-        double s = (x - whole) + static_cast<double>(carry);
-        // Adding and taking away 0.0 changes neither; without a branch it cannot be mispredicted.
-        const double over = s >= 1.0 ? 1.0 : 0.0;
-        whole += over;
-        s -= over;
-        carry = static_cast<float>(s);
-    }
-    // No delta the converter makes comes near the encodable limit; a longer one is held at it.
-    return static_cast<std::uint32_t>(std::min(whole, static_cast<double>(kMaxVarLen)));
-}
-
-// Writes a delta; returns the byte behind it. Deltas below 0x4000 (nearly all) take one or two
-// bytes chosen without a branch; the second byte is overwritten when the delta takes one.
-std::uint8_t* PutDelta(std::uint8_t* out, std::uint32_t ticks) {
-    if (ticks >= 0x4000) [[unlikely]]
-        return out + EncodeVarLen(ticks, out);
-    const std::uint32_t high = ticks >> 7;
-    out[0] = static_cast<std::uint8_t>(high != 0 ? (high | 0x80) : ticks);
-    out[1] = static_cast<std::uint8_t>(ticks & 0x7F);
-    return out + 1 + (high != 0);
-}
-
-// Encodes one event on the track's channel into `out` (room for kMaxEventBytes); returns the byte
-// behind it, `out` itself when the event was dropped.
-template <bool kDrum, bool kCarry>
-std::uint8_t* EncodeEvent(std::uint8_t* out, const MidiEvent& event, TrackState& state, float& carry) {
-    const MidiMessage m = event.message;
-    const std::uint8_t kind = m.status & 0xF0;
-    const bool isEnd = IsEndRecord(event);
-    std::uint8_t velocity = m.data2;
-    if constexpr (kDrum) {
-        if (kind != 0xC0 && !FilterDrumEvent(m, state, velocity)) {
-            state.pendingDelta += static_cast<int>(event.delta);
-            return out;
+        const double fraction = x - static_cast<double>(whole);
+        // A whole number of ticks (most deltas at the usual tempos) leaves a carry below 1 as it
+        // is, 0.0 + carry being the carry again: skipping the sum keeps the next event from
+        // waiting on it.
+        if (fraction != 0.0 || carry >= 1.0f) {
+            double s = fraction + static_cast<double>(carry);
+            if (s >= 1.0) {
+                ++whole;
+                s -= 1.0;
+            }
+            carry = static_cast<float>(s);
         }
     }
-    // The converter makes no other kinds of record; their time passes on like a dropped event's.
-    const bool isChannelMessage = m.status >= 0x80 && m.status <= 0xEF;
-    if (!isEnd && !isChannelMessage) [[unlikely]] {
+    // No delta the converter makes comes near the encodable limit; a longer one is held at it.
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(whole, kMaxVarLen));
+}
+
+// Stores the eight bytes of `bytes`, least significant first.
+void PutBytes(std::uint8_t* out, std::uint64_t bytes) {
+    if constexpr (std::endian::native == std::endian::big)
+        bytes = __builtin_bswap64(bytes);
+    std::memcpy(out, &bytes, sizeof bytes);
+}
+
+// A message's bytes, the first in the lowest bits, and how many of them there are.
+struct MessageBytes {
+    std::uint32_t bytes;
+    std::uint32_t count;
+};
+
+constexpr MessageBytes kEndOfTrack{0x002FFF, 3};
+
+// A channel message on the track's channel, the data bytes held below 0x80 a word at a time.
+MessageBytes ChannelMessage(const MidiMessage& m, std::uint8_t velocity, const TrackState& state) {
+    const std::uint32_t kind = m.status & 0xF0u;
+    const std::uint32_t data = std::uint32_t{m.data1} << 8 | std::uint32_t{velocity} << 16;
+    const std::uint32_t tops = data & 0x808000u;
+    // A byte with its top bit set becomes 0x7F: its top bit less one below it.
+    const std::uint32_t held = (data | (tops - (tops >> 7))) & ~tops;
+    std::uint32_t bytes = kind | state.channel | held;
+    if (kind == 0xC0 && state.ownProgram >= 0)
+        bytes = (bytes & ~0xFF00u) | static_cast<std::uint32_t>(state.ownProgram) << 8;
+    // Program changes (0xC0) and channel pressure (0xD0) have one data byte.
+    return {bytes, (kind & 0xE0u) == 0xC0u ? 2u : 3u};
+}
+
+// Writes a delta of 0x4000 ticks or more and a message; returns the byte behind them.
+[[gnu::noinline]] std::uint8_t* PutLongEvent(std::uint8_t* out, std::uint32_t ticks, MessageBytes message) {
+    out += EncodeVarLen(ticks, out);
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(message.bytes),
+                                   static_cast<std::uint8_t>(message.bytes >> 8),
+                                   static_cast<std::uint8_t>(message.bytes >> 16), 0};
+    std::memcpy(out, bytes, sizeof bytes);
+    return out + message.count;
+}
+
+// Writes a delta and a message (touching kMaxEventBytes); returns the byte behind them. Deltas
+// below 0x4000 (nearly all) take one or two bytes, chosen without a branch, and go out with the
+// message in one store.
+std::uint8_t* PutEvent(std::uint8_t* out, std::uint32_t ticks, MessageBytes message) {
+    if (ticks >= 0x4000) [[unlikely]]
+        return PutLongEvent(out, ticks, message);
+    const bool twoBytes = ticks >= 0x80;
+    const std::uint64_t delta = twoBytes ? (ticks >> 7 | 0x80) | (ticks & 0x7F) << 8 : ticks;
+    const std::uint32_t deltaCount = twoBytes ? 2 : 1;
+    PutBytes(out, delta | std::uint64_t{message.bytes} << (8 * deltaCount));
+    return out + deltaCount + message.count;
+}
+
+// Writes a record of the converter's; returns the byte behind it, `out` itself when the record was
+// dropped (its time passes on to the next written one).
+template <bool kDrum, bool kCarry>
+std::uint8_t* PutRecord(std::uint8_t* out, const MidiEvent& event, TrackState& state, float& carry) {
+    const MidiMessage& m = event.message;
+    std::uint8_t velocity = m.data2;
+    bool write = m.status >= 0x80 && m.status <= 0xEF; // the converter makes no other kinds
+    if constexpr (kDrum) {
+        if ((m.status & 0xF0) != 0xC0 && !FilterDrumEvent(m, state, velocity))
+            write = false;
+    }
+    if (!write) [[unlikely]] {
         state.pendingDelta += static_cast<int>(event.delta);
         return out;
     }
-    out = PutDelta(out, DeltaTicks<kCarry>(event.delta, state.pendingDelta, carry));
+    out = PutEvent(out, DeltaTicks<kCarry>(event.delta, state.pendingDelta, carry),
+                   ChannelMessage(m, velocity, state));
     state.pendingDelta = 0;
-    if (isEnd) {
-        // The "END OF TRACK" debug trace goes nowhere on this platform.
-        out[0] = 0xFF;
-        out[1] = 0x2F;
-        out[2] = 0x00;
-        return out + 3;
-    }
-    // Program changes and channel pressure have one data byte; the third byte written is then
-    // left behind the event.
-    const bool oneDataByte = kind == 0xC0 || kind == 0xD0;
-    out[0] = static_cast<std::uint8_t>(kind | state.channel);
-    out[1] = kind == 0xC0 && state.ownProgram >= 0 ? static_cast<std::uint8_t>(state.ownProgram)
-                                                   : DataByte(m.data1);
-    out[2] = DataByte(velocity);
-    return out + (oneDataByte ? 2 : 3);
+    return out;
 }
 
 // Appends the events from the list's start to its end record (or through the whole list when it
 // has none), then the tail note and the end of track; returns the file's new size. The file holds
-// `size` bytes and has room behind them for the usual list; it grows when a list needs more.
+// `size` bytes when called; it is lengthened as the writing goes on.
 template <bool kDrum>
 std::size_t AppendEvents(MidiBytes& file, std::size_t size, const EventList& events, TrackState& state) {
     // Room for one event, or for the tail note and the end of track.
     constexpr std::size_t kRoom = 2 * kMaxEventBytes;
+    // Lengthening zero-fills: a step at a time, the bytes are filled just before they are written
+    // and no further, as a new buffer's pages are first touched there.
+    constexpr std::size_t kStep = 16 * 1024;
     std::uint8_t* out = file.data() + size;
-    std::uint8_t* limit = file.data() + file.size() - kRoom;
+    std::uint8_t* limit = out - 1;
+    // Held here: the stores through `out` could otherwise change the list's pointer.
+    const MidiEvent* const records = &events[0];
     float carry = 0.0f;
     for (std::size_t i = 0; i < kEventCapacity; ++i) {
         if (out > limit) [[unlikely]] {
             const std::size_t used = static_cast<std::size_t>(out - file.data());
-            file.resize(2 * file.size() + kRoom);
+            file.resize(file.size() + kStep);
             out = file.data() + used;
             limit = file.data() + file.size() - kRoom;
         }
-        const MidiEvent& e = events[i];
+        const MidiEvent& e = records[i];
         if (IsEndRecord(e)) {
             float noCarry = 0.0f;
             const MidiEvent tail{kTailNoteDeltaMs, MidiMessage{0x90, 60, 0, 0}};
-            out = EncodeEvent<kDrum, false>(out, tail, state, noCarry);
-            out = EncodeEvent<kDrum, false>(out, e, state, noCarry);
+            out = PutRecord<kDrum, false>(out, tail, state, noCarry);
+            // The "END OF TRACK" debug trace goes nowhere on this platform.
+            out = PutEvent(out, DeltaTicks<false>(e.delta, state.pendingDelta, noCarry), kEndOfTrack);
+            state.pendingDelta = 0;
             break;
         }
-        out = EncodeEvent<kDrum, true>(out, e, state, carry);
+        out = PutRecord<kDrum, true>(out, e, state, carry);
     }
     return static_cast<std::size_t>(out - file.data());
 }
 
-// The bytes a track takes at most when its list holds `count` records, the end record among them.
+// The bytes a track takes at most when its list holds `count` records, the end record among them
+// (records beyond the count, when there is no end record, make the track longer).
 std::size_t TrackBound(const EventList& events) {
     return 8 + (std::size_t{events.count} + 2) * kMaxEventBytes;
 }
@@ -243,11 +278,13 @@ void WriteTrack(MidiBytes& file, CPartRecord& part) {
 
 void WriteTrack(MidiBytes& file, CPartRecord& part, const EventList& events) {
     const std::size_t start = file.size();
-    // Sized once for the usual list and written through a pointer: appending event by event cost
-    // more than the encoding. Growing the vector's size doubles its capacity when it must grow.
-    file.resize(start + TrackBound(events));
+    // Room for the usual list at once, growing geometrically when many tracks share the file; the
+    // events are written through a pointer, as appending them one by one cost more than encoding.
+    const std::size_t wanted = start + TrackBound(events);
+    if (file.capacity() < wanted)
+        file.reserve(std::max(wanted, 2 * file.capacity()));
     constexpr std::uint8_t kHead[8] = {0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 0};
-    std::copy(kHead, kHead + 8, file.begin() + static_cast<std::ptrdiff_t>(start));
+    file.insert(file.end(), kHead, kHead + 8);
     TrackState state(part);
     const std::size_t end = part.Channel == kDrumChannel
                                 ? AppendEvents<true>(file, start + 8, events, state)
@@ -336,14 +373,15 @@ MidiBytes MidiFileParts::Joined() const {
 }
 
 MidiBytes BuildMidiFile(CPartWorkspace& workspace) {
-    MidiBytes file;
-    file.reserve(64 * 1024);
-    WriteHeaderChunk(file, 1);
-    WriteConductorTrack(file);
     const std::vector<CPartRecord*> tracks = PrepareTracks(workspace);
+    MidiBytes file = MidiFileHead(tracks.size());
+    // Room for every track from the start: growing a file of a megabyte copies it.
+    std::size_t size = file.size();
+    for (const CPartRecord* part : tracks)
+        size += TrackBound(part->Converter().GetEventList());
+    file.reserve(size);
     for (CPartRecord* part : tracks)
         WriteTrack(file, *part);
-    WriteHeaderChunk(file, static_cast<std::uint16_t>(tracks.size() + 1));
     return file;
 }
 
@@ -374,9 +412,10 @@ MidiBytes BuildPartMidiFile(CPartRecord& part) {
     part.ExpressionFactor = 1.0f;
     part.PendingDelta = 0;
     part.ExpressionSeen = 0;
-    MidiFileParts file{MidiFileHead(1), std::vector<MidiBytes>(1)};
-    WriteTrack(file.tracks[0], part);
-    return file.Joined();
+    MidiBytes file = MidiFileHead(1);
+    file.reserve(file.size() + TrackBound(part.Converter().GetEventList()));
+    WriteTrack(file, part);
+    return file;
 }
 
 int WritePartMidiFile(CPartRecord& part, IWindowOps& window, const std::string& path) {
