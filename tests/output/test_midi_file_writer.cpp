@@ -248,6 +248,16 @@ TEST_F(MidiFileWriterTest, TickFractionsCarryOver) {
                                        1, 0x90, 64, 90, 0x73, 0x90, 60, 0, 0, 0xFF, 0x2F, 0}));
 }
 
+// A carry held in single precision can round up to a whole tick (0.96 after 1 ms, then 24 ms
+// bring it within 2^-25 of 1): the next event gets that tick even when it is simultaneous.
+TEST_F(MidiFileWriterTest, CarryRoundedUpToATickGoesToTheNextEvent) {
+    SetPart(*ws, 0, 0, 1, {Ev(1, 0x90, 60, 90), Ev(24, 0x80, 60), Ev(0, 0x90, 62, 90)});
+    ParsedFile parsed = Parse(BuildMidiFile(*ws));
+    ASSERT_EQ(parsed.tracks.size(), 2u);
+    EXPECT_EQ(parsed.tracks[1], (Bytes{0,  0x90, 60,   90,   23, 0x80, 60, 0,    1,    0x90,
+                                       62, 90,   0x73, 0x90, 60, 0,    0,  0xFF, 0x2F, 0}));
+}
+
 // Program changes of a General MIDI part carry the part's own program, every one of them; game
 // instruments and drum parts keep the converter's program.
 TEST_F(MidiFileWriterTest, ProgramChangesFollowThePartsInstrument) {
