@@ -25,6 +25,21 @@ struct BodyPass {
     NoteSums chordSums[kMaxChordNotes];
     // The token being read, expanded from its record (notes and chords only for an error's span).
     ScoreToken token;
+    // The block whose text the tuplets read, looked up once rather than at every tuplet.
+    std::uint32_t blockId = kNoBlock;
+    const TrackText* block = nullptr;
+
+    static constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
+
+    // The text of a block, nullptr when the records hold none.
+    const TrackText* Block(std::uint32_t id) {
+        if (id != blockId) {
+            const auto track = records.tracks.find(static_cast<std::uint16_t>(id));
+            block = track == records.tracks.end() ? nullptr : track->second;
+            blockId = id;
+        }
+        return block;
+    }
 
     // Records an error over the token's text, measured over its expanded form as every span is.
     void ReportTokenError(const TokenRecord& record, ConvResult code) {

@@ -83,6 +83,11 @@ bool HoldsRest(const NoteSums& sums);
 // its bytes.
 ConvResult FillNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
                     MusicItem& item, const InterpreterState& state);
+// FillNote without the length, which is left as it was: for notes whose length the caller sets.
+ConvResult FillUntimedNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq,
+                           const TokenText& note, MusicItem& item, const InterpreterState& state);
+// The written length in ticks of a note text that FillNote takes, from the same sums.
+float WrittenTicks(const NoteSums& sums, const TokenText& note, const InterpreterState& state);
 
 // noteId + accidental + 12 × octave, limited to the 2..109 scale.
 int LimitedPitch(const MusicItem& item);
