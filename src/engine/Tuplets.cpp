@@ -135,8 +135,8 @@ struct TupletNotes {
     // length (the tuplet's step replaces it); the sums and text of the last note are kept for the
     // step. A chord note whose run held a rest letter was cut before it and is faulty. Rests keep
     // the number of the next note; the notes of one chord share one.
-    void Take(const TokenText& note, const NoteSums& sums, bool inChord, bool restCut, std::uint32_t tokenNo,
-              BodyPass& pass) {
+    [[gnu::always_inline]] void Take(const TokenText& note, const NoteSums& sums, bool inChord, bool restCut,
+                                     std::uint32_t tokenNo, BodyPass& pass) {
         const int i = count++;
         marks[i] = inChord ? kChordGoesOn : 0;
         lastNote = &note;
