@@ -49,7 +49,7 @@ struct BodyPass {
     // Enters an item at the block's current time, behind the items of equal time. The time never
     // goes back within a block, so the item goes behind every other and is appended in place,
     // without the search (and the call) of an insertion.
-    void Place(MusicItem* item) {
+    [[gnu::always_inline]] void Place(MusicItem* item) {
         if (items.empty() || !(state.time < std::prev(items.end())->first))
             items.Append(state.time, item);
         else
