@@ -381,17 +381,16 @@ bool OutsideRange(const MusicItem& item, std::int32_t lowestNote, std::int32_t h
     return pitch < lowestNote || pitch > highestNote;
 }
 
-void AdvanceTime(InterpreterState& state, float ticks) {
+TimeStep StepOf(const InterpreterState& state, float ticks) {
     const double d = static_cast<double>(ticks) * 125000.0 / static_cast<double>(state.tempo);
     // Lengths are at most twice 30,720 ticks and tempos at least 32, so d stays far below 2^63 and
     // the integer conversion truncates it exactly (without a call to trunc).
     const auto whole = static_cast<std::int64_t>(d);
-    state.time += static_cast<std::uint32_t>(whole);
-    state.accumulator += static_cast<float>(d - static_cast<double>(whole));
-    if (state.accumulator >= 1.0f) {
-        state.time += 1;
-        state.accumulator -= 1.0f;
-    }
+    return {static_cast<std::uint32_t>(whole), static_cast<float>(d - static_cast<double>(whole))};
+}
+
+void AdvanceTime(InterpreterState& state, float ticks) {
+    AdvanceTime(state, StepOf(state, ticks));
 }
 
 } // namespace zezi

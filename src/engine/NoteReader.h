@@ -94,6 +94,22 @@ int LimitedPitch(const MusicItem& item);
 // Whether a note item's limited pitch lies outside lowest..highest (always false for rests).
 bool OutsideRange(const MusicItem& item, std::int32_t lowestNote, std::int32_t highestNote);
 
+// A length at a tempo in microseconds: whole ones and the fraction left over.
+struct TimeStep {
+    std::uint32_t whole = 0;
+    float fraction = 0.0f;
+};
+// The step of `ticks` at the state's tempo; worked out once for a length taken many times.
+TimeStep StepOf(const InterpreterState& state, float ticks);
+// Moves the block's time on by a step, carrying fractions of a microsecond.
+inline void AdvanceTime(InterpreterState& state, TimeStep step) {
+    state.time += step.whole;
+    state.accumulator += step.fraction;
+    if (state.accumulator >= 1.0f) {
+        state.time += 1;
+        state.accumulator -= 1.0f;
+    }
+}
 // Moves the block's time on by `ticks` at the state's tempo, carrying fractions of a microsecond.
 void AdvanceTime(InterpreterState& state, float ticks);
 

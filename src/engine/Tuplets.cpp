@@ -336,11 +336,12 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token,
     }
 
     const float step = TupletStep(pass.state, notes, n);
+    const TimeStep time = StepOf(pass.state, step); // the same for every element
     for (int i = 0; i < notes.count; ++i) {
         notes.items[i]->lengthTicks = step;
         pass.Place(notes.items[i]);
         if ((notes.marks[i] & TupletNotes::kChordGoesOn) == 0)
-            AdvanceTime(pass.state, step);
+            AdvanceTime(pass.state, time);
     }
     return errors;
 }
