@@ -213,23 +213,16 @@ ConvResult ReadChordElement(const TokenRecord& tuplet, SourceReader& reader, Tup
     return flags;
 }
 
-// One note element: its bytes run while each may follow the one before, up to a token's length,
-// and are summed in the same walk. As a note token, it takes in the byte behind the 64th when that
-// byte could have followed, which is then dropped.
+// One note element: its bytes run while each may follow the one before, and are summed in the
+// same walk. A tuplet's text holds at most a token's length, so the run needs no cut of its own.
 void ReadNoteElement(const TokenRecord& tuplet, SourceReader& reader, TupletOffsets& offsets,
                      std::uint32_t tokenNo, BodyPass& pass, TupletNotes& notes) {
     TokenText& note = notes.noteText;
     note.text = reader.data + reader.pos;
     note.offset = offsets.Of(reader.pos);
     note.blockId = tuplet.blockId;
-    const std::size_t run =
-        ReadNoteRun(note.text, std::min(reader.length - reader.pos, kTokenTextSize + 1), notes.noteSums);
-    note.length = run;
-    if (run > kTokenTextSize) {
-        note.length = kTokenTextSize;
-        ReadNoteRun(note.text, kTokenTextSize, notes.noteSums);
-    }
-    reader.pos += run - 1;
+    note.length = ReadNoteRun(note.text, reader.length - reader.pos, notes.noteSums);
+    reader.pos += note.length - 1;
     notes.Take(note, notes.noteSums, false, false, tokenNo, pass);
 }
 
