@@ -3,11 +3,13 @@
 #pragma once
 
 #include "engine/EventList.h"
+#include "engine/NoteSources.h"
 #include "engine/PageMapping.h"
 #include "engine/Records.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace zezi {
@@ -61,6 +63,9 @@ private:
         std::uint32_t note;
     };
 
+public:
+    class Stream;
+
     // Puts the message behind every record whose time is not above its own; the last record falls
     // off when the records are full, and a message behind all of them is not kept then.
     void Place(std::uint32_t time, MidiMessage message, std::uint32_t note) {
@@ -99,5 +104,61 @@ private:
     std::size_t firstWaiting_ = 0;
     std::size_t endWaiting_ = 0;
 };
+
+// The messages of a part straight into its event list, for as long as none comes before one
+// already written: each is written as soon as nothing can come before it, the note-offs waiting
+// in the timeline's array meanwhile. The records are those the timeline would hold, written as
+// WriteEvents writes them; the notes are entered in the table as their note-ons are. Kept in a local while
+// the messages are entered, as its writer is.
+class MessageTimeline::Stream {
+public:
+    Stream(MessageTimeline& timeline, EventList& events, NoteSourceTable& table)
+        : writer_(events, table, NoteSourceTable::kCapacity), waiting_(timeline.waiting_) {}
+
+    // At or after every message entered with Add before.
+    void Add(std::uint32_t time, MidiMessage message) {
+        WriteWaitingUpTo(time);
+        writer_.Write(time, message, kNoNote);
+    }
+    // False, and nothing entered, when the time lies before the last message written (the stream
+    // cannot take it back).
+    bool AddAhead(std::uint32_t time, MidiMessage message, std::uint32_t note) {
+        if (time < writer_.LastTime())
+            return false;
+        if (firstWaiting_ == endWaiting_) {
+            firstWaiting_ = 0;
+            endWaiting_ = 0;
+        }
+        // Room for all: only note-offs wait, and the message pool allows half as many as the
+        // array holds.
+        std::size_t at = endWaiting_;
+        while (at > firstWaiting_ && waiting_[at - 1].time > time) {
+            waiting_[at] = waiting_[at - 1];
+            --at;
+        }
+        waiting_[at] = Waiting{time, message, note};
+        ++endWaiting_;
+        return true;
+    }
+    // Writes the waiting messages, then finishes the list as the writer does.
+    void Finish(EventList& events, NoteSourceTable& table) {
+        WriteWaitingUpTo(std::numeric_limits<std::uint32_t>::max());
+        writer_.Finish(events, table);
+    }
+
+private:
+    void WriteWaitingUpTo(std::uint32_t time) {
+        while (firstWaiting_ != endWaiting_ && waiting_[firstWaiting_].time <= time) {
+            const Waiting& next = waiting_[firstWaiting_++];
+            writer_.Write(next.time, next.message, next.note);
+        }
+    }
+
+    EventWriter writer_;
+    Waiting* const waiting_;
+    std::size_t firstWaiting_ = 0;
+    std::size_t endWaiting_ = 0;
+};
+static_assert(kMessageCapacity / 2 <= kEventCapacity, "every note-off of a part can wait");
 
 } // namespace zezi
