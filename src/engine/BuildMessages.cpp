@@ -7,12 +7,6 @@ namespace zezi {
 
 namespace {
 
-struct Tempi {
-    std::uint32_t slot[2] = {120, 120};
-    // Blocks are 0 and 1; anything else is timed with block 0's tempo.
-    std::uint32_t& Of(std::uint32_t blockId) { return slot[blockId == 1 ? 1 : 0]; }
-};
-
 // Where a message goes as it is built: the timeline, or straight into the event list.
 struct ToTimeline {
     MessageTimeline& messages;
@@ -38,9 +32,10 @@ struct ToEvents {
 template <typename Sink>
 bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords& records,
                    ConvResult& result) {
-    Tempi tempi;
-    // Where each block starts in the part's text, for the notes' source bytes.
+    // Per block: where it starts in the part's text, for the notes' source bytes, and its tempo.
+    // Blocks are 0 and 1; an item of any other block counts as block 0's.
     std::uint32_t blockStart[2] = {0, 0};
+    double tempo[2] = {120.0, 120.0};
     for (const auto& [blockId, track] : records.tracks)
         if (track != nullptr && blockId < 2)
             blockStart[blockId] = track->startOffset;
@@ -59,6 +54,7 @@ bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords
             result |= CONV_FAILED;
             continue;
         }
+        const std::size_t block = item->blockId == 1 ? 1 : 0;
         // The message pool counts the messages: each takes one of its records, and a full pool
         // fails the conversion.
         switch (item->kind) {
@@ -78,8 +74,7 @@ bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords
                 start, std::min<std::uint32_t>(item->sourceLength, textLength - start));
             sink.Add(time, MidiMessage{0x90, note, velocity, 0});
             // Truncated, with no carried fraction: the note-off may fall up to a microsecond early.
-            const double duration = static_cast<double>(item->lengthTicks) * 125000.0 /
-                                    static_cast<double>(tempi.Of(item->blockId));
+            const double duration = static_cast<double>(item->lengthTicks) * 125000.0 / tempo[block];
             if (!sink.AddAhead(time + static_cast<std::uint32_t>(duration), MidiMessage{0x80, note, 0, 0},
                                built))
                 return false;
@@ -88,7 +83,7 @@ bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords
         case ITEM_TEMPO:
             // A tempo of 0 cannot be timed; the interpreter never makes one, so it is ignored.
             if (item->tempo > 0)
-                tempi.Of(item->blockId) = item->tempo;
+                tempo[block] = item->tempo;
             break;
         case ITEM_VOLUME:
         case ITEM_TONE: {

@@ -83,22 +83,34 @@ public:
     void Write(std::uint32_t time, MidiMessage message, std::uint32_t note) {
         if (written_ == room_)
             return;
-        const std::uint32_t d = time - previous_;
-        std::uint32_t delta = d / 1000;
-        carry_ += static_cast<float>(d) * 0.001f - static_cast<float>(delta);
+        std::uint32_t delta = 0;
+        // At the time before (most messages), nothing is added: the carry stays as it is.
+        if (time != previous_) {
+            const std::uint32_t d = time - previous_;
+            delta = d / 1000;
+            carry_ += static_cast<float>(d) * 0.001f - static_cast<float>(delta);
+            previous_ = time;
+        }
         if (carry_ > 1.0f) {
             delta += 1;
             carry_ -= 1.0f;
         }
-        previous_ = time;
         ms_ += delta;
         const std::size_t i = written_++;
-        out_[i].delta = delta;
         if (delta != 0)
             onRun_ = 0;
-        if ((message.status & 0xF0) == 0x90) {
+        const unsigned kind = message.status & 0xF0u;
+        std::size_t at = i;
+        if (kind == 0x80 && onRun_ != 0) {
+            at = i - onRun_;
+            out_[i].delta = delta;
+            MoveOnRunUp(i);
+            out_[at].message = message;
+        } else {
+            out_[i] = MidiEvent{delta, message};
+        }
+        if (kind == 0x90) {
             ++onRun_;
-            out_[i].message = message;
             if (ons_ < noteCount_) {
                 NoteSource& on = notes_[ons_];
                 on.onEvent = first_ + static_cast<std::uint32_t>(i);
@@ -107,18 +119,13 @@ public:
                     on.offMs = ms_; // until its note-off is written, if it ever is
             }
             ++ons_;
-        } else if ((message.status & 0xF0) == 0x80) {
-            const std::size_t at = i - onRun_;
-            if (onRun_ != 0)
-                MoveOnRunUp(i);
-            out_[at].message = message;
+        } else if (kind == 0x80) {
             if (note < noteCount_) {
                 notes_[note].offEvent = first_ + static_cast<std::uint32_t>(at);
                 notes_[note].offMs = ms_;
             }
         } else {
             onRun_ = 0;
-            out_[i].message = message;
         }
     }
     // The time of the last message written; 0 before the first.
