@@ -68,8 +68,8 @@ bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords
             const auto velocity = static_cast<std::uint8_t>(std::clamp<unsigned>(item->velocity, 1, 127));
             // Kept inside the part's text like every error span: a tuplet whose chord a full-width
             // character cuts places its later elements past their bytes, at worst past the end.
-            const std::uint32_t start = std::min<std::uint32_t>(
-                blockStart[item->blockId == 1 ? 1 : 0] + item->sourceOffset, textLength);
+            const std::uint32_t start =
+                std::min<std::uint32_t>(blockStart[block] + item->sourceOffset, textLength);
             const std::uint32_t built = records.notes.AddBuilt(
                 start, std::min<std::uint32_t>(item->sourceLength, textLength - start));
             sink.Add(time, MidiMessage{0x90, note, velocity, 0});
