@@ -40,6 +40,8 @@ bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords
         if (track != nullptr && blockId < 2)
             blockStart[blockId] = track->startOffset;
     const std::uint32_t textLength = records.textLength;
+    // The note table's place of the next note built.
+    auto nextNote = static_cast<std::uint32_t>(records.notes.size());
     // The blocks' items in time order, block 0's first at equal times.
     auto next0 = blocks[0].begin();
     auto next1 = blocks[1].begin();
@@ -56,13 +58,12 @@ bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords
         }
         const std::size_t block = item->blockId == 1 ? 1 : 0;
         // The message pool counts the messages: each takes one of its records, and a full pool
-        // fails the conversion.
-        switch (item->kind) {
-        case ITEM_NOTE: {
+        // fails the conversion. Notes first: nearly every item is one.
+        if (item->kind == ITEM_NOTE) {
             const bool on = records.messagePool.Acquire();
             if (!on || !records.messagePool.Acquire()) {
                 result |= CONV_FAILED;
-                break;
+                continue;
             }
             const auto note = static_cast<std::uint8_t>(MidiNoteNumber(*item));
             const auto velocity = static_cast<std::uint8_t>(std::clamp<unsigned>(item->velocity, 1, 127));
@@ -70,37 +71,29 @@ bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords
             // character cuts places its later elements past their bytes, at worst past the end.
             const std::uint32_t start =
                 std::min<std::uint32_t>(blockStart[block] + item->sourceOffset, textLength);
-            const std::uint32_t built = records.notes.AddBuilt(
-                start, std::min<std::uint32_t>(item->sourceLength, textLength - start));
+            records.notes.AddBuilt(start, std::min<std::uint32_t>(item->sourceLength, textLength - start));
+            const std::uint32_t built = nextNote++;
             sink.Add(time, MidiMessage{0x90, note, velocity, 0});
             // Truncated, with no carried fraction: the note-off may fall up to a microsecond early.
             const double duration = static_cast<double>(item->lengthTicks) * 125000.0 / tempo[block];
             if (!sink.AddAhead(time + static_cast<std::uint32_t>(duration), MidiMessage{0x80, note, 0, 0},
                                built))
                 return false;
-            break;
-        }
-        case ITEM_TEMPO:
+        } else if (item->kind == ITEM_TEMPO) {
             // A tempo of 0 cannot be timed; the interpreter never makes one, so it is ignored.
             if (item->tempo > 0)
                 tempo[block] = item->tempo;
-            break;
-        case ITEM_VOLUME:
-        case ITEM_TONE: {
+        } else if (item->kind == ITEM_VOLUME || item->kind == ITEM_TONE) {
             if (!records.messagePool.Acquire()) {
                 result |= CONV_FAILED;
-                break;
+                continue;
             }
             const auto low =
                 static_cast<std::uint8_t>((item->kind == ITEM_VOLUME ? item->volume : item->program) & 0xFF);
             sink.Add(time, item->kind == ITEM_VOLUME ? MidiMessage{0xB0, 0x0B, low, 0}
                                                      : MidiMessage{0xC0, low, 0, 0});
-            break;
         }
-        default:
-            // Rests, key, unit-length and velocity changes act inside the interpreter only.
-            break;
-        }
+        // Rests, key, unit-length and velocity changes act inside the interpreter only.
     }
     sink.Finish(records);
     return true;
