@@ -1,4 +1,5 @@
-// Message building: the two blocks' item timelines in, channel messages at microsecond times out.
+// Message building: the two blocks' item timelines in; channel messages at microsecond times, or the
+// event list's records they make, out.
 #pragma once
 
 #include "engine/ConvResult.h"

@@ -1,4 +1,5 @@
-// Message timeline in; channel-0 MIDI events with millisecond deltas and an end record out.
+// Messages in time order (a finished timeline, or as they are built) in; channel-0 MIDI events with
+// millisecond deltas, the notes' records and times, and an end record out.
 #pragma once
 
 #include "engine/ConvResult.h"

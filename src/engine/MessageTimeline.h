@@ -1,5 +1,5 @@
 // Timed channel messages entered nearly in time order in; the same messages in time order, in an event list's
-// unused records, out.
+// unused records or (as a stream) written straight into it, out.
 #pragma once
 
 #include "engine/EventList.h"
@@ -56,15 +56,15 @@ public:
     // For each record, the note it is the note-off of (kNoNote for other messages).
     const std::uint32_t* NotesOfRecords() const { return noteOfRecord_; }
 
+    // The same order written straight into an event list, waiting in this timeline's array.
+    class Stream;
+
 private:
     struct Waiting {
         std::uint32_t time;
         MidiMessage message;
         std::uint32_t note;
     };
-
-public:
-    class Stream;
 
     // Puts the message behind every record whose time is not above its own; the last record falls
     // off when the records are full, and a message behind all of them is not kept then.
@@ -83,6 +83,16 @@ public:
     // With the wait as long as the unused records: moves it to the front of its array, or else
     // drops its last message when the new one comes before it; false when the new one is dropped.
     bool MakeRoomToWait(std::uint32_t time);
+    // Enters the message into waiting[first, end), behind every one whose time is not above its
+    // own: nearly always at the end or a place or two before it.
+    static void InsertWaiting(Waiting* waiting, std::size_t first, std::size_t end, const Waiting& message) {
+        std::size_t at = end;
+        while (at > first && waiting[at - 1].time > message.time) {
+            waiting[at] = waiting[at - 1];
+            --at;
+        }
+        waiting[at] = message;
+    }
     void PlaceWaitingUpTo(std::uint32_t time) {
         while (firstWaiting_ != endWaiting_ && waiting_[firstWaiting_].time <= time) {
             const Waiting& next = waiting_[firstWaiting_++];
@@ -131,13 +141,7 @@ public:
         }
         // Room for all: only note-offs wait, and the message pool allows half as many as the
         // array holds.
-        std::size_t at = endWaiting_;
-        while (at > firstWaiting_ && waiting_[at - 1].time > time) {
-            waiting_[at] = waiting_[at - 1];
-            --at;
-        }
-        waiting_[at] = Waiting{time, message, note};
-        ++endWaiting_;
+        InsertWaiting(waiting_, firstWaiting_, endWaiting_++, Waiting{time, message, note});
         return true;
     }
     // Writes the waiting messages, then finishes the list as the writer does.
