@@ -114,11 +114,15 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
 }
 
 // A score file's text as the editor loads it, or the one-line reason naming the file.
+std::string CannotRead(const std::string& path, const std::string& reason) {
+    return path + ": cannot read: " + reason;
+}
+
 bool ReadScoreOrSayWhy(const std::string& path, std::string& text, std::string& error) {
     std::string reason;
     if (ReadScoreText(path, text, &reason))
         return true;
-    error = path + ": cannot read: " + reason;
+    error = CannotRead(path, reason);
     return false;
 }
 
@@ -194,12 +198,28 @@ bool WriteMidiOutput(const std::string& output, BytePieces bytes, std::ostream& 
     return SaveWholeFile(output, bytes, &reason, false);
 }
 
+// The parts the inputs can fill: one a score file, or every part for a project file.
+std::size_t PartsOfInputs(const std::vector<std::string>& inputs) {
+    return inputs.size() == 1 && IsProjectFilePath(inputs[0]) ? kPartCount : inputs.size();
+}
+
+// The inputs the workers read ahead: all of them when they are score files the command takes.
+std::vector<std::string> ScoreFilesToRead(const std::vector<std::string>& inputs) {
+    const bool scores = inputs.size() <= static_cast<std::size_t>(kPartCount) &&
+                        std::none_of(inputs.begin(), inputs.end(), IsProjectFilePath);
+    return scores ? inputs : std::vector<std::string>{};
+}
+
 // The inputs loaded, converted (warnings on err) and built into one MIDI file, as playback makes
-// it; kExitSuccess with the bytes, or the exit code after the reason was written on err.
-int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, std::ostream& err, MidiFileParts& file) {
+// it; kExitSuccess with the bytes, or the exit code after the reason was written on err. The
+// workers were started before the inputs are read, and read the score files.
+int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, CConversionWorkers& workers,
+                  std::ostream& err, MidiFileParts& file) {
     CConsoleWindowOps window(workspace, err);
     std::string error;
-    if (!LoadMidiInputs(workspace, window, args.inputs, args.instrument, error)) {
+    std::vector<ScoreRead>& reads = workers.ScoreReads();
+    if (!LoadMidiInputs(workspace, window, args.inputs, args.instrument, error,
+                        reads.empty() ? nullptr : &reads)) {
         err << "zezi-cli: " << error << '\n';
         return kExitFailure;
     }
@@ -213,13 +233,15 @@ int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, std::ostream
         err << "zezi-cli: nothing to play: no selected part has text; " << args.output << " not written\n";
         return kExitFindings;
     }
-    file = ConvertAndBuildInParallel(workspace, window);
+    file = workers.ConvertAndBuild(workspace, window);
     return kExitSuccess;
 }
 
 int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out, std::ostream& err) {
+    // Kept to the end: the workers take their converters down while the file is written.
+    CConversionWorkers workers(PartsOfInputs(args.inputs), ScoreFilesToRead(args.inputs));
     MidiFileParts file;
-    if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
+    if (const int code = BuildPlayFile(args, workspace, workers, err, file); code != kExitSuccess)
         return code;
     std::string reason;
     if (!WriteMidiOutput(args.output, file.Pieces(), out, reason)) {
@@ -243,8 +265,9 @@ int RunRender(const Arguments& args, CPartWorkspace& workspace, std::ostream& er
         err << "zezi-cli: " << args.soundFont << ": cannot read the sound font\n";
         return kExitFailure;
     }
+    CConversionWorkers workers(PartsOfInputs(args.inputs), ScoreFilesToRead(args.inputs));
     MidiFileParts file;
-    if (const int code = BuildPlayFile(args, workspace, err, file); code != kExitSuccess)
+    if (const int code = BuildPlayFile(args, workspace, workers, err, file); code != kExitSuccess)
         return code;
     const MidiBytes joined = file.Joined();
     // The progress line is for a person watching; a log or a pipe gets the messages only.
@@ -305,7 +328,7 @@ std::vector<std::string> CheckLines(const std::string& label, const std::string&
 }
 
 bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::vector<std::string>& inputs,
-                    int instrument, std::string& error) {
+                    int instrument, std::string& error, std::vector<ScoreRead>* reads) {
     std::size_t projects = 0;
     for (const std::string& input : inputs)
         projects += IsProjectFilePath(input);
@@ -318,7 +341,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
         ProjectContents contents;
         std::string reason;
         if (!LoadProjectFile(path, contents, &reason)) {
-            error = path + ": cannot read: " + reason;
+            error = CannotRead(path, reason);
             return false;
         }
         ApplyProject(workspace, window, contents);
@@ -331,8 +354,16 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
     PartWalk walk(workspace);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         std::string text;
-        if (!ReadScoreOrSayWhy(inputs[i], text, error))
+        if (reads != nullptr) {
+            ScoreRead& read = (*reads)[i];
+            if (!read.read) {
+                error = CannotRead(inputs[i], read.reason);
+                return false;
+            }
+            text = std::move(read.text);
+        } else if (!ReadScoreOrSayWhy(inputs[i], text, error)) {
             return false;
+        }
         workspace.Select(static_cast<int>(i));
         CPartRecord& part = workspace.Current();
         part.FilePath = CombinePath(GetWorkingDirectory(), inputs[i]);

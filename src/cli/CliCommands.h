@@ -35,10 +35,13 @@ std::optional<int> InstrumentValueFromNumber(const std::string& number);
 std::vector<std::string> CheckLines(const std::string& label, const std::string& cp932Text, int instrument,
                                     bool withSource = false);
 
+struct ScoreRead;
+
 // Fills a fresh workspace from the midi command's inputs: score files (one part each, in order,
 // named after the file, included, with the given instrument value) or one project file. Returns
-// false with a one-line reason naming the file.
+// false with a one-line reason naming the file. `reads`, when given, holds the score files read
+// already (CConversionWorkers::ScoreReads), in input order; their texts are moved out.
 bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::vector<std::string>& inputs,
-                    int instrument, std::string& error);
+                    int instrument, std::string& error, std::vector<ScoreRead>* reads = nullptr);
 
 } // namespace zezi

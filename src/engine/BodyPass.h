@@ -4,7 +4,6 @@
 #include "engine/Chords.h"
 #include "engine/ConversionRecords.h"
 #include "engine/NoteReader.h"
-#include "engine/Tuplets.h"
 
 #include <cstdint>
 
@@ -19,10 +18,8 @@ struct BodyPass {
     std::int32_t lowestNote;
     std::int32_t highestNote;
     InterpreterState state;
-    // Scratch space for the elements of the tuplet being read, cleared once per pass rather than
-    // once per tuplet; a tuplet reads only the slots it has just written.
-    TupletElement tupletSlots[kTupletSlots];
-    // The same for the notes of the chord being read.
+    // Scratch space for the notes of the chord being read, cleared once per pass rather than once
+    // per chord; a chord reads only the notes it has just written.
     TokenText chordNotes[kMaxChordNotes];
     // The token being read, expanded from its record (notes and chords only for an error's span).
     ScoreToken token;

@@ -126,6 +126,14 @@ inline constexpr std::array<std::uint16_t, kNoteSteps> kNoteStepTable = [] {
     return table;
 }();
 
+// The row of kNoteStepTable at which a note token starting with the byte is read on.
+inline constexpr std::array<std::uint16_t, 256> kNoteStartRow = [] {
+    std::array<std::uint16_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = static_cast<std::uint16_t>(kClassTable[c] * kNoteRow);
+    return table;
+}();
+
 constexpr CharClass ClassOf(unsigned char c) {
     return kClassTable[c];
 }

@@ -94,9 +94,9 @@ ConvResult ParseField(std::uint32_t tokenNo, const ScoreToken& token, MusicItem&
     if (letter == '\0' || std::strchr("KLQVvC", letter) == nullptr || token.text[1] != ':')
         return CONV_ERR_INFO_FIELD;
 
-    // Everything after the first colon, untrimmed; further colons belong to it.
-    char value[64] = {};
-    std::strncpy(value, token.text + 2, sizeof value - 1);
+    // Everything after the first colon, untrimmed; further colons belong to it. Read in place: the
+    // token's text is terminated.
+    const char* value = token.text + 2;
 
     switch (letter) {
     case 'K':

@@ -17,7 +17,7 @@ constexpr std::uint32_t kTimeLimit = 0x80000000u;
 
 ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int32_t lowestNote,
                           std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records) {
-    BodyPass pass{records, items, lowestNote, highestNote, InterpreterState{}, {}, {}, {}};
+    BodyPass pass{records, items, lowestNote, highestNote, InterpreterState{}, {}, {}};
     pass.state.instrument = instrument;
 
     ConvResult result = CONV_OK;
@@ -33,7 +33,7 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
         }
         if (record->kind == TOKEN_CHORD_SYMBOL || record->kind == TOKEN_NONE)
             continue; // chord symbols neither sound nor take time
-        // Notes and chords, the most common tokens, are read from their records; the others expanded.
+        // Notes, chords and tuplets, the most common tokens, are read from their records; fields expanded.
         if (record->kind == TOKEN_NOTE) {
             result |= InterpretNoteToken(tokenNo, *record, pass);
             continue;
@@ -42,13 +42,14 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
             result |= InterpretChordToken(tokenNo, *record, pass);
             continue;
         }
+        if (record->kind == TOKEN_TUPLET) {
+            result |= InterpretTupletToken(tokenNo, *record, pass);
+            continue;
+        }
         ExpandToken(*record, token);
         switch (token.kind) {
         case TOKEN_FIELD:
             result |= InterpretFieldToken(tokenNo, token, pass);
-            break;
-        case TOKEN_TUPLET:
-            result |= InterpretTupletToken(tokenNo, token, pass);
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 // A part's whole text in; its track blocks and the spans of outside full-width chars and surplus blocks out.
 #include "engine/ScanSource.h"
 
+#include "engine/ByteWords.h"
 #include "engine/SourceReader.h"
 
 #include <array>
@@ -28,23 +29,6 @@ bool FullWidthAt(const unsigned char* text, std::size_t length, std::size_t pos)
     return pos + 1 < length && IsFullWidthPair(text[pos], text[pos + 1]);
 }
 
-// Eight bytes at once, for passing plain text a word at a time.
-std::uint64_t EightBytes(const unsigned char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kTops = 0x8080808080808080u;
-
-// The top bit of every byte of `word` that equals `c` is set in the result, and only then is the
-// result nonzero (other top bits may be set besides), which is all the scans ask.
-std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
-    const std::uint64_t zeroWhere = word ^ (kOnes * c);
-    return (zeroWhere - kOnes) & ~zeroWhere & kTops;
-}
-
 // The position of the first `}` from `from`, or `length` when there is none.
 std::size_t NextBrace(const unsigned char* text, std::size_t length, std::size_t from) {
     const void* brace = std::memchr(text + from, '}', length - from);
@@ -52,15 +36,10 @@ std::size_t NextBrace(const unsigned char* text, std::size_t length, std::size_t
                             : length;
 }
 
-// Whether one of the eight bytes may be a lead byte: every lead byte has its top bit set.
-bool EightWithTopBit(const unsigned char* bytes) {
-    return (EightBytes(bytes) & kTops) != 0;
-}
-
 // Whether none of the eight bytes is a stop of the scan outside blocks: no lead byte, line feed, `%` or `{`.
 bool EightWithoutOutsideStop(const unsigned char* bytes) {
     const std::uint64_t word = EightBytes(bytes);
-    return ((word & kTops) | BytesEqual(word, '\n') | BytesEqual(word, '%') | BytesEqual(word, '{')) == 0;
+    return ((word & kByteTops) | BytesEqual(word, '\n') | BytesEqual(word, '%') | BytesEqual(word, '{')) == 0;
 }
 
 // Copies the block from `start` (behind its `{`) up to the next `}` (a full-width character is
@@ -73,7 +52,7 @@ std::size_t CopyBlock(const unsigned char* text, std::size_t length, std::size_t
     std::size_t brace = NextBrace(text, length, start);
     for (;;) {
         // Eight bytes at a time up to the brace while none can be a lead byte, then byte by byte.
-        while (end + 8 <= brace && !EightWithTopBit(text + end))
+        while (end + 8 <= brace && !SomeTopBit(EightBytes(text + end)))
             end += 8;
         while (end < brace && !IsCp932LeadByte(text[end]))
             ++end;
@@ -92,7 +71,10 @@ std::size_t CopyBlock(const unsigned char* text, std::size_t length, std::size_t
 
 } // namespace
 
-ConvResult ScanSource(const PartInput& input, ConversionRecords& records, std::uint16_t maxTracks) {
+// Kept a function of its own, like the tokenizer: inlined into the converter's sequence, it
+// costs the stages behind it registers.
+[[gnu::noinline]] ConvResult ScanSource(const PartInput& input, ConversionRecords& records,
+                                        std::uint16_t maxTracks) {
     const std::size_t length = strnlen(input.text, kMaxScoreText);
     records.textLength = static_cast<std::uint32_t>(length);
     if (maxTracks < 1 || maxTracks > 2)

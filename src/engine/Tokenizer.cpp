@@ -1,10 +1,12 @@
 // One block's text in; its field, note, chord, chord-symbol and tuplet tokens out, in text order.
 #include "engine/Tokenizer.h"
 
+#include "engine/ByteWords.h"
 #include "engine/CharClass.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -31,6 +33,81 @@ constexpr std::array<std::uint8_t, 256> kStartTable = [] {
     table['('] = std::uint8_t{TOKEN_TUPLET};
     return table;
 }();
+
+// Four steps of a note token's reading from `pos` at `row` (the caller knows the four bytes
+// behind `pos` to be inside the text and the 64 places): true with `pos` on the token's last byte
+// when one of them ends it, else false with `pos` and `row` four bytes on.
+[[gnu::always_inline]] inline bool FourNoteSteps(const unsigned char* text, std::size_t& pos,
+                                                 std::size_t& row) {
+    std::size_t next = kNoteStepTable[row + text[pos + 1]];
+    if (next == kNoteEnds)
+        return true;
+    row = kNoteStepTable[next + text[pos + 2]];
+    if (row == kNoteEnds) {
+        pos += 1;
+        return true;
+    }
+    next = kNoteStepTable[row + text[pos + 3]];
+    if (next == kNoteEnds) {
+        pos += 2;
+        return true;
+    }
+    row = kNoteStepTable[next + text[pos + 4]];
+    if (row == kNoteEnds) {
+        pos += 3;
+        return true;
+    }
+    pos += 4;
+    return false;
+}
+
+// Where the note token starting at `start` (not the terminator, inside the text) ends: on its
+// last byte, or on the byte behind the 64th when that byte could have followed. Read from plain
+// locals, which the compiler keeps in registers, with one look-up a byte and a bound test every
+// four; most notes end within the first four steps, which only the text's end can cut short.
+// Inlined into its callers, as a call costs about as much as a short note.
+[[gnu::always_inline]] inline std::size_t NoteEnd(const char* data, std::size_t length, std::size_t start) {
+    const auto* text = reinterpret_cast<const unsigned char*>(data);
+    std::size_t pos = start;
+    std::size_t row = kNoteStartRow[text[start]];
+    if (start + 4 < length && FourNoteSteps(text, pos, row))
+        return pos;
+    // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
+    const std::size_t last = std::min(length - 1, start + kTokenTextSize);
+    while (pos + 4 <= last)
+        if (FourNoteSteps(text, pos, row))
+            return pos;
+    while (pos < last) {
+        const std::size_t next = kNoteStepTable[row + text[pos + 1]];
+        if (next == kNoteEnds)
+            break;
+        row = next;
+        ++pos;
+    }
+    return pos;
+}
+
+// A token of the kind and block from the pool (which hands its records out initialised),
+// entered under `number` (above every number entered so far); nullptr when the pool is empty.
+[[gnu::always_inline]] inline TokenRecord* EnterToken(ConversionRecords& records, TokenMap& tokens,
+                                                      std::uint32_t number, std::uint32_t kind,
+                                                      std::uint8_t blockId) {
+    TokenRecord* token = records.tokenPool.Acquire();
+    if (token == nullptr)
+        return nullptr;
+    token->kind = static_cast<std::uint8_t>(kind);
+    token->blockId = blockId;
+    tokens.Append(number, token);
+    return token;
+}
+
+// Fills a note token with the bytes [pos, end] of a block's text, at most 64 of them.
+[[gnu::always_inline]] inline void SetNoteText(TokenRecord& note, const char* data, std::size_t pos,
+                                               std::size_t end) {
+    note.text = data + pos;
+    note.offset = static_cast<std::uint32_t>(pos);
+    note.textLength = static_cast<std::uint8_t>(std::min(end - pos + 1, kTokenTextSize));
+}
 
 // State of one TokenizeTrack run.
 struct Pass {
@@ -61,38 +138,15 @@ struct Pass {
         }
     }
 
-    // A cleared token from the pool (which hands its records out initialised) entered under the
-    // next number; nullptr when the pool is empty.
+    // A token of the kind from the pool entered under the next number; nullptr when the pool is empty.
     TokenRecord* NewToken(std::uint32_t kind) {
-        TokenRecord* token = records.tokenPool.Acquire();
-        if (token == nullptr)
-            return nullptr;
-        token->kind = static_cast<std::uint8_t>(kind);
-        token->blockId = static_cast<std::uint8_t>(track.blockId);
-        tokens.Append(nextToken++, token); // numbers only grow: entered at the end
+        TokenRecord* token =
+            EnterToken(records, tokens, nextToken, kind, static_cast<std::uint8_t>(track.blockId));
+        if (token != nullptr)
+            ++nextToken;
         return token;
     }
 };
-
-// Where the note token starting at `start` (not the terminator, inside the text) ends: on its
-// last byte, or on the byte behind the 64th when that byte could have followed. Read from plain
-// locals, which the compiler keeps in registers, with one look-up and one bound test a byte;
-// inlined into its callers, as a call costs about as much as a short note.
-[[gnu::always_inline]] inline std::size_t NoteEnd(const char* data, std::size_t length, std::size_t start) {
-    const auto* text = reinterpret_cast<const unsigned char*>(data);
-    // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
-    const std::size_t last = std::min(length - 1, start + kTokenTextSize);
-    std::size_t pos = start;
-    std::size_t row = ClassOf(text[start]) * kNoteRow;
-    while (pos < last) {
-        const std::uint16_t next = kNoteStepTable[row + text[pos + 1]];
-        if (next == kNoteEnds)
-            break;
-        row = next;
-        ++pos;
-    }
-    return pos;
-}
 
 // A delimited text from `pos`: the bytes up to `close`, at most 64 places. A full-width character
 // uses one place and ends the text, which the reading goes on behind. Read from plain locals.
@@ -103,12 +157,27 @@ struct DelimitedText {
     bool fullWidth = false;
 };
 
-DelimitedText ReadUpTo(const char* data, std::size_t length, std::size_t pos, unsigned char close) {
+[[gnu::always_inline]] inline DelimitedText ReadUpTo(const char* data, std::size_t length, std::size_t pos,
+                                                     unsigned char close) {
     const auto* text = reinterpret_cast<const unsigned char*>(data);
     DelimitedText delimited;
     // Plain bytes first, one place each, up to the close or a byte at or above the lowest lead byte.
+    // Eight at a time while eight are left in the text (where the first byte is a word's lowest):
+    // the stop is the lowest byte that is the close or has its top bit set; a stop at 0x80, a plain
+    // byte, is only early, as the readings below take it like any plain byte.
     const std::size_t start = pos;
     const std::size_t plainEnd = std::min(length, start + kTokenTextSize);
+    if constexpr (std::endian::native == std::endian::little) {
+        while (pos < plainEnd && pos + 8 <= length) {
+            const std::uint64_t word = EightBytes(text + pos);
+            const std::uint64_t stops = (word & kByteTops) | BytesEqual(word, close);
+            if (stops != 0) {
+                pos = std::min(pos + static_cast<std::size_t>(std::countr_zero(stops)) / 8, plainEnd);
+                break;
+            }
+            pos = std::min(pos + 8, plainEnd);
+        }
+    }
     while (pos < plainEnd && text[pos] != close && text[pos] < 0x81)
         ++pos;
     delimited.length = pos - start;
@@ -170,11 +239,13 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
     std::size_t pos = r.pos;
     while (pos < r.length) {
-        if (pos + 1 < r.length && IsFullWidthPair(bytes[pos], bytes[pos + 1])) {
+        // One look-up tells a lead byte and a chord's `[` from the rest.
+        const std::uint8_t start = kStartTable[bytes[pos]];
+        if (start == START_LEAD && pos + 1 < r.length && IsCp932TrailByte(bytes[pos + 1])) {
             pass.FullWidthError(pos);
             ++pos; // onto the second byte; the step below passes it
         } else {
-            if (bytes[pos] == '[') {
+            if (start == TOKEN_CHORD) {
                 AppendText(text, total, "[", 1);
                 r.pos = pos + 1;
                 const BracketGroup chord = ReadBracketView(r);
@@ -212,6 +283,70 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
         return result | CONV_FAILED;
     token.textLength = static_cast<std::uint8_t>(total);
     return result;
+}
+
+// No position: what ReadOtherStart returns when the pool is empty.
+constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+
+// Every start but a note's and a blank: a comment, a full-width character, a lone lead byte (a
+// note) and the delimited tokens from `pos`. Returns the position behind what it read, or
+// kNoPosition when the pool is empty. Kept out of the note loop, whose locals stay in registers.
+[[gnu::noinline]] std::size_t ReadOtherStart(Pass& pass, std::uint32_t kind, std::size_t pos,
+                                             ConvResult& result) {
+    const auto* text = reinterpret_cast<const unsigned char*>(pass.reader.data);
+    const std::size_t length = pass.reader.length;
+    if (kind == START_COMMENT) {
+        // The comment runs to the line feed, which is read like any other byte.
+        const void* feed = std::memchr(text + pos, '\n', length - pos);
+        return feed != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - text)
+                               : length;
+    }
+    if (kind == START_LEAD) {
+        if (pos + 1 < length && IsCp932TrailByte(text[pos + 1])) {
+            pass.FullWidthError(pos);
+            return pos + 2;
+        }
+        // A lead byte without its trail is a byte like any other.
+        const std::size_t end = NoteEnd(pass.reader.data, length, pos);
+        TokenRecord* token = pass.NewToken(TOKEN_NOTE);
+        if (token == nullptr)
+            return kNoPosition;
+        SetNoteText(*token, pass.reader.data, pos, end);
+        return end + 1;
+    }
+    TokenRecord* token = pass.NewToken(kind);
+    if (token == nullptr)
+        return kNoPosition;
+    SourceReader& r = pass.reader;
+    r.pos = pos;
+    if (kind == TOKEN_FIELD) {
+        ReadDelimited(pass, *token, '>');
+    } else if (kind == TOKEN_CHORD_SYMBOL) {
+        ReadDelimited(pass, *token, '"');
+    } else if (kind == TOKEN_CHORD) {
+        r.Advance();
+        token->offset = static_cast<std::uint32_t>(r.pos);
+        const BracketGroup group = ReadBracketView(r);
+        token->text = r.data + group.inner.start;
+        token->textLength = static_cast<std::uint8_t>(group.inner.length);
+        token->extra = r.data + group.extra.start;
+        token->extraLength = static_cast<std::uint8_t>(group.extra.length);
+        if ((group.result & CONV_ERR_FULL_WIDTH) != 0)
+            pass.FullWidthErrors(token->offset, r.pos);
+        result |= group.result;
+    } else {
+        const ConvResult tuplet = ReadTuplet(pass, *token);
+        if (tuplet != CONV_OK) {
+            // In the whole-text block the scan has reported the full-width characters.
+            const ConvResult code = pass.reportFullWidth ? tuplet : (tuplet & ~CONV_ERR_FULL_WIDTH);
+            const std::size_t span = std::size_t{token->textLength} + token->extraLength + 1;
+            pass.records.AddError(static_cast<std::uint32_t>(pass.track.startOffset + token->offset),
+                                  static_cast<std::uint32_t>(span), code);
+            result |= tuplet;
+        }
+    }
+    // The readers leave the position on the token's last byte (or at the end of the text).
+    return r.pos + 1;
 }
 
 } // namespace
@@ -270,76 +405,43 @@ std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
     return static_cast<std::uint32_t>(value);
 }
 
-ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRecords& records) {
+// Kept a function of its own: inlined into the converter's sequence, the note loop's locals no
+// longer fit the registers.
+[[gnu::noinline]] ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens,
+                                           ConversionRecords& records) {
     // The block's text ends at its terminator, so no byte read below is zero.
     Pass pass{track, tokens, records, SourceReader(track.text, strnlen(track.text, kMaxScoreText))};
     pass.reportFullWidth = track.startOffset != 0;
-    SourceReader& r = pass.reader;
     ConvResult result = CONV_OK;
 
-    // The bytes are read straight from the block; the sub-readers take the reader's position.
-    const auto* text = reinterpret_cast<const unsigned char*>(r.data);
-    const std::size_t length = r.length;
+    // The bytes are read straight from the block; notes, the most common tokens, and the blanks
+    // between them are read here from plain locals, every other start by ReadOtherStart.
+    const char* data = track.text;
+    const auto* text = reinterpret_cast<const unsigned char*>(data);
+    const std::size_t length = pass.reader.length;
+    const auto blockId = static_cast<std::uint8_t>(track.blockId);
+    std::uint32_t number = 0;
     std::size_t pos = 0;
     while (pos < length) {
-        std::uint32_t kind = kStartTable[text[pos]];
-        if (kind == START_BLANK) {
-            ++pos;
-            continue;
-        }
-        if (kind == START_COMMENT) {
-            // The comment runs to the line feed, which is read like any other byte.
-            const void* feed = std::memchr(text + pos, '\n', length - pos);
-            pos = feed != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - text)
-                                  : length;
-            continue;
-        }
-        if (kind == START_LEAD) {
-            if (pos + 1 < length && IsCp932TrailByte(text[pos + 1])) {
-                pass.FullWidthError(pos);
-                pos += 2;
-                continue;
-            }
-            kind = TOKEN_NOTE; // a lead byte without its trail is a byte like any other
-        }
-        TokenRecord* token = pass.NewToken(kind);
-        if (token == nullptr)
-            return result | CONV_FAILED;
-        r.pos = pos;
+        const std::uint32_t kind = kStartTable[text[pos]];
         if (kind == TOKEN_NOTE) {
             // A note starts on a byte inside the text that is not the terminator.
-            token->offset = static_cast<std::uint32_t>(pos);
-            token->text = r.data + pos;
-            r.pos = NoteEnd(r.data, length, pos);
-            token->textLength = static_cast<std::uint8_t>(std::min(r.pos - pos + 1, kTokenTextSize));
-        } else if (kind == TOKEN_FIELD) {
-            ReadDelimited(pass, *token, '>');
-        } else if (kind == TOKEN_CHORD_SYMBOL) {
-            ReadDelimited(pass, *token, '"');
-        } else if (kind == TOKEN_CHORD) {
-            r.Advance();
-            token->offset = static_cast<std::uint32_t>(r.pos);
-            const BracketGroup group = ReadBracketView(r);
-            token->text = r.data + group.inner.start;
-            token->textLength = static_cast<std::uint8_t>(group.inner.length);
-            token->extra = r.data + group.extra.start;
-            token->extraLength = static_cast<std::uint8_t>(group.extra.length);
-            if ((group.result & CONV_ERR_FULL_WIDTH) != 0)
-                pass.FullWidthErrors(token->offset, r.pos);
-            result |= group.result;
+            const std::size_t end = NoteEnd(data, length, pos);
+            TokenRecord* token = EnterToken(records, tokens, number, TOKEN_NOTE, blockId);
+            if (token == nullptr)
+                return result | CONV_FAILED;
+            SetNoteText(*token, data, pos, end);
+            ++number;
+            pos = end + 1;
+        } else if (kind == START_BLANK) {
+            ++pos;
         } else {
-            const ConvResult tuplet = ReadTuplet(pass, *token);
-            if (tuplet != CONV_OK) {
-                // In the whole-text block the scan has reported the full-width characters.
-                const ConvResult code = pass.reportFullWidth ? tuplet : (tuplet & ~CONV_ERR_FULL_WIDTH);
-                const std::size_t span = std::size_t{token->textLength} + token->extraLength + 1;
-                records.AddError(static_cast<std::uint32_t>(track.startOffset + token->offset),
-                                 static_cast<std::uint32_t>(span), code);
-                result |= tuplet;
-            }
+            pass.nextToken = number;
+            pos = ReadOtherStart(pass, kind, pos, result);
+            if (pos == kNoPosition)
+                return result | CONV_FAILED;
+            number = pass.nextToken;
         }
-        // The readers leave the position on the token's last byte (or at the end of the text).
-        pos = r.pos + 1;
     }
     return result;
 }

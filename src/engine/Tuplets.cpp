@@ -2,18 +2,54 @@
 #include "engine/Tuplets.h"
 
 #include "engine/BodyPass.h"
+#include "engine/ByteWords.h"
 #include "engine/Chords.h"
 #include "engine/SourceReader.h"
 #include "engine/Tokenizer.h"
 
-#include <cstring>
+#include <algorithm>
+#include <array>
 
 namespace zezi {
 
 namespace {
 
+constexpr int kMaxTupletElements = 15;
+constexpr int kTupletSlots = kMaxTupletElements * kMaxChordNotes; // the notes of fifteen full chords
+
+// 3, 5–7 and 9–15, one bit each.
 bool ValidTupletNumber(std::uint32_t n) {
-    return n == 3 || (n >= 5 && n <= 7) || (n >= 9 && n <= 15);
+    constexpr std::uint32_t kValid = 0xFEE8u;
+    return n < 16 && ((kValid >> n) & 1u) != 0;
+}
+
+// The digits of a tuplet's number that are read; the tokenizer keeps one more.
+constexpr std::size_t kCountedDigits = 31;
+
+// Records an error over the tuplet, measured over its expanded form as every span is. Errors are
+// rare, so the token is expanded only for them.
+void AddTupletError(const TokenRecord& tuplet, std::uint32_t code, SpanMode mode,
+                    ConversionRecords& records) {
+    ScoreToken token;
+    ExpandToken(tuplet, token);
+    records.AddTokenError(token, code, mode);
+}
+
+// The end of the bytes below 0x81 from `pos` (none of them can lead a full-width character), at
+// most `limit`. Eight bytes are tested at a time: a tuplet's text is mostly plain.
+std::size_t PlainBytesEnd(const unsigned char* text, std::size_t pos, std::size_t limit) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    const auto highBitsAt = [text](std::size_t at) { return SomeTopBit(EightBytes(text + at)); };
+    if (limit - pos >= kWord) {
+        while (pos + kWord <= limit && !highBitsAt(pos))
+            pos += kWord;
+        // The bytes left over are tested as the range's last word, which overlaps those seen.
+        if (pos + kWord > limit && !highBitsAt(limit - kWord))
+            return limit;
+    }
+    while (pos < limit && text[pos] < 0x81)
+        ++pos;
+    return pos;
 }
 
 // The single-precision value of one third; «(3» fits three in the time of two.
@@ -24,20 +60,28 @@ constexpr float kOneThird = 0.33333334f;
 // places asked for only grow, so the count goes on from the last one instead of starting again.
 class TupletOffsets {
 public:
-    TupletOffsets(const ScoreToken& tuplet, const ConversionRecords& records) : fallback_(tuplet.offset) {
+    TupletOffsets(const TokenRecord& tuplet, const ConversionRecords& records) : fallback_(tuplet.offset) {
         const auto track = records.tracks.find(static_cast<std::uint16_t>(tuplet.blockId));
         if (track == records.tracks.end() || track->second == nullptr)
             return;
         known_ = true;
         block_ = SourceReader(track->second->text, track->second->length);
-        block_.pos = tuplet.offset;
-        block_.Advance();
-        while (!block_.AtEnd() && block_.PeekAt() >= '0' && block_.PeekAt() <= '9')
-            block_.Advance();
-        start_ = block_.pos;
+        const auto* text = reinterpret_cast<const unsigned char*>(block_.data);
+        const std::size_t length = block_.length;
+        std::size_t pos = std::min<std::size_t>(std::size_t{tuplet.offset} + 1, length);
+        while (pos < length && text[pos] >= '0' && text[pos] <= '9')
+            ++pos;
+        start_ = pos;
+        block_.pos = pos;
+        // The places the elements ask for lie at most the text's length behind the start; up to
+        // the first byte that may lead a full-width character each place is one byte.
+        const std::size_t limit = std::min(length, start_ + tuplet.textLength + 1);
+        plainEnd_ = PlainBytesEnd(text, pos, limit);
     }
 
     std::uint32_t Of(std::size_t place) {
+        if (start_ + place < plainEnd_)
+            return static_cast<std::uint32_t>(start_ + place);
         if (!known_)
             return fallback_;
         if (place < counted_) {
@@ -64,105 +108,154 @@ private:
     bool known_ = false;
     SourceReader block_;
     std::size_t start_ = 0;
+    std::size_t plainEnd_ = 0; // the places before it are plain bytes (none for an unknown block)
     std::size_t counted_ = 0;
 };
 
-} // namespace
+// The notes of one tuplet as its elements are read: an item for each (nullptr where none could be
+// had or its pitch lies outside the range), whether the next note sounds with it in one chord, and
+// its faults, which are recorded only once every element is read. Only the first `count` entries
+// are written and read, so nothing is cleared.
+struct TupletNotes {
+    static constexpr std::uint8_t kChordGoesOn = 1;
+    static constexpr std::uint8_t kNoteFault = 2;
+    static constexpr std::uint8_t kRangeFault = 4;
 
-std::uint32_t TupletNumber(const ScoreToken& tuplet) {
-    char digits[32] = {};
-    SourceReader reader(tuplet.extra, std::strlen(tuplet.extra));
-    const std::uint32_t value = ReadDigits(digits, sizeof digits, reader);
-    // Leading zeros are allowed; more than two significant digits can only be invalid, and
-    // judging them by their text keeps a wrapped value of a long digit run from passing.
-    const char* significant = digits;
-    while (*significant == '0')
-        ++significant;
-    if (std::strlen(significant) > 2 || !ValidTupletNumber(value))
-        return kInvalidTuplet;
-    return value;
+    MusicItem* items[kTupletSlots];
+    std::uint8_t marks[kTupletSlots];
+    int count = 0;
+    ConvResult errors = CONV_OK;
+    std::string_view lastExtra; // the length characters of the last chord, when it is the last element
+
+    // One note read into a fresh item at the block's current numbering. Rests keep the number of
+    // the next note; the notes of one chord share one.
+    void Take(const TokenText& note, bool inChord, std::uint32_t tokenNo, BodyPass& pass) {
+        const int i = count++;
+        marks[i] = inChord ? kChordGoesOn : 0;
+        MusicItem* item = pass.records.itemPool.Acquire();
+        items[i] = item;
+        if (item == nullptr) {
+            errors |= CONV_FAILED;
+            return;
+        }
+        const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, note, *item, pass.state);
+        if (code != CONV_OK) {
+            marks[i] |= kNoteFault;
+            errors |= code;
+        }
+        if (item->kind != ITEM_NOTE)
+            return;
+        if (OutsideRange(*item, pass.lowestNote, pass.highestNote)) {
+            marks[i] |= kRangeFault;
+            errors |= CONV_ERR_PITCH_RANGE;
+            pass.records.itemPool.Release(item);
+            items[i] = nullptr;
+        } else if (!inChord) {
+            ++pass.state.noteSeq;
+        }
+    }
+
+    // The faults of the notes over the tuplet, in the notes' order.
+    void ReportFaults(const TokenRecord& tuplet, ConversionRecords& records) const {
+        if (errors == CONV_OK)
+            return;
+        for (int i = 0; i < count; ++i) {
+            if ((marks[i] & kNoteFault) != 0)
+                AddTupletError(tuplet, CONV_ERR_TUPLET, SpanMode::Extra, records);
+            if ((marks[i] & kRangeFault) != 0)
+                AddTupletError(tuplet, CONV_ERR_PITCH_RANGE, SpanMode::Plain, records);
+        }
+    }
+};
+
+// What a byte of a tuplet's text starts where an element may start.
+enum ElementStart : std::uint8_t { START_NOTE, START_CHORD, START_COMMENT, START_STOP };
+
+inline constexpr std::array<std::uint8_t, 256> kElementStarts = [] {
+    std::array<std::uint8_t, 256> table{};
+    table['['] = START_CHORD;
+    table['%'] = START_COMMENT;
+    // No chord symbol, field or closing bracket among the elements.
+    table['"'] = START_STOP;
+    table['<'] = START_STOP;
+    table[']'] = START_STOP;
+    return table;
+}();
+
+// One chord element from behind its `[`: its notes into `notes`; returns the flags of its reading.
+ConvResult ReadChordElement(const TokenRecord& tuplet, SourceReader& reader, TupletOffsets& offsets,
+                            std::uint32_t tokenNo, BodyPass& pass, TupletNotes& notes) {
+    TokenText chord;
+    chord.offset = offsets.Of(reader.pos);
+    chord.blockId = tuplet.blockId;
+    const BracketGroup bracket = ReadBracketView(reader);
+    chord.text = reader.data + bracket.inner.start;
+    chord.length = bracket.inner.length;
+    int count = 0;
+    const ConvResult flags = bracket.result | SplitChord(chord, pass.chordNotes, count);
+    for (int i = 0; i < count; ++i)
+        notes.Take(pass.chordNotes[i], i + 1 < count, tokenNo, pass);
+    // An empty chord has no note to carry its length; the length is dropped.
+    if (count > 0)
+        notes.lastExtra = {reader.data + bracket.extra.start, bracket.extra.length};
+    return flags;
 }
 
-ConvResult SplitTuplet(const ScoreToken& tuplet, TupletElement (&slots)[kTupletSlots], std::uint32_t n,
-                       int& slotCount, ConversionRecords& records) {
+// Reads the tuplet's elements (notes, rests, chords) into `notes`, each note as it is split off;
+// returns 0 or the flags of the split. A quote, angle or closing bracket among the elements is
+// recorded over the tuplet's text at once.
+ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_t tokenNo, BodyPass& pass,
+                        TupletNotes& notes) {
     ConvResult flags = CONV_OK;
-    SourceReader reader(tuplet.text, std::strlen(tuplet.text));
+    SourceReader reader(tuplet.text, tuplet.textLength);
+    const auto* text = reinterpret_cast<const unsigned char*>(tuplet.text);
     std::uint32_t elements = 0;
-    std::uint32_t group = 1;
-    bool stop = false;
     bool comment = false;
-    slotCount = 0;
-    TupletOffsets offsets(tuplet, records);
+    TupletOffsets offsets(tuplet, pass.records);
 
-    while (!reader.AtEnd() && !stop && elements < kMaxTupletElements) {
+    // A record's text holds no zero byte, so the text ends only at its length.
+    while (!reader.AtEnd() && elements < kMaxTupletElements) {
         if (elements > n) {
             flags |= CONV_ERR_TUPLET;
             break;
         }
-        const unsigned char c = reader.PeekAt();
-        if (c == '\n') {
-            comment = false; // the line feed itself is then read like any other byte
-        } else if (comment) {
-            reader.Advance();
-            continue;
-        }
-        if (c == '\0') {
-            if (elements < n)
-                flags |= CONV_ERR_TUPLET;
-            stop = true;
-        } else if (c == '"' || c == '<' || c == ']') {
-            records.AddTokenError(tuplet, CONV_ERR_TUPLET, SpanMode::Plain);
-            flags |= CONV_ERR_TUPLET;
-            stop = true;
-        } else if (c == '%') {
-            comment = true;
-        } else if (c == '[') {
-            reader.Advance();
-            TokenText chord;
-            chord.offset = offsets.Of(reader.pos);
-            chord.blockId = tuplet.blockId;
-            const BracketGroup bracket = ReadBracketView(reader);
-            flags |= bracket.result;
-            chord.text = reader.data + bracket.inner.start;
-            chord.length = bracket.inner.length;
-            TokenText notes[kMaxChordNotes];
-            int count = 0;
-            flags |= SplitChord(chord, notes, count);
-            for (int i = 0; i < count; ++i) {
-                slots[slotCount].group = group;
-                slots[slotCount].note = notes[i];
-                slots[slotCount].extra = {};
-                ++slotCount;
+        const unsigned char c = text[reader.pos];
+        if (comment) {
+            if (c != '\n') {
+                reader.Advance();
+                continue;
             }
-            // An empty chord has no note to carry its length; the length is dropped.
-            if (count > 0)
-                slots[slotCount - 1].extra = {reader.data + bracket.extra.start, bracket.extra.length};
-            ++group;
+            comment = false; // the line feed itself is then read like any other byte
+        }
+        const std::uint8_t start = kElementStarts[c];
+        if (start == START_NOTE) {
+            const std::uint32_t offset = offsets.Of(reader.pos);
+            const TextView view = ReadNoteView(reader);
+            notes.Take({reader.data + view.start, view.length, offset, tuplet.blockId}, false, tokenNo, pass);
+            notes.lastExtra = {};
             ++elements;
+        } else if (start == START_CHORD) {
+            reader.Advance();
+            flags |= ReadChordElement(tuplet, reader, offsets, tokenNo, pass, notes);
+            ++elements;
+        } else if (start == START_COMMENT) {
+            comment = true;
         } else {
-            TupletElement& slot = slots[slotCount];
-            slot.group = 0;
-            slot.note.offset = offsets.Of(reader.pos);
-            slot.note.blockId = tuplet.blockId;
-            const TextView text = ReadNoteView(reader);
-            slot.note.text = reader.data + text.start;
-            slot.note.length = text.length;
-            slot.extra = {};
-            ++slotCount;
-            ++elements;
+            AddTupletError(tuplet, CONV_ERR_TUPLET, SpanMode::Plain, pass.records);
+            flags |= CONV_ERR_TUPLET;
+            break;
         }
         reader.Advance();
     }
-    if (slotCount < kTupletSlots)
-        slots[slotCount] = TupletElement{};
     return flags;
 }
 
-float TupletStep(const InterpreterState& state, const TupletElement& lastSlot, const MusicItem& lastItem,
+// The tick length every element gets: n elements in the time of two, four or eight of the base
+// length, which is the last chord's written length or else the last element's.
+float TupletStep(const InterpreterState& state, std::string_view lastExtra, const MusicItem& lastItem,
                  std::uint32_t n) {
-    const double base = !lastSlot.extra.empty()
-                            ? LimitedTicks(LengthMultiplier(lastSlot.extra), state.unitTicks)
-                            : static_cast<double>(lastItem.lengthTicks);
+    const double base = !lastExtra.empty() ? LimitedTicks(LengthMultiplier(lastExtra), state.unitTicks)
+                                           : static_cast<double>(lastItem.lengthTicks);
     if (n == 3)
         return static_cast<float>(2.0 * base * static_cast<double>(kOneThird));
     if (n >= 5 && n <= 7)
@@ -172,64 +265,51 @@ float TupletStep(const InterpreterState& state, const TupletElement& lastSlot, c
     return static_cast<float>(base);
 }
 
-ConvResult InterpretTupletToken(std::uint32_t tokenNo, const ScoreToken& token, BodyPass& pass) {
-    const std::uint32_t n = TupletNumber(token);
+} // namespace
+
+std::uint32_t TupletNumber(std::string_view digits) {
+    // The first 31 digits count. Leading zeros are allowed; more than two significant digits can
+    // only be invalid, and judging them by their count keeps a long digit run from passing.
+    const std::size_t counted = std::min(digits.size(), kCountedDigits);
+    std::size_t pos = 0;
+    while (pos < counted && digits[pos] == '0')
+        ++pos;
+    std::uint32_t value = 0;
+    for (std::size_t significant = 0; pos < counted && digits[pos] >= '0' && digits[pos] <= '9'; ++pos) {
+        if (++significant > 2)
+            return kInvalidTuplet;
+        value = value * 10 + static_cast<std::uint32_t>(digits[pos] - '0');
+    }
+    return ValidTupletNumber(value) ? value : kInvalidTuplet;
+}
+
+ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token, BodyPass& pass) {
+    const std::uint32_t n = TupletNumber({token.extra, token.extraLength});
     if (n == kInvalidTuplet) {
-        pass.records.AddTokenError(token, CONV_ERR_TUPLET, SpanMode::Extra);
+        AddTupletError(token, CONV_ERR_TUPLET, SpanMode::Extra, pass.records);
         return CONV_ERR_TUPLET;
     }
 
-    TupletElement(&slots)[kTupletSlots] = pass.tupletSlots;
-    int slotCount = 0;
-    ConvResult errors = CONV_OK;
-    const ConvResult split = SplitTuplet(token, slots, n, slotCount, pass.records);
-    if (split != CONV_OK) {
-        pass.records.AddTokenError(token, CONV_ERR_TUPLET, SpanMode::Both);
-        errors = split;
-    }
+    TupletNotes notes;
+    const ConvResult split = ReadElements(token, n, tokenNo, pass, notes);
+    if (split != CONV_OK)
+        AddTupletError(token, CONV_ERR_TUPLET, SpanMode::Both, pass.records);
+    notes.ReportFaults(token, pass.records);
+    const ConvResult errors = split | notes.errors;
 
-    // Only the slots below slotCount are written and read, so the array is not cleared.
-    MusicItem* held[kTupletSlots];
-    for (int i = 0; i < slotCount; ++i) {
-        MusicItem* item = pass.records.itemPool.Acquire();
-        held[i] = item;
-        if (item == nullptr) {
-            errors |= CONV_FAILED;
-            continue;
-        }
-        const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, slots[i].note, *item, pass.state);
-        if (code != CONV_OK) {
-            pass.records.AddTokenError(token, CONV_ERR_TUPLET, SpanMode::Extra);
-            errors |= code;
-        }
-        if (item->kind == ITEM_NOTE) {
-            if (OutsideRange(*item, pass.lowestNote, pass.highestNote)) {
-                pass.records.AddTokenError(token, CONV_ERR_PITCH_RANGE, SpanMode::Plain);
-                errors |= CONV_ERR_PITCH_RANGE;
-                pass.records.itemPool.Release(item);
-                held[i] = nullptr;
-            } else if (slots[i].group == 0 || i + 1 >= slotCount || slots[i + 1].group != slots[i].group) {
-                // Rests keep the number of the next note; the notes of one chord share one.
-                ++pass.state.noteSeq;
-            }
-        }
-    }
-
-    if (errors != CONV_OK || slotCount == 0) {
+    if (errors != CONV_OK || notes.count == 0) {
         // A faulty tuplet produces nothing and takes no time.
-        for (int i = 0; i < slotCount; ++i)
-            if (held[i] != nullptr)
-                pass.records.itemPool.Release(held[i]);
+        for (int i = 0; i < notes.count; ++i)
+            if (notes.items[i] != nullptr)
+                pass.records.itemPool.Release(notes.items[i]);
         return errors;
     }
 
-    const float step = TupletStep(pass.state, slots[slotCount - 1], *held[slotCount - 1], n);
-    for (int i = 0; i < slotCount; ++i) {
-        held[i]->lengthTicks = step;
-        pass.Place(held[i]);
-        const bool chordGoesOn =
-            slots[i].group != 0 && i + 1 < slotCount && slots[i + 1].group == slots[i].group;
-        if (!chordGoesOn)
+    const float step = TupletStep(pass.state, notes.lastExtra, *notes.items[notes.count - 1], n);
+    for (int i = 0; i < notes.count; ++i) {
+        notes.items[i]->lengthTicks = step;
+        pass.Place(notes.items[i]);
+        if ((notes.marks[i] & TupletNotes::kChordGoesOn) == 0)
             AdvanceTime(pass.state, step);
     }
     return errors;

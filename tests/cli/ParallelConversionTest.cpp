@@ -73,6 +73,19 @@ TEST(ParallelConversion, MatchesTheOneThreadPasses) {
     }
 }
 
+// Workers are started before the inputs are read: when the reading fails they get no parts and
+// end with their owner, and when no part has text they convert nothing.
+TEST(ParallelConversion, WorkersWithoutPartsEnd) {
+    { CConversionWorkers unused(kPartCount, {}, 3); }
+
+    auto workspace = std::make_unique<CPartWorkspace>();
+    FakeWindowOps window(workspace.get());
+    CConversionWorkers workers(kPartCount, {}, 3);
+    const MidiFileParts file = workers.ConvertAndBuild(*workspace, window);
+    EXPECT_TRUE(file.tracks.empty());
+    EXPECT_TRUE(window.messages.empty());
+}
+
 } // namespace
 
 } // namespace zezi

@@ -330,6 +330,9 @@ TEST(CliMidi, UsageAndFileErrorsExitTwoAndLeaveOutputAlone) {
         {{"midi", tune, "-o", out, "--loud"}, "unknown option"},
         {{"check", Fixture("missing.abc")}, "missing.abc: cannot read: No such file or directory"},
         {{"midi", tune, Fixture("missing.abc"), "-o", out}, "missing.abc: cannot read"},
+        // The files are read on several threads at once; the first one in order is named.
+        {{"midi", tune, tune, Fixture("absent.abc"), tune, Fixture("missing.abc"), tune, "-o", out},
+         "absent.abc: cannot read"},
         {{"midi", Fixture("missing.abcp"), "-o", out}, "missing.abcp: cannot read"},
         {{"midi", Fixture("song.abcp"), tune, "-o", out}, "only input"},
         {many, "too many score files"},

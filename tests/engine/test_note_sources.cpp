@@ -66,6 +66,9 @@ const std::vector<SourceCase> kCases = {
     {"FullWidthInsideATuplet",
      "(3" + kKanji + "abc",
      {{"a", 4, 0, 333}, {"b", 5, 333, 666}, {"c", 6, 666, 1000}}},
+    {"FullWidthBetweenTupletElements",
+     "(3a" + kKanji + "b" + kKanji + "c",
+     {{"a", 2, 0, 333}, {"b", 5, 333, 666}, {"c", 8, 666, 1000}}},
     {"TempoChangeTimesTheNote", "<Q:60>C D", {{"C", 6, 0, 1000}, {"D", 8, 1000, 2000}}},
 };
 

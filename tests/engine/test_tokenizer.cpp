@@ -144,6 +144,10 @@ TEST(Tokenizer, CutsTheBlockIntoTokens) {
         {"[CEG]3/2", {C("CEG", "3/2", 1)}},
         {"[CEG] 2", {C("CEG", "", 1), N("2", 6)}},
         {"[CEG]", {C("CEG", "", 1)}},
+        // Plain bytes at or above 0x80 that start no full-width character, before and after the
+        // eighth byte.
+        {"[C\x80G\xa1^c_e=gab]2", {C("C\x80G\xa1^c_e=gab", "2", 1)}},
+        {"<K:Gmajor\xdf\x80>a", {F("K:Gmajor\xdf\x80", 1), N("a", 12)}},
         {"\"Am\"CEG", {S("Am", 1), N("C", 4), N("E", 5), N("G", 6)}},
         {"(3abc", {T("abc", "3", 0)}},
         {"(3 a b c", {T(" a b c", "3", 0)}},
@@ -333,6 +337,31 @@ TEST(Tokenizer, SharedReaders) {
     EXPECT_EQ(std::string(group.data + chord.inner.start, chord.inner.length), "CE");
     EXPECT_EQ(std::string(group.data + chord.extra.start, chord.extra.length), "2/");
     EXPECT_EQ(group.pos, 4u);
+}
+
+// A note's view agrees with the may-follow rule read one byte at a time, whatever its length and
+// wherever the text ends: at every start of a text made of note bytes of every class.
+TEST(Tokenizer, NoteViewsFollowTheMayFollowRule) {
+    const std::string pieces[] = {"^", "_C", "c'", ",", "2", "/", "~", ".", "-", "z", " ", kKanji, "3/2"};
+    std::string text;
+    for (std::size_t i = 0; i < 400; ++i)
+        text += pieces[(i * 7 + i / 13) % std::size(pieces)];
+    text += "C" + std::string(80, '2') + "''C" + std::string(66, ',');
+    for (const std::size_t cut : {text.size(), text.size() - 1, text.size() - 3, std::size_t{5}}) {
+        const std::string part = text.substr(0, cut);
+        for (std::size_t start = 0; start < part.size(); ++start) {
+            SourceReader reader(part.c_str(), part.size());
+            reader.pos = start;
+            const TextView view = ReadNoteView(reader);
+            std::size_t end = start;
+            while (end + 1 < part.size() && end < start + kTokenTextSize &&
+                   ByteMayFollow(static_cast<unsigned char>(part[end]),
+                                 static_cast<unsigned char>(part[end + 1])))
+                ++end;
+            ASSERT_EQ(reader.pos, end) << "cut " << cut << " start " << start;
+            ASSERT_EQ(view.length, std::min(end - start + 1, kTokenTextSize));
+        }
+    }
 }
 
 } // namespace zezi

@@ -1,6 +1,7 @@
 // Tuplet text in, elements with one shared step, their note numbers and error spans out.
 #include "support/EngineHarness.h"
 
+#include "engine/NoteReader.h"
 #include "engine/Tuplets.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ struct TupletCase {
     std::vector<Span> spans;
 };
 
-// Pitches: a 71, b 73, c 62, e 66, C 50, E 54, D 52. A step of 320 ticks lasts 333,333.3 µs.
+// Pitches: a 71, b 73, c 62, e 66, C 50, D 52, E 54, F 55. A step of 320 ticks lasts 333,333.3 µs.
 // n elements share one step taken from the last element's length (or the length written after a
 // last chord); chord notes start together and share a note number, a rest takes the number of
 // the note after it. Any fault drops the whole tuplet: it produces nothing and takes no time.
@@ -69,6 +70,20 @@ const std::vector<TupletCase> kTupletCases = {
      {}},
     // Fewer elements than the number is no fault when the text simply ends.
     {"(3ab", 2, CONV_OK, {{0, 71, 0}, {333333, 73, 1}}, {}},
+    // Two chords among the elements: the notes of each start together and share a number; a
+    // chord's length sets the step only when it is the last element.
+    {"(5a[CE]2[DF]bcD",
+     2,
+     CONV_OK,
+     {{0, 71, 0},
+      {400000, 50, 1},
+      {400000, 54, 1},
+      {800000, 52, 2},
+      {800000, 55, 2},
+      {1200000, 73, 3},
+      {1600000, 62, 4},
+      {2000000, 52, 5}},
+     {}},
     // An empty chord counts as an element but has no note to carry its length.
     {"(3[]2abD", 2, CONV_OK, {{0, 71, 0}, {333333, 73, 1}, {666666, 52, 2}}, {}},
     // Invalid numbers are marked over the parenthesis and digits.
@@ -77,6 +92,13 @@ const std::vector<TupletCase> kTupletCases = {
     {"(16ab", 2, CONV_ERR_TUPLET, {}, {{0, 3, CONV_ERR_TUPLET}}},
     {"(4294967299a", 2, CONV_ERR_TUPLET, {}, {{0, 11, CONV_ERR_TUPLET}}},
     {"(abc", 2, CONV_ERR_TUPLET, {{0, 73, 0}, {500000, 62, 1}}, {{0, 1, CONV_ERR_TUPLET}}},
+    // Only the first 31 digits count: a 3 behind 30 zeros is read, behind 31 it is not.
+    {"(" + std::string(30, '0') + "3abcD",
+     2,
+     CONV_OK,
+     {{0, 71, 0}, {333333, 73, 1}, {666666, 62, 2}, {1000000, 52, 3}},
+     {}},
+    {"(" + std::string(31, '0') + "3abcD", 2, CONV_ERR_TUPLET, {{0, 52, 0}}, {{0, 33, CONV_ERR_TUPLET}}},
     // A rejected element: the octave mark cannot follow a length, so it is an element of its
     // own. The notes before the fault have used up their numbers.
     {"(3a2'bD", 2, CONV_ERR_NOTE, {{0, 52, 2}}, {{0, 2, CONV_ERR_TUPLET}}},
@@ -164,24 +186,6 @@ TEST(Tuplets, ItemsCarryTheTupletTokenAndBlock) {
         EXPECT_EQ(notes[i].item.tokenNo, 1u);
         EXPECT_EQ(notes[i].item.blockId, 1u);
     }
-}
-
-TEST(Tuplets, SplitTupletGroupsChordNotes) {
-    ScoreToken tuplet;
-    std::strcpy(tuplet.text, "a[CE]2[DF]b");
-    TupletElement slots[kTupletSlots];
-    int count = 0;
-    EngineHarness h;
-    EXPECT_EQ(SplitTuplet(tuplet, slots, 5, count, h.Records()), CONV_OK);
-    ASSERT_EQ(count, 6);
-    const std::uint32_t groups[] = {0, 1, 1, 2, 2, 0};
-    const char* texts[] = {"a", "C", "E", "D", "F", "b"};
-    for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(slots[i].group, groups[i]);
-        EXPECT_EQ(std::string_view(slots[i].note.text, slots[i].note.length), texts[i]);
-    }
-    EXPECT_EQ(slots[2].extra, "2"); // the chord's length goes to its last note
-    EXPECT_EQ(slots[1].extra, "");
 }
 
 // A tuplet that cannot get an item for every element is dropped, and every item it did get goes
