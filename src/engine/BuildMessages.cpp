@@ -3,8 +3,38 @@
 #include "engine/BuildMessages.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 namespace zezi {
+
+namespace {
+
+// The MIDI note number of every pitch the fields can give, in two look-ups: the base of each
+// noteId (noteId + 10, or 60 outside 2..109), then each sum of base, accidental and octave steps
+// clamped into 12..119.
+constexpr int kLowestSum = 12 - 128 - 12 * 128;
+constexpr int kHighestSum = 119 + 127 + 12 * 127;
+constexpr auto kNoteBase = [] {
+    std::array<std::uint8_t, 256> base{};
+    for (int id = -128; id < 128; ++id)
+        base[static_cast<std::uint8_t>(id)] = static_cast<std::uint8_t>(id >= 2 && id <= 109 ? id + 10 : 60);
+    return base;
+}();
+constexpr auto kClampedNote = [] {
+    std::array<std::uint8_t, kHighestSum - kLowestSum + 1> note{};
+    for (int sum = kLowestSum; sum <= kHighestSum; ++sum)
+        note[static_cast<std::size_t>(sum - kLowestSum)] =
+            static_cast<std::uint8_t>(std::clamp(sum, 12, 119));
+    return note;
+}();
+
+} // namespace
+
+std::int32_t MidiNoteNumber(const MusicItem& item) {
+    const int sum = kNoteBase[static_cast<std::uint8_t>(item.noteId)] + item.accidental + 12 * item.octave;
+    return kClampedNote[static_cast<std::size_t>(sum - kLowestSum)];
+}
 
 namespace {
 

@@ -17,10 +17,7 @@ inline std::int32_t ClampedNoteId(const MusicItem& item) {
 }
 // MIDI note number: noteId + 10 (60 when noteId lies outside 2..109) + accidental + 12 * octave,
 // into 12..119.
-inline std::int32_t MidiNoteNumber(const MusicItem& item) {
-    const std::int32_t base = (item.noteId >= 2 && item.noteId <= 109) ? item.noteId + 10 : 60;
-    return std::clamp(base + item.accidental + 12 * item.octave, 12, 119);
-}
+std::int32_t MidiNoteNumber(const MusicItem& item);
 
 // Note-on/off, expression and program-change messages from the items of both blocks in time order
 // (block 0's first at equal times), each note entered in the note table; the timeline is finished
