@@ -6,6 +6,7 @@
 #include "engine/NoteReader.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace zezi {
 
@@ -18,9 +19,10 @@ struct BodyPass {
     std::int32_t lowestNote;
     std::int32_t highestNote;
     InterpreterState state;
-    // Scratch space for the notes of the chord being read, cleared once per pass rather than once
-    // per chord; a chord reads only the notes it has just written.
+    // Scratch space for the notes of the chord being read and their sums, cleared once per pass
+    // rather than once per chord; a chord reads only the notes it has just written.
     TokenText chordNotes[kMaxChordNotes];
+    NoteSums chordSums[kMaxChordNotes];
     // The token being read, expanded from its record (notes and chords only for an error's span).
     ScoreToken token;
 
@@ -30,8 +32,17 @@ struct BodyPass {
         records.AddTokenError(token, code, SpanMode::Plain);
     }
     // Enters an item at the block's current time, behind the items of equal time. The time never
-    // goes back within a block, so the item is appended.
-    void Place(MusicItem* item) { items.emplace(state.time, item); }
+    // goes back within a block, so the item goes behind every other and is appended in place,
+    // without the search (and the call) of an insertion.
+    void Place(MusicItem* item) {
+        if (items.empty() || !(state.time < std::prev(items.end())->first))
+            items.Append(state.time, item);
+        else
+            Insert(item);
+    }
+    // Enters an item at the block's current time by a search (a timeline that does not start
+    // empty); kept out of line, so that the append stays small enough to be inlined.
+    [[gnu::noinline]] void Insert(MusicItem* item);
 };
 
 } // namespace zezi

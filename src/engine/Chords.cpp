@@ -8,7 +8,9 @@
 
 namespace zezi {
 
-ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes], int& count) {
+ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes],
+                      NoteSums (&sums)[kMaxChordNotes], int& count) {
+    int n = count; // counted in a local, which the stores into the notes cannot change
     ConvResult flags = CONV_OK;
     const char* text = chord.text;
     const std::size_t length = chord.length;
@@ -33,39 +35,44 @@ ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes]
         } else if (c == '%') {
             comment = true;
         } else {
-            if (count >= kMaxChordNotes)
+            if (n >= kMaxChordNotes) {
+                count = n;
                 return flags | CONV_ERR_TOO_MANY_NOTES;
-            TokenText& note = notes[count];
+            }
+            TokenText& note = notes[n];
             note.text = text + pos;
             note.offset = chord.offset + static_cast<std::uint32_t>(pos); // the chord's text is the block's
             note.blockId = chord.blockId;
-            std::size_t place = 0;
-            std::size_t kept = kTokenTextSize; // the note's text ends before its first rest letter
-            for (;;) {
-                const unsigned char b = static_cast<unsigned char>(text[pos]);
-                if (ClassOf(b) == CLASS_REST) {
-                    flags |= CONV_ERR_CHORD; // a rest is not a chord note
-                    kept = std::min(kept, place);
-                }
-                if (++place >= kTokenTextSize || pos + 1 >= length)
-                    break;
-                if (!ByteMayFollow(b, static_cast<unsigned char>(text[pos + 1])))
-                    break;
-                ++pos;
+            // The note is read and summed in one walk: its bytes run while each may follow the one
+            // before, up to a token's length.
+            const std::size_t run = ReadNoteRun(note.text, std::min(length - pos, kTokenTextSize), sums[n]);
+            note.length = run;
+            if (HoldsRest(sums[n])) {
+                // A rest is not a chord note; the note's text ends before the rest letter, which
+                // only the first byte of a run or the one behind it can be.
+                flags |= CONV_ERR_CHORD;
+                note.length = ClassOf(static_cast<unsigned char>(note.text[0])) == CLASS_REST ? 0 : 1;
             }
-            note.length = std::min(place, kept);
-            ++count;
+            pos += run - 1;
+            ++n;
         }
     }
+    count = n;
     return flags;
+}
+
+ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes], int& count) {
+    NoteSums sums[kMaxChordNotes];
+    return SplitChord(chord, notes, sums, count);
 }
 
 ConvResult InterpretChordToken(std::uint32_t tokenNo, const TokenRecord& record, BodyPass& pass) {
     TokenText(&notes)[kMaxChordNotes] = pass.chordNotes;
+    NoteSums(&sums)[kMaxChordNotes] = pass.chordSums;
     int count = 0;
     float chordLength = 0.0f;
 
-    ConvResult code = SplitChord(TokenTextOf(record), notes, count);
+    ConvResult code = SplitChord(TokenTextOf(record), notes, sums, count);
     if (code != CONV_OK) {
         pass.ReportTokenError(record, code);
     } else {
@@ -75,7 +82,7 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const TokenRecord& record,
                 code |= CONV_FAILED;
                 continue;
             }
-            ConvResult noteCode = ParseNote(tokenNo, pass.state.noteSeq, notes[i], *item, pass.state);
+            ConvResult noteCode = FillNote(sums[i], tokenNo, pass.state.noteSeq, notes[i], *item, pass.state);
             if (OutsideRange(*item, pass.lowestNote, pass.highestNote))
                 noteCode |= CONV_ERR_PITCH_RANGE;
             if (noteCode == CONV_OK) {

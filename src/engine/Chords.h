@@ -18,6 +18,9 @@ inline constexpr int kMaxChordNotes = 6;
 // CONV_ERR_TOO_MANY_NOTES or both. A rest letter is no chord note: the note's text ends before it.
 // Every note it stores is written whole, so `notes` need not be cleared beforehand.
 ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes], int& count);
+// The same, with each note's bytes summed for FillNote in the same walk.
+ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes],
+                      NoteSums (&sums)[kMaxChordNotes], int& count);
 
 // A chord token: its notes at the block's current time, sounding together; the time moves on by
 // the chord's length (its extra characters).

@@ -17,7 +17,7 @@ constexpr std::uint32_t kTimeLimit = 0x80000000u;
 
 ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int32_t lowestNote,
                           std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records) {
-    BodyPass pass{records, items, lowestNote, highestNote, InterpreterState{}, {}, {}};
+    BodyPass pass{records, items, lowestNote, highestNote, InterpreterState{}, {}, {}, {}};
     pass.state.instrument = instrument;
 
     ConvResult result = CONV_OK;
@@ -77,6 +77,10 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, 
     }
     ++pass.state.noteSeq;
     return code;
+}
+
+void BodyPass::Insert(MusicItem* item) {
+    items.emplace(state.time, item);
 }
 
 } // namespace zezi

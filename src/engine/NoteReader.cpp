@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 
 namespace zezi {
@@ -39,108 +38,120 @@ constexpr KeyRow kKeys[kKeyCount] = {
 // noteId of the upper-case letters A..G.
 constexpr std::int32_t kLetterNoteId[7] = {59, 61, 50, 52, 54, 55, 57};
 
-// The per-character steps of a note text summed in one 64-bit word: octave, accidental and
-// dynamic steps in 16-bit lanes (each sum stays within ±64 over a 64-character text), and the
-// counts of accidental and tie marks in the top lane. An exact integer sum, so every lane can be
-// read back, signs included.
-constexpr std::int64_t kOctaveLane = 1;
-constexpr std::int64_t kAccidentalLane = std::int64_t{1} << 16;
-constexpr std::int64_t kDynamicLane = std::int64_t{1} << 32;
-constexpr std::int64_t kAccidentalMark = std::int64_t{1} << 48;
-constexpr std::int64_t kTieMark = std::int64_t{1} << 56;
-
-// The summed steps, lane by lane.
-struct NoteSteps {
-    int octave;
-    int accidental;
-    int dynamics;
-    int accidentalMarks;
-    int tieMarks;
-};
-
-NoteSteps ReadSteps(std::int64_t sum) {
-    NoteSteps steps{};
-    steps.octave = static_cast<std::int16_t>(sum & 0xFFFF);
-    sum = (sum - steps.octave) >> 16; // exact: the low lane is gone
-    steps.accidental = static_cast<std::int16_t>(sum & 0xFFFF);
-    sum = (sum - steps.accidental) >> 16;
-    steps.dynamics = static_cast<std::int16_t>(sum & 0xFFFF);
-    sum = (sum - steps.dynamics) >> 16;
-    steps.accidentalMarks = static_cast<int>(sum & 0xFF);
-    steps.tieMarks = static_cast<int>(sum >> 8);
-    return steps;
-}
-
-// What a note text holds besides its steps, summed in a second word: the kind and noteId of its
-// letter or rest letter (a text that passes the order check has at most one, so the sum is that
-// letter's), the number of length characters and the number of dynamic marks and ties.
-constexpr std::uint64_t kNoteIdLane = std::uint64_t{1} << 8;
-constexpr std::uint64_t kLengthMark = std::uint64_t{1} << 16;
-constexpr std::uint64_t kTrailingMark = std::uint64_t{1} << 32;
-
-// What one character of a note text does to the note.
-struct NoteCharEffect {
-    std::int64_t steps =
-        0; // octave (lower-case letters, ' and ,), accidental (^ _), dynamic (~ .) steps and marks
-    std::uint64_t marks = 0; // letter kind and noteId, length and trailing characters
-    // The character's class as one bit, and the classes that may follow it as a mask of such bits.
-    std::uint16_t classBit = 0;
-    std::uint16_t followers = 0;
-    bool natural = false; // =: the accidental starts again from 0
-};
-static_assert(kClassCount <= 16, "a class mask fits 16 bits");
-
-// The classes that may follow a character of class `current`, as a mask.
-constexpr std::uint16_t FollowerMask(int current) {
-    std::uint16_t mask = 0;
-    for (int next = 0; next < kClassCount; ++next)
-        if (MayFollowRule(current, next))
-            mask = static_cast<std::uint16_t>(mask | (1u << next));
-    return mask;
-}
-
-constexpr NoteCharEffect NoteCharRule(unsigned char c) {
-    NoteCharEffect effect;
-    effect.classBit = static_cast<std::uint16_t>(1u << ClassRule(c));
-    effect.followers = FollowerMask(ClassRule(c));
-    if (c >= 'A' && c <= 'G') {
-        effect.marks = ITEM_NOTE + kNoteIdLane * static_cast<std::uint64_t>(kLetterNoteId[c - 'A']);
-    } else if (c >= 'a' && c <= 'g') {
-        effect.marks = ITEM_NOTE + kNoteIdLane * static_cast<std::uint64_t>(kLetterNoteId[c - 'a']);
-        effect.steps = kOctaveLane;
-    } else if (c == 'Z' || c == 'z' || c == 'X' || c == 'x') {
-        effect.marks = ITEM_REST;
-    } else if (c == '^' || c == '_' || c == '=') {
-        effect.steps = kAccidentalMark + (c == '^' ? kAccidentalLane : (c == '_' ? -kAccidentalLane : 0));
-        effect.natural = c == '=';
-    } else if (c == '\'' || c == ',') {
-        effect.steps = c == '\'' ? kOctaveLane : -kOctaveLane;
-    } else if ((c >= '0' && c <= '9') || c == '/') {
-        effect.marks = kLengthMark;
-    } else if (c == '~' || c == '.') {
-        effect.steps = c == '~' ? kDynamicLane : -kDynamicLane;
-        effect.marks = kTrailingMark;
-    } else if (c == '-') {
-        effect.steps = kTieMark;
-        effect.marks = kTrailingMark;
-    }
-    return effect;
-}
-
-constexpr std::array<NoteCharEffect, 256> kNoteCharEffects = [] {
-    std::array<NoteCharEffect, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[c] = NoteCharRule(static_cast<unsigned char>(c));
-    return table;
-}();
-
 // Position of a letter's noteId in the C D E F G A B order, indexed by noteId - 50; -1 between them.
 constexpr std::int8_t kLetterIndex[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
 
-int LetterIndex(std::int32_t noteId) {
+constexpr int LetterIndex(std::int32_t noteId) {
     const auto place = static_cast<std::uint32_t>(noteId - 50);
     return place < std::size(kLetterIndex) ? kLetterIndex[place] : -1;
 }
+
+// The place of a letter byte (either case) in the A..G order.
+constexpr int LetterSlot(unsigned char letter) {
+    return (letter & 0x1F) - 1;
+}
+
+// What each key does to each letter, by keyId and the letter's place in the A..G order; row 0,
+// all naturals, stands for every keyId outside the table.
+constexpr std::array<std::array<std::int8_t, 7>, kKeyCount + 1> kKeyShifts = [] {
+    std::array<std::array<std::int8_t, 7>, kKeyCount + 1> table{};
+    for (int key = 1; key <= kKeyCount; ++key)
+        for (int slot = 0; slot < 7; ++slot)
+            table[key][slot] = kKeys[key - 1].shift[LetterIndex(kLetterNoteId[slot])];
+    return table;
+}();
+
+// The row of kKeyShifts for a keyId.
+constexpr std::uint32_t ShiftRow(std::uint32_t keyId) {
+    return keyId <= kKeyCount ? keyId : 0;
+}
+
+// The order of a note text as a table of steps: at the current byte's row plus the next byte, the
+// next byte's row, or kOutOfOrder when it may not follow. There is a row per byte class, one for
+// the natural sign (an accidental that starts the accidental again) and a start row, after which
+// any byte may come. Rows are kept as their offsets in the table.
+constexpr std::uint32_t kRow = 256;
+constexpr int kNaturalClass = kClassCount;
+constexpr std::uint32_t kNaturalRow = kNaturalClass * kRow;
+constexpr std::uint32_t kStartRow = (kClassCount + 1) * kRow;
+constexpr std::uint32_t kOutOfOrder = 0xFFFF;
+
+constexpr std::array<std::uint16_t, kStartRow + kRow> kNoteOrder = [] {
+    std::array<std::uint16_t, kStartRow + kRow> table{};
+    for (int current = 0; current <= kClassCount + 1; ++current)
+        for (int c = 0; c < 256; ++c) {
+            const int currentClass = current == kNaturalClass ? CLASS_ACCIDENTAL : current;
+            const bool follows = current == kClassCount + 1 || MayFollowRule(currentClass, ClassRule(c));
+            const int next = c == '=' ? kNaturalClass : ClassRule(static_cast<unsigned char>(c));
+            table[current * kRow + c] = follows ? static_cast<std::uint16_t>(next * kRow) : kOutOfOrder;
+        }
+    return table;
+}();
+
+// What the bytes of a note text add up to, summed in one word of eight 8-bit lanes, each biased by
+// 128: the sum of a note text of up to 127 bytes keeps every lane within 0..255, so each lane reads
+// back exactly however the lanes carried into each other on the way. The letter lane holds
+// ITEM_NOTE or ITEM_REST plus the letter's place in A..G times 4 (C's for a rest), and 32 for a
+// blank in front.
+enum NoteLane : int {
+    kLetterLane = 0,
+    kOctaveLane = 1,     // lower-case letters and ' up, , down
+    kAccidentalLane = 2, // ^ up, _ down
+    kMarkLane = 3,       // accidental marks, = included
+    kDynamicLane = 4,    // ~ up, . down
+    kLengthLane = 5,     // length characters
+    kTrailingLane = 6,   // dynamic marks and ties
+    kTieLane = 7,
+};
+constexpr std::uint64_t kLaneBias = 0x8080808080808080u;
+
+constexpr std::uint64_t Lane(NoteLane lane, int value) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(value)) << (8 * lane);
+}
+
+// The lane's value (-128..127) out of a sum.
+constexpr int LaneOf(std::uint64_t sum, NoteLane lane) {
+    return static_cast<int>((sum >> (8 * lane)) & 0xFF) - 128;
+}
+
+constexpr bool IsBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A blank may stand only in front of a note text, so a note text holds at most one.
+constexpr int kBlankMark = 32;
+
+constexpr std::uint64_t NoteEffect(unsigned char c) {
+    if (c >= 'A' && c <= 'G')
+        return Lane(kLetterLane, static_cast<int>(ITEM_NOTE) | LetterSlot(c) << 2);
+    if (c >= 'a' && c <= 'g')
+        return Lane(kLetterLane, static_cast<int>(ITEM_NOTE) | LetterSlot(c) << 2) + Lane(kOctaveLane, 1);
+    if (IsBlank(c))
+        return Lane(kLetterLane, kBlankMark);
+    switch (ClassRule(c)) {
+    case CLASS_REST:
+        return Lane(kLetterLane, static_cast<int>(ITEM_REST) | LetterSlot('C') << 2);
+    case CLASS_ACCIDENTAL:
+        return Lane(kAccidentalLane, c == '^' ? 1 : (c == '_' ? -1 : 0)) + Lane(kMarkLane, 1);
+    case CLASS_OCTAVE:
+        return Lane(kOctaveLane, c == '\'' ? 1 : -1);
+    case CLASS_LENGTH:
+        return Lane(kLengthLane, 1);
+    case CLASS_DYNAMIC:
+        return Lane(kDynamicLane, c == '~' ? 1 : -1) + Lane(kTrailingLane, 1);
+    case CLASS_TIE:
+        return Lane(kTrailingLane, 1) + Lane(kTieLane, 1);
+    default:
+        return 0;
+    }
+}
+
+constexpr std::array<std::uint64_t, 256> kNoteEffects = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = NoteEffect(static_cast<unsigned char>(c));
+    return table;
+}();
 
 } // namespace
 
@@ -212,109 +223,134 @@ template <typename Number> constexpr double MultiplierOf(std::string_view text) 
     return num / den; // a zero denominator gives +inf, which the tick limit lowers
 }
 
-// The multipliers of the one-character length texts, the most common ones.
-constexpr std::array<double, 256> kSingleMultipliers = [] {
-    std::array<double, 256> table{};
+// The multipliers of the one-byte length texts, the most common ones, for every byte (a view that
+// terminators have moved may hold any), and behind them the multiplier of no length text.
+constexpr std::size_t kNoLength = 256;
+constexpr std::array<double, kNoLength + 1> kSingleMultipliers = [] {
+    std::array<double, kNoLength + 1> table{};
     for (int c = 0; c < 256; ++c) {
         const char text[1] = {static_cast<char>(c)};
-        table[c] = ClassRule(static_cast<unsigned char>(c)) == CLASS_LENGTH
-                       ? MultiplierOf<std::int64_t>(std::string_view(text, 1))
-                       : 0.0;
+        table[c] = MultiplierOf<std::int64_t>(std::string_view(text, 1));
     }
+    table[kNoLength] = 1.0;
     return table;
 }();
+
+constexpr std::size_t kExactDigits = 15; // 10^15 < 2^53
 
 } // namespace
 
 double LengthMultiplier(std::string_view lengthText) {
-    if (lengthText.size() == 1 && ClassOf(static_cast<unsigned char>(lengthText[0])) == CLASS_LENGTH)
+    if (lengthText.size() == 1)
         return kSingleMultipliers[static_cast<unsigned char>(lengthText[0])];
-    constexpr std::size_t kExactDigits = 15; // 10^15 < 2^53
     return lengthText.size() <= kExactDigits ? MultiplierOf<std::int64_t>(lengthText)
                                              : MultiplierOf<double>(lengthText);
 }
 
 float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
     const double ticks = multiplier * static_cast<double>(unitTicks);
-    if (std::isnan(ticks))
-        return kMinTicks;
-    return static_cast<float>(
-        std::clamp(ticks, static_cast<double>(kMinTicks), static_cast<double>(kMaxTicks)));
+    // Written so that a NaN fails the first comparison and becomes the least length.
+    const double atLeast = ticks > static_cast<double>(kMinTicks) ? ticks : static_cast<double>(kMinTicks);
+    return static_cast<float>(atLeast < static_cast<double>(kMaxTicks) ? atLeast
+                                                                       : static_cast<double>(kMaxTicks));
 }
-
-namespace {
-
-// The token's bytes without the blanks in front (a chord's « E» is written at its «E»).
-void SetSourceBytes(MusicItem& item, const TokenText& note) {
-    const std::size_t length = note.length;
-    std::size_t blanks = 0;
-    while (blanks + 1 < length && (note.text[blanks] == ' ' || note.text[blanks] == '\t' ||
-                                   note.text[blanks] == '\r' || note.text[blanks] == '\n'))
-        ++blanks;
-    item.sourceOffset = note.offset + static_cast<std::uint32_t>(blanks);
-    item.sourceLength = static_cast<std::uint16_t>(length - blanks);
-}
-
-} // namespace
 
 TokenText TokenTextOf(const ScoreToken& token) {
     return {token.text, strnlen(token.text, sizeof token.text), token.offset, token.blockId};
 }
 
-ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
-                     const InterpreterState& state) {
-    // Every character is applied through its table entry: its steps and marks are added in two
-    // words, and a natural is noted by a conditional move rather than a branch, since the mix of
-    // characters differs from note to note and defeats branch prediction. Each character is
-    // checked against the classes its predecessor lets follow (any class may end a text); the
-    // item is written only once the whole text is known to be a note text.
-    std::int64_t sum = 0;
-    std::int64_t sumAtNatural = 0;
-    std::uint64_t marks = 0;
-    bool natural = false;
-    std::uint16_t allowed = 0xFFFF; // the first character may be any
-    const char* p = note.text;
-    const char* const end = p + note.length;
-    for (; p != end; ++p) {
-        const NoteCharEffect& effect = kNoteCharEffects[static_cast<unsigned char>(*p)];
-        if ((allowed & effect.classBit) == 0)
-            return CONV_ERR_NOTE;
-        allowed = effect.followers;
-        sum += effect.steps;
-        marks += effect.marks;
-        sumAtNatural = effect.natural ? sum : sumAtNatural;
-        natural |= effect.natural;
-    }
-    const auto letterKind = static_cast<std::uint8_t>(marks & 0xFF);
-    const std::uint32_t kind = letterKind != ITEM_NONE ? letterKind : item.kind;
-    const std::int32_t noteId =
-        letterKind == ITEM_NOTE ? static_cast<std::int32_t>((marks >> 8) & 0xFF) : item.noteId;
-    // The length characters are one run, followed only by dynamic marks and ties: nothing else may
-    // follow a length character, and no length character may follow them.
-    const auto lengthCount = static_cast<std::size_t>((marks >> 16) & 0xFFFF);
-    const auto trailing = static_cast<std::size_t>(marks >> 32);
-    const NoteSteps steps = ReadSteps(sum);
-    const int dynamics = steps.dynamics;
-    const bool explicitAccidental = steps.accidentalMarks > 0;
-    item.kind = kind;
-    item.noteId = noteId;
-    item.octave += steps.octave;
-    // A natural starts the accidental again from 0; only the steps behind it count.
-    item.accidental = natural ? ReadSteps(sum - sumAtNatural).accidental : item.accidental + steps.accidental;
-    if (steps.tieMarks > 0)
-        item.tiedToNext = 1;
-    SetSourceBytes(item, note);
+namespace {
 
-    if (!explicitAccidental)
-        item.accidental += KeyAccidental(item.noteId, state.keyId);
-    item.lengthTicks =
-        LimitedTicks(lengthCount == 0 ? 1.0 : LengthMultiplier({end - trailing - lengthCount, lengthCount}),
-                     state.unitTicks);
-    item.velocity = static_cast<std::uint8_t>(std::clamp(state.velocity + 5 * dynamics, 1, 127));
+// Every byte takes one step in the order table and adds its effect to the lane sums; only a byte
+// out of order leaves the loop early. The steps are taken without branching on the byte, since
+// the mix of note shapes differs from note to note and defeats branch prediction.
+inline std::size_t ReadRun(const unsigned char* text, std::size_t length, NoteSums& sums) {
+    std::uint32_t row = kStartRow;
+    std::uint64_t sum = kLaneBias;
+    std::uint64_t atNatural = kLaneBias; // the sums as they were at the last natural sign
+    std::size_t read = 0;
+    for (; read != length; ++read) {
+        row = kNoteOrder[row + text[read]];
+        if (row == kOutOfOrder)
+            break;
+        sum += kNoteEffects[text[read]];
+        atNatural = row == kNaturalRow ? sum : atNatural;
+    }
+    sums = {sum, atNatural};
+    return read;
+}
+
+// FillNote, kept inline for ParseNote.
+inline ConvResult Fill(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq,
+                       const TokenText& note, MusicItem& item, const InterpreterState& state) {
+    const std::uint64_t sum = sums.sum;
+    const auto* const end = reinterpret_cast<const unsigned char*>(note.text) + note.length;
+    const int letter = LaneOf(sum, kLetterLane);
+    if ((letter & 3) == 0)
+        return CONV_ERR_NOTE; // no letter or rest letter
+
+    const int slot = (letter >> 2) & 7;
+    item.kind = static_cast<std::uint8_t>(letter & 3);
+    item.noteId = static_cast<std::int8_t>(kLetterNoteId[slot]); // a rest's is C's, the default
+    item.octave = static_cast<std::int8_t>(LaneOf(sum, kOctaveLane));
+    // A natural starts the accidental again from 0; only the steps behind it count. A note without
+    // accidental marks (and every rest) takes the key's.
+    item.accidental = static_cast<std::int8_t>(
+        LaneOf(sum, kMarkLane) != 0 ? LaneOf(sum, kAccidentalLane) - LaneOf(sums.atNatural, kAccidentalLane)
+                                    : kKeyShifts[ShiftRow(state.keyId)][slot]);
+    item.tiedToNext = LaneOf(sum, kTieLane) != 0 ? 1 : 0;
+    // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»); only the
+    // first byte of a note text may be one.
+    const int blank = (letter & kBlankMark) != 0;
+    item.sourceOffset = note.offset + static_cast<std::uint32_t>(blank);
+    item.sourceLength = static_cast<std::uint16_t>(note.length - blank);
+
+    // The length characters are one run, followed only by dynamic marks and a tie; they are read
+    // at the text's end less those marks (terminators, not counted among them, move the place).
+    const int lengthCount = LaneOf(sum, kLengthLane);
+    const auto* const length = end - LaneOf(sum, kTrailingLane) - lengthCount;
+    double multiplier;
+    if (lengthCount <= 1) {
+        // The byte before the place is inside the text (a letter stands before it).
+        const std::size_t single = lengthCount == 0 ? kNoLength : length[lengthCount - 1];
+        multiplier = kSingleMultipliers[single];
+    } else {
+        const std::string_view lengthText(reinterpret_cast<const char*>(length),
+                                          static_cast<std::size_t>(lengthCount));
+        multiplier = static_cast<std::size_t>(lengthCount) <= kExactDigits
+                         ? MultiplierOf<std::int64_t>(lengthText)
+                         : LengthMultiplier(lengthText);
+    }
+    item.lengthTicks = LimitedTicks(multiplier, state.unitTicks);
+    item.velocity =
+        static_cast<std::uint8_t>(std::clamp(state.velocity + 5 * LaneOf(sum, kDynamicLane), 1, 127));
     item.blockId = static_cast<std::uint8_t>(note.blockId);
     item.tokenNo = tokenNo;
     item.noteSeq = noteSeq;
-    return item.kind == ITEM_REST || item.kind == ITEM_NOTE ? CONV_OK : CONV_ERR_NOTE;
+    return CONV_OK;
+}
+
+} // namespace
+
+std::size_t ReadNoteRun(const char* text, std::size_t length, NoteSums& sums) {
+    return ReadRun(reinterpret_cast<const unsigned char*>(text), length, sums);
+}
+
+bool HoldsRest(const NoteSums& sums) {
+    return (LaneOf(sums.sum, kLetterLane) & 3) == ITEM_REST;
+}
+
+ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
+                     const InterpreterState& state) {
+    NoteSums sums;
+    if (ReadRun(reinterpret_cast<const unsigned char*>(note.text), note.length, sums) != note.length)
+        return CONV_ERR_NOTE;
+    return Fill(sums, tokenNo, noteSeq, note, item, state);
+}
+
+ConvResult FillNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
+                    MusicItem& item, const InterpreterState& state) {
+    return Fill(sums, tokenNo, noteSeq, note, item, state);
 }
 
 int LimitedPitch(const MusicItem& item) {

@@ -62,9 +62,27 @@ inline TokenText TokenTextOf(const TokenRecord& record) {
 }
 TokenText TokenTextOf(const ScoreToken& token);
 
-// Fills `item` (at its defaults) from one note text; returns 0 or CONV_ERR_NOTE.
+// Fills `item` (at its defaults) from one note text; returns 0 or CONV_ERR_NOTE, leaving the item
+// as it was on an error.
 ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
                      const InterpreterState& state);
+
+// What the bytes of a note text add up to, as the note reader sums them; exact for texts of up to
+// 127 bytes (a token's text has at most 64).
+struct NoteSums {
+    std::uint64_t sum = 0;
+    std::uint64_t atNatural = 0;
+};
+// Reads the longest run of at most `length` bytes from the start of `text` (one byte at least,
+// when there is one) in which every byte may follow the one before inside a note token, and
+// sums it; returns the run's length.
+std::size_t ReadNoteRun(const char* text, std::size_t length, NoteSums& sums);
+// Whether the summed bytes hold a rest letter.
+bool HoldsRest(const NoteSums& sums);
+// ParseNote for a note text whose bytes are in order, from the sums ReadNoteRun took over exactly
+// its bytes.
+ConvResult FillNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
+                    MusicItem& item, const InterpreterState& state);
 
 // noteId + accidental + 12 × octave, limited to the 2..109 scale.
 int LimitedPitch(const MusicItem& item);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace zezi {
@@ -119,7 +120,8 @@ TEST(Chords, ItemsCarryTheChordTokenAndBlock) {
 }
 
 // The chord's text splits by the body note rule into views at their offsets in the block; a rest
-// letter is no chord note: the chord is faulty and the note's text ends before the rest.
+// letter is no chord note: the chord is faulty and the note's text ends before the rest. The sums
+// taken in the same walk fill each note as reading its text again does.
 TEST(Chords, SplitChordUsesTheBodyNoteRule) {
     struct Case {
         const char* text;
@@ -130,18 +132,33 @@ TEST(Chords, SplitChordUsesTheBodyNoteRule) {
     const Case cases[] = {
         {"^C2E,/G'~-", CONV_OK, {"^C2", "E,/", "G'~-"}, {10, 13, 16}},
         {" zE", CONV_ERR_CHORD, {" ", "E"}, {10, 12}},
+        {"=^F_=g, c3/2.-", CONV_OK, {"=^F", "_=g,", " c3/2.-"}, {10, 13, 17}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const TokenText chord{c.text, std::strlen(c.text), 10, 1};
         TokenText notes[kMaxChordNotes];
+        NoteSums sums[kMaxChordNotes];
         int count = 0;
-        EXPECT_EQ(SplitChord(chord, notes, count), c.result);
+        EXPECT_EQ(SplitChord(chord, notes, sums, count), c.result);
         ASSERT_EQ(count, static_cast<int>(c.notes.size()));
+        const InterpreterState state;
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(std::string_view(notes[i].text, notes[i].length), c.notes[i]);
             EXPECT_EQ(notes[i].offset, c.offsets[i]);
             EXPECT_EQ(notes[i].blockId, 1u);
+            if (c.result != CONV_OK)
+                continue;
+            MusicItem reread;
+            MusicItem summed;
+            EXPECT_EQ(ParseNote(7, 3, notes[i], reread, state), CONV_OK);
+            EXPECT_EQ(FillNote(sums[i], 7, 3, notes[i], summed, state), CONV_OK);
+            const auto fields = [](const MusicItem& m) {
+                return std::make_tuple(m.kind, m.noteId, m.accidental, m.octave, m.lengthTicks, m.velocity,
+                                       m.tiedToNext, m.sourceOffset, m.sourceLength, m.tokenNo, m.noteSeq,
+                                       m.blockId);
+            };
+            EXPECT_EQ(fields(reread), fields(summed));
         }
     }
 }
