@@ -213,13 +213,53 @@ void ReadDelimited(Pass& pass, TokenRecord& token, unsigned char close) {
     r.pos = delimited.end;
 }
 
-void AppendText(char* dest, std::size_t& used, const char* source, std::size_t length) {
-    std::memcpy(dest + used, source, length);
-    used += length;
+// A tuplet's text as its elements are appended. While each piece continues the bytes of the one
+// before it, the text is a view into the block; the first piece from elsewhere (where the reading
+// left bytes out or added a `]`) starts a copy.
+class TupletText {
+public:
+    void Append(const char* source, std::size_t length) {
+        if (length == 0)
+            return;
+        if (!copied_) {
+            if (length_ == 0)
+                view_ = source;
+            if (source == view_ + length_) {
+                length_ += length;
+                return;
+            }
+            std::memcpy(buffer_, view_, length_);
+            copied_ = true;
+        }
+        std::memcpy(buffer_ + length_, source, length);
+        length_ += length;
+    }
+    std::size_t Length() const { return length_; }
+    // The text as a view into the block, or kept in the records' store when it was assembled;
+    // nullptr when the store is full.
+    const char* Keep(TextStore& store, const char* block) const {
+        if (!copied_)
+            return length_ > 0 ? view_ : block;
+        return store.Keep(buffer_, length_);
+    }
+
+private:
+    char buffer_[kTokenTextSize];
+    const char* view_ = nullptr;
+    std::size_t length_ = 0;
+    bool copied_ = false;
+};
+
+// The `]` a chord of a tuplet's text closes with: the block's own when it stands right behind the
+// inner text, else a plain one (the chord has no `]`, or a full-width character was left out).
+const char* CloseOf(const SourceReader& r, const BracketGroup& chord) {
+    const std::size_t at = chord.inner.start + chord.inner.length;
+    return at < r.length && r.data[at] == ']' ? r.data + at : "]";
 }
 
-// Tuplet token: the digits after `(` as extra, then elements concatenated into a text kept in the
-// records' store until n elements are taken or 64 characters are used. Returns the tuplet's result.
+// Tuplet token: the digits after `(` as extra, then elements concatenated into a text (a view into
+// the block, or a copy in the records' store) until n elements are taken or 64 characters are used.
+// Returns the tuplet's result.
 ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     SourceReader& r = pass.reader;
     token.offset = static_cast<std::uint32_t>(r.pos);
@@ -232,8 +272,7 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
         std::min<std::size_t>(static_cast<std::size_t>(r.data + r.pos - token.extra), kTokenExtraSize));
 
     ConvResult result = CONV_OK;
-    char text[kTokenTextSize];
-    std::size_t total = 0; // always the length of text
+    TupletText text;
     std::uint32_t count = 0;
     // Over a plain position; the chord reader takes the reader's.
     const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
@@ -246,25 +285,25 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
             ++pos; // onto the second byte; the step below passes it
         } else {
             if (start == TOKEN_CHORD) {
-                AppendText(text, total, "[", 1);
+                text.Append(r.data + pos, 1);
                 r.pos = pos + 1;
                 const BracketGroup chord = ReadBracketView(r);
                 pos = r.pos;
                 result |= chord.result;
-                if (chord.inner.length + chord.extra.length + total + 1 > kTokenTextSize) {
+                if (chord.inner.length + chord.extra.length + text.Length() + 1 > kTokenTextSize) {
                     result = CONV_ERR_TUPLET;
                 } else {
-                    AppendText(text, total, r.data + chord.inner.start, chord.inner.length);
-                    AppendText(text, total, "]", 1);
-                    AppendText(text, total, r.data + chord.extra.start, chord.extra.length);
+                    text.Append(r.data + chord.inner.start, chord.inner.length);
+                    text.Append(CloseOf(r, chord), 1);
+                    text.Append(r.data + chord.extra.start, chord.extra.length);
                     ++count;
                 }
             } else {
                 // A note starts on a byte inside the text that is not the terminator.
                 const std::size_t end = NoteEnd(r.data, r.length, pos);
                 const std::size_t length = std::min(end - pos + 1, kTokenTextSize);
-                if (total + length <= kTokenTextSize) {
-                    AppendText(text, total, r.data + pos, length);
+                if (text.Length() + length <= kTokenTextSize) {
+                    text.Append(r.data + pos, length);
                     ++count;
                 }
                 pos = end;
@@ -274,14 +313,14 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
                 break;
         }
         ++pos;
-        if (total >= kTokenTextSize)
+        if (text.Length() >= kTokenTextSize)
             break;
     }
     r.pos = std::min(pos, r.length);
-    token.text = pass.records.tokenTexts.Keep(text, total);
+    token.text = text.Keep(pass.records.tokenTexts, r.data + r.pos);
     if (token.text == nullptr)
         return result | CONV_FAILED;
-    token.textLength = static_cast<std::uint8_t>(total);
+    token.textLength = static_cast<std::uint8_t>(text.Length());
     return result;
 }
 
