@@ -37,22 +37,9 @@ public:
     }
 
     // The front record of the free list, initialised; nullptr when every record is in use.
-    T* Acquire() {
-        T* record = nullptr;
-        if (highWater_ < N) {
-            record = storage_ + highWater_++;
-            Initialise(record);
-        } else {
-            if (releasedCount_ == 0)
-                return nullptr;
-            record = released_[releasedHead_];
-            releasedHead_ = (releasedHead_ + 1) % N;
-            --releasedCount_;
-            SetReleased(static_cast<std::size_t>(record - storage_), false);
-        }
-        ++inUse_;
-        return record;
-    }
+    T* Acquire() { return Take<true>(); }
+    // The same record with whatever its fields hold, for a caller that writes every field itself.
+    T* AcquireUnfilled() { return Take<false>(); }
 
     // Initialises the record and appends it to the free list. A record that is not in use (not
     // from this pool, or already released) is ignored, so it can never be handed out twice.
@@ -66,7 +53,6 @@ public:
         Initialise(record);
         released_[(releasedHead_ + releasedCount_) % N] = record;
         ++releasedCount_;
-        --inUse_;
     }
 
     // Every record is free again, in storage order; records are re-initialised when handed out.
@@ -75,10 +61,10 @@ public:
         highWater_ = 0;
         releasedHead_ = 0;
         releasedCount_ = 0;
-        inUse_ = 0;
     }
 
-    std::size_t InUse() const { return inUse_; }
+    // Every record below the high-water mark that is not in the release queue.
+    std::size_t InUse() const { return highWater_ - releasedCount_; }
     // Whether the record is one this pool has handed out since the last release-all.
     bool Owns(const T* record) const {
         if (record == nullptr)
@@ -93,6 +79,23 @@ public:
 
 private:
     static constexpr std::size_t kBitBytes = (N + 7) / 8;
+
+    template <bool kFill> T* Take() {
+        T* record = nullptr;
+        if (highWater_ < N) {
+            record = storage_ + highWater_++;
+            if constexpr (kFill)
+                Initialise(record);
+        } else {
+            if (releasedCount_ == 0)
+                return nullptr;
+            record = released_[releasedHead_];
+            releasedHead_ = (releasedHead_ + 1) % N;
+            --releasedCount_;
+            SetReleased(static_cast<std::size_t>(record - storage_), false);
+        }
+        return record;
+    }
 
     // Records with fields to fill (aggregates) are initialised by copying a value-initialised one:
     // a copy of a constant compiles to plain stores, where building a large record in place can
@@ -122,7 +125,6 @@ private:
     std::size_t highWater_ = 0;
     std::size_t releasedHead_ = 0;
     std::size_t releasedCount_ = 0;
-    std::size_t inUse_ = 0;
 };
 
 // A pool of N records that are never read or released, kept as their count only: records are

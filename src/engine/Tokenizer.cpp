@@ -87,26 +87,34 @@ constexpr std::array<std::uint8_t, 256> kStartTable = [] {
     return pos;
 }
 
-// A token of the kind and block from the pool (which hands its records out initialised),
-// entered under `number` (above every number entered so far); nullptr when the pool is empty.
+// A token of the kind and block from the pool, entered under `number` (above every number entered
+// so far) with every field written: the text given (none by default) and no extra; nullptr when
+// the pool is empty. The pool hands the record out as it was left, since writing each field once
+// costs less than clearing the record first.
 [[gnu::always_inline]] inline TokenRecord* EnterToken(ConversionRecords& records, TokenMap& tokens,
                                                       std::uint32_t number, std::uint32_t kind,
-                                                      std::uint8_t blockId) {
-    TokenRecord* token = records.tokenPool.Acquire();
+                                                      std::uint8_t blockId, const char* text = nullptr,
+                                                      std::size_t offset = 0, std::size_t textLength = 0) {
+    TokenRecord* token = records.tokenPool.AcquireUnfilled();
     if (token == nullptr)
         return nullptr;
+    token->text = text;
+    token->extra = nullptr;
+    token->offset = static_cast<std::uint32_t>(offset);
     token->kind = static_cast<std::uint8_t>(kind);
+    token->textLength = static_cast<std::uint8_t>(textLength);
+    token->extraLength = 0;
     token->blockId = blockId;
     tokens.Append(number, token);
     return token;
 }
 
-// Fills a note token with the bytes [pos, end] of a block's text, at most 64 of them.
-[[gnu::always_inline]] inline void SetNoteText(TokenRecord& note, const char* data, std::size_t pos,
-                                               std::size_t end) {
-    note.text = data + pos;
-    note.offset = static_cast<std::uint32_t>(pos);
-    note.textLength = static_cast<std::uint8_t>(std::min(end - pos + 1, kTokenTextSize));
+// A note token with the bytes [pos, end] of a block's text, at most 64 of them.
+[[gnu::always_inline]] inline TokenRecord* EnterNote(ConversionRecords& records, TokenMap& tokens,
+                                                     std::uint32_t number, std::uint8_t blockId,
+                                                     const char* data, std::size_t pos, std::size_t end) {
+    return EnterToken(records, tokens, number, TOKEN_NOTE, blockId, data + pos, pos,
+                      std::min(end - pos + 1, kTokenTextSize));
 }
 
 // State of one TokenizeTrack run.
@@ -145,6 +153,15 @@ struct Pass {
         if (token != nullptr)
             ++nextToken;
         return token;
+    }
+
+    // A note token over the bytes [pos, end] entered under the next number; false when the pool is empty.
+    bool NewNote(std::size_t pos, std::size_t end) {
+        if (EnterNote(records, tokens, nextToken, static_cast<std::uint8_t>(track.blockId), reader.data, pos,
+                      end) == nullptr)
+            return false;
+        ++nextToken;
+        return true;
     }
 };
 
@@ -347,10 +364,8 @@ constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
         }
         // A lead byte without its trail is a byte like any other.
         const std::size_t end = NoteEnd(pass.reader.data, length, pos);
-        TokenRecord* token = pass.NewToken(TOKEN_NOTE);
-        if (token == nullptr)
+        if (!pass.NewNote(pos, end))
             return kNoPosition;
-        SetNoteText(*token, pass.reader.data, pos, end);
         return end + 1;
     }
     TokenRecord* token = pass.NewToken(kind);
@@ -466,10 +481,8 @@ std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
         if (kind == TOKEN_NOTE) {
             // A note starts on a byte inside the text that is not the terminator.
             const std::size_t end = NoteEnd(data, length, pos);
-            TokenRecord* token = EnterToken(records, tokens, number, TOKEN_NOTE, blockId);
-            if (token == nullptr)
+            if (EnterNote(records, tokens, number, blockId, data, pos, end) == nullptr)
                 return result | CONV_FAILED;
-            SetNoteText(*token, data, pos, end);
             ++number;
             pos = end + 1;
         } else if (kind == START_BLANK) {
