@@ -218,7 +218,7 @@ struct DelimitedText {
 }
 
 // Field and chord-symbol tokens: the delimited text behind the opening character.
-void ReadDelimited(Pass& pass, TokenRecord& token, unsigned char close) {
+[[gnu::always_inline]] inline void ReadDelimited(Pass& pass, TokenRecord& token, unsigned char close) {
     SourceReader& r = pass.reader;
     r.Advance();
     const DelimitedText delimited = ReadUpTo(r.data, r.length, r.pos, close);
