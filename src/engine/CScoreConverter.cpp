@@ -58,10 +58,7 @@ ConvResult CScoreConverter::Convert() {
             result |= CheckDrumRange(items, input_.instrument, records_);
     }
 
-    // The messages are built in the event list's unused records and written there in place.
-    records_.messages.Open(events);
-    result |= BuildMessages(records_.items, records_.messages, records_);
-    result |= WriteEvents(records_.messages, events, records_.notes);
+    result |= BuildEvents(records_.items, records_);
     return result;
 }
 

@@ -48,14 +48,7 @@ void MessageTimeline::AddAhead(std::uint32_t time, MidiMessage message, std::uin
     }
     if (endWaiting_ == room_ && !MakeRoomToWait(time))
         return;
-    // Nearly always behind every waiting message or a place or two before the end.
-    std::size_t at = endWaiting_;
-    while (at > firstWaiting_ && waiting_[at - 1].time > time) {
-        waiting_[at] = waiting_[at - 1];
-        --at;
-    }
-    waiting_[at] = Waiting{time, message, note};
-    ++endWaiting_;
+    InsertWaiting(waiting_, firstWaiting_, endWaiting_++, Waiting{time, message, note});
 }
 
 bool MessageTimeline::MakeRoomToWait(std::uint32_t time) {

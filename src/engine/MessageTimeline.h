@@ -1,13 +1,15 @@
 // Timed channel messages entered nearly in time order in; the same messages in time order, in an event list's
-// unused records, out.
+// unused records or (as a stream) written straight into it, out.
 #pragma once
 
 #include "engine/EventList.h"
+#include "engine/NoteSources.h"
 #include "engine/PageMapping.h"
 #include "engine/Records.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace zezi {
@@ -54,6 +56,9 @@ public:
     // For each record, the note it is the note-off of (kNoNote for other messages).
     const std::uint32_t* NotesOfRecords() const { return noteOfRecord_; }
 
+    // The same order written straight into an event list, waiting in this timeline's array.
+    class Stream;
+
 private:
     struct Waiting {
         std::uint32_t time;
@@ -78,6 +83,16 @@ private:
     // With the wait as long as the unused records: moves it to the front of its array, or else
     // drops its last message when the new one comes before it; false when the new one is dropped.
     bool MakeRoomToWait(std::uint32_t time);
+    // Enters the message into waiting[first, end), behind every one whose time is not above its
+    // own: nearly always at the end or a place or two before it.
+    static void InsertWaiting(Waiting* waiting, std::size_t first, std::size_t end, const Waiting& message) {
+        std::size_t at = end;
+        while (at > first && waiting[at - 1].time > message.time) {
+            waiting[at] = waiting[at - 1];
+            --at;
+        }
+        waiting[at] = message;
+    }
     void PlaceWaitingUpTo(std::uint32_t time) {
         while (firstWaiting_ != endWaiting_ && waiting_[firstWaiting_].time <= time) {
             const Waiting& next = waiting_[firstWaiting_++];
@@ -99,5 +114,55 @@ private:
     std::size_t firstWaiting_ = 0;
     std::size_t endWaiting_ = 0;
 };
+
+// The messages of a part straight into its event list, for as long as none comes before one
+// already written: each is written as soon as nothing can come before it, the note-offs waiting
+// in the timeline's array meanwhile. The records are those the timeline would hold, written as
+// WriteEvents writes them; the notes are entered in the table as their note-ons are. Kept in a local while
+// the messages are entered, as its writer is.
+class MessageTimeline::Stream {
+public:
+    Stream(MessageTimeline& timeline, EventList& events, NoteSourceTable& table)
+        : writer_(events, table, NoteSourceTable::kCapacity), waiting_(timeline.waiting_) {}
+
+    // At or after every message entered with Add before.
+    void Add(std::uint32_t time, MidiMessage message) {
+        WriteWaitingUpTo(time);
+        writer_.Write(time, message, kNoNote);
+    }
+    // False, and nothing entered, when the time lies before the last message written (the stream
+    // cannot take it back).
+    bool AddAhead(std::uint32_t time, MidiMessage message, std::uint32_t note) {
+        if (time < writer_.LastTime())
+            return false;
+        if (firstWaiting_ == endWaiting_) {
+            firstWaiting_ = 0;
+            endWaiting_ = 0;
+        }
+        // Room for all: only note-offs wait, and the message pool allows half as many as the
+        // array holds.
+        InsertWaiting(waiting_, firstWaiting_, endWaiting_++, Waiting{time, message, note});
+        return true;
+    }
+    // Writes the waiting messages, then finishes the list as the writer does.
+    void Finish(EventList& events, NoteSourceTable& table) {
+        WriteWaitingUpTo(std::numeric_limits<std::uint32_t>::max());
+        writer_.Finish(events, table);
+    }
+
+private:
+    void WriteWaitingUpTo(std::uint32_t time) {
+        while (firstWaiting_ != endWaiting_ && waiting_[firstWaiting_].time <= time) {
+            const Waiting& next = waiting_[firstWaiting_++];
+            writer_.Write(next.time, next.message, next.note);
+        }
+    }
+
+    EventWriter writer_;
+    Waiting* const waiting_;
+    std::size_t firstWaiting_ = 0;
+    std::size_t endWaiting_ = 0;
+};
+static_assert(kMessageCapacity / 2 <= kEventCapacity, "every note-off of a part can wait");
 
 } // namespace zezi

@@ -27,12 +27,4 @@ const NoteSource* NoteSourceTable::AtOrAfter(std::uint32_t pos) const {
     return under != nullptr ? under : after;
 }
 
-std::uint32_t NoteSourceTable::AddBuilt(std::uint32_t start, std::uint32_t length) {
-    NoteSource note;
-    note.start = start;
-    note.length = length;
-    notes_.push_back(note);
-    return static_cast<std::uint32_t>(notes_.size() - 1);
-}
-
 } // namespace zezi

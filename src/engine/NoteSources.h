@@ -2,18 +2,18 @@
 // out, by record or by place in the text.
 #pragma once
 
-#include "engine/EventList.h"
 #include "engine/PageMapping.h"
 #include "engine/Records.h"
 #include "engine/RegionAllocator.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace zezi {
 
-class MessageTimeline;
+class EventWriter;
 
 inline constexpr std::uint32_t kNoEvent = 0xFFFFFFFF;
 
@@ -56,11 +56,16 @@ public:
     const NoteSource* AtOrAfter(std::uint32_t pos) const;
 
     // While the messages are built: a note with its source bytes, notes in the order of their
-    // note-ons; WriteEvents gives it its records and times. Returns its place in the table.
-    std::uint32_t AddBuilt(std::uint32_t start, std::uint32_t length);
+    // note-ons; an EventWriter gives it its records and times. Returns its place in the table.
+    std::uint32_t AddBuilt(std::uint32_t start, std::uint32_t length) {
+        notes_.push_back(NoteSource{start, length});
+        return static_cast<std::uint32_t>(notes_.size() - 1);
+    }
+    // Keeps the first `count` notes.
+    void KeepFirst(std::size_t count) { notes_.resize(std::min(count, notes_.size())); }
 
 private:
-    friend ConvResult WriteEvents(MessageTimeline& messages, EventList& events, NoteSourceTable& table);
+    friend class EventWriter;
     Notes notes_;
 };
 

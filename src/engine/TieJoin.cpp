@@ -53,14 +53,13 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
         MusicItem* head = entry[at].second;
         if (head == absorbed)
             continue;
-        if (kept != at)
-            entry[kept] = entry[at];
-        ++kept;
+        // Copied in place too until an entry is absorbed: a store costs less than a test.
+        entry[kept++] = entry[at];
         if (head == nullptr) {
             result |= CONV_FAILED;
             continue;
         }
-        if (head->kind != ITEM_NOTE || head->tiedToNext == 0)
+        if (head->tiedToNext == 0 || head->kind != ITEM_NOTE)
             continue;
 
         // The members behind the head, in chain order.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace zezi {
@@ -100,9 +101,22 @@ TEST(PitchArithmetic, ClampedNoteIdAndMidiNoteNumber) {
         std::int32_t clamped, midi;
     };
     const Case cases[] = {
-        {50, 0, 0, 50, 60},   {50, 1, 1, 63, 73},    {50, 0, 5, 109, 119},
-        {2, -5, 0, 2, 12},    {109, 1, 0, 109, 119}, {0, 0, 0, 2, 60},
-        {120, 0, 0, 109, 60}, {0, 0, 1, 12, 72},     {50, -1, -4, 2, 12},
+        {50, 0, 0, 50, 60},
+        {50, 1, 1, 63, 73},
+        {50, 0, 5, 109, 119},
+        {2, -5, 0, 2, 12},
+        {109, 1, 0, 109, 119},
+        {0, 0, 0, 2, 60},
+        {120, 0, 0, 109, 60},
+        {0, 0, 1, 12, 72},
+        {50, -1, -4, 2, 12},
+        // The ends of every field's range.
+        {-128, -128, -128, 2, 12},
+        {127, 127, 127, 109, 119},
+        {109, -128, 0, 2, 12},
+        {2, 127, 0, 109, 119},
+        {60, 10, -1, 58, 68},
+        {-128, 0, 0, 2, 60},
     };
     for (const Case& c : cases) {
         MusicItem item;
@@ -415,6 +429,99 @@ TEST_F(PostProcessTest, BuildMessagesKeepsInsertionOrderAtEqualTimes) {
         for (std::size_t i = 0; i < got.size(); ++i, ++want) {
             ASSERT_EQ(got[i].time, want->first) << "round " << round;
             ASSERT_EQ(got[i].message, want->second) << "round " << round << " at " << want->first;
+        }
+    }
+}
+
+} // namespace zezi
+
+namespace zezi {
+
+namespace {
+
+// One part's records filled with random items from `seed`: both blocks, every kind of item, a
+// missing item now and then; in a late part the note-offs wrap round the microsecond count. With
+// `notes` items the part may have more messages than the event list holds; `taken` message
+// records are in use before the messages are built.
+std::unique_ptr<ConversionRecords> RandomPart(std::uint32_t seed, bool late, int notes, std::size_t taken) {
+    auto records = std::make_unique<ConversionRecords>();
+    std::mt19937 random(seed);
+    for (std::uint16_t block = 0; block < 2; ++block) {
+        TrackText* track = records->trackPool.Acquire();
+        track->blockId = block;
+        track->startOffset = block * 9000u;
+        records->tracks[block] = track;
+    }
+    records->textLength = 18000;
+    std::uint32_t time = late ? 0xFFFFFFFFu - 1000000u : 0;
+    for (int i = 0; i < notes; ++i) {
+        time += (random() % 4 == 0) ? 0 : static_cast<std::uint32_t>(random() % 3) * (late ? 1000 : 2000);
+        const std::uint32_t block = random() % 2;
+        if (random() % 97 == 0) {
+            records->items[block].emplace(time, nullptr);
+            continue;
+        }
+        MusicItem* item = records->itemPool.Acquire();
+        item->blockId = static_cast<std::uint8_t>(block);
+        const std::uint32_t pick = random() % 12;
+        item->kind = pick < 8 ? ITEM_NOTE : (pick == 8 ? ITEM_TEMPO : (pick == 9 ? ITEM_VOLUME : ITEM_TONE));
+        item->noteId = static_cast<std::int8_t>(40 + random() % 30);
+        item->lengthTicks = static_cast<float>((random() % 5) * 120);
+        item->tempo = static_cast<std::uint8_t>(60 + (random() % 3) * 60);
+        item->volume = static_cast<std::uint8_t>(random() % 128);
+        item->program = static_cast<std::uint8_t>(random() % 128);
+        item->velocity = static_cast<std::uint8_t>(random() % 130);
+        item->sourceOffset = random() % 9500;
+        item->sourceLength = static_cast<std::uint16_t>(random() % 8);
+        records->items[block].emplace(time, item);
+    }
+    for (std::size_t k = 0; k < taken; ++k)
+        records->messagePool.Acquire();
+    return records;
+}
+
+} // namespace
+
+TEST(BuildEvents, WritesWhatTheTimelineAndWriteEventsWrite) {
+    // Written as they are built, or (where note-offs wrap round) built again through the
+    // timeline: the records, the notes, the flags and the message records taken are those of
+    // BuildMessages followed by WriteEvents, also when the pool runs dry or the list fills up.
+    struct Round {
+        bool late;
+        int notes;
+        std::size_t taken;
+    };
+    const Round rounds[] = {{false, 300, 0},   {true, 300, 0},   {false, 300, 40000}, {true, 300, 39900},
+                            {false, 39000, 0}, {true, 39000, 0}, {false, 2000, 100},  {true, 20, 0}};
+    std::uint32_t seed = 1;
+    for (const Round& round : rounds) {
+        for (int repeat = 0; repeat < (round.notes > 10000 ? 1 : 20); ++repeat, ++seed) {
+            const auto streamed = RandomPart(seed, round.late, round.notes, round.taken);
+            const auto reference = RandomPart(seed, round.late, round.notes, round.taken);
+            for (ConversionRecords* records : {streamed.get(), reference.get()})
+                BeginEventList(PartInput{}, records->events);
+
+            const ConvResult got = BuildEvents(streamed->items, *streamed);
+            reference->messages.Open(reference->events);
+            ConvResult want = BuildMessages(reference->items, reference->messages, *reference);
+            want |= WriteEvents(reference->messages, reference->events, reference->notes);
+
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(streamed->messagePool.InUse(), reference->messagePool.InUse());
+            ASSERT_EQ(streamed->events.count, reference->events.count);
+            for (std::size_t i = 0; i < reference->events.count; ++i) {
+                ASSERT_EQ(streamed->events[i].delta, reference->events[i].delta) << i;
+                ASSERT_EQ(streamed->events[i].message, reference->events[i].message) << i;
+            }
+            ASSERT_EQ(streamed->notes.size(), reference->notes.size());
+            for (std::size_t n = 0; n < reference->notes.size(); ++n) {
+                const NoteSource& a = streamed->notes[n];
+                const NoteSource& b = reference->notes[n];
+                ASSERT_EQ(std::tie(a.start, a.length, a.onEvent, a.offEvent, a.onMs, a.offMs),
+                          std::tie(b.start, b.length, b.onEvent, b.offEvent, b.onMs, b.offMs))
+                    << n;
+            }
         }
     }
 }
