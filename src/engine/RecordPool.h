@@ -57,14 +57,14 @@ public:
 
     // Every record is free again, in storage order; records are re-initialised when handed out.
     void ReleaseAll() {
-        std::memset(releasedBits_, 0, (highWater_ + 7) / 8);
-        highWater_ = 0;
+        std::memset(releasedBits_, 0, (HighWater() + 7) / 8);
+        untouched_ = storage_;
         releasedHead_ = 0;
         releasedCount_ = 0;
     }
 
     // Every record below the high-water mark that is not in the release queue.
-    std::size_t InUse() const { return highWater_ - releasedCount_; }
+    std::size_t InUse() const { return HighWater() - releasedCount_; }
     // Whether the record is one this pool has handed out since the last release-all.
     bool Owns(const T* record) const {
         if (record == nullptr)
@@ -72,7 +72,7 @@ public:
         // Compared as addresses, since a pointer from elsewhere is not part of this array.
         const auto address = reinterpret_cast<std::uintptr_t>(record);
         const auto first = reinterpret_cast<std::uintptr_t>(storage_);
-        if (address < first || address >= first + sizeof(T) * highWater_)
+        if (address < first || address >= reinterpret_cast<std::uintptr_t>(untouched_))
             return false;
         return (address - first) % sizeof(T) == 0;
     }
@@ -82,8 +82,8 @@ private:
 
     template <bool kFill> T* Take() {
         T* record = nullptr;
-        if (highWater_ < N) {
-            record = storage_ + highWater_++;
+        if (untouched_ != end_) {
+            record = untouched_++;
             if constexpr (kFill)
                 Initialise(record);
         } else {
@@ -110,6 +110,8 @@ private:
         }
     }
 
+    std::size_t HighWater() const { return static_cast<std::size_t>(untouched_ - storage_); }
+
     // A record below the high-water mark is in use unless its released bit is set, so handing out
     // an untouched record costs no bit.
     bool IsReleased(std::size_t index) const { return (releasedBits_[index / 8] >> (index % 8)) & 1u; }
@@ -120,9 +122,10 @@ private:
     }
 
     T* const storage_;
+    T* const end_ = storage_ + N; // behind the last record
     T** const released_;
     std::uint8_t* const releasedBits_; // zero as mapped: no record is released
-    std::size_t highWater_ = 0;
+    T* untouched_ = storage_;          // the high-water mark: the first record never handed out
     std::size_t releasedHead_ = 0;
     std::size_t releasedCount_ = 0;
 };
