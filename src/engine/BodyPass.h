@@ -25,6 +25,21 @@ struct BodyPass {
     NoteSums chordSums[kMaxChordNotes];
     // The token being read, expanded from its record (notes and chords only for an error's span).
     ScoreToken token;
+    // The block whose text the tuplets read, looked up once rather than at every tuplet.
+    std::uint32_t blockId = kNoBlock;
+    const TrackText* block = nullptr;
+
+    static constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
+
+    // The text of a block, nullptr when the records hold none.
+    const TrackText* Block(std::uint32_t id) {
+        if (id != blockId) {
+            const auto track = records.tracks.find(static_cast<std::uint16_t>(id));
+            block = track == records.tracks.end() ? nullptr : track->second;
+            blockId = id;
+        }
+        return block;
+    }
 
     // Records an error over the token's text, measured over its expanded form as every span is.
     void ReportTokenError(const TokenRecord& record, ConvResult code) {
@@ -34,7 +49,7 @@ struct BodyPass {
     // Enters an item at the block's current time, behind the items of equal time. The time never
     // goes back within a block, so the item goes behind every other and is appended in place,
     // without the search (and the call) of an insertion.
-    void Place(MusicItem* item) {
+    [[gnu::always_inline]] void Place(MusicItem* item) {
         if (items.empty() || !(state.time < std::prev(items.end())->first))
             items.Append(state.time, item);
         else

@@ -17,7 +17,8 @@ constexpr std::uint32_t kTimeLimit = 0x80000000u;
 
 ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int32_t lowestNote,
                           std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records) {
-    BodyPass pass{records, items, lowestNote, highestNote, InterpreterState{}, {}, {}, {}};
+    BodyPass pass{records, items, lowestNote, highestNote,        InterpreterState{},
+                  {},      {},    {},         BodyPass::kNoBlock, nullptr};
     pass.state.instrument = instrument;
 
     ConvResult result = CONV_OK;

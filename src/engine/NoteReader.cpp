@@ -280,11 +280,32 @@ inline std::size_t ReadRun(const unsigned char* text, std::size_t length, NoteSu
     return read;
 }
 
-// FillNote, kept inline for ParseNote.
+// The written length of a note text in ticks, from its sums and its end.
+inline float SummedTicks(std::uint64_t sum, const unsigned char* end, const InterpreterState& state) {
+    // The length characters are one run, followed only by dynamic marks and a tie; they are read
+    // at the text's end less those marks (terminators, not counted among them, move the place).
+    const int lengthCount = LaneOf(sum, kLengthLane);
+    const auto* const length = end - LaneOf(sum, kTrailingLane) - lengthCount;
+    double multiplier;
+    if (lengthCount <= 1) {
+        // The byte before the place is inside the text (a letter stands before it).
+        const std::size_t single = lengthCount == 0 ? kNoLength : length[lengthCount - 1];
+        multiplier = kSingleMultipliers[single];
+    } else {
+        const std::string_view lengthText(reinterpret_cast<const char*>(length),
+                                          static_cast<std::size_t>(lengthCount));
+        multiplier = static_cast<std::size_t>(lengthCount) <= kExactDigits
+                         ? MultiplierOf<std::int64_t>(lengthText)
+                         : LengthMultiplier(lengthText);
+    }
+    return LimitedTicks(multiplier, state.unitTicks);
+}
+
+// FillNote, kept inline for ParseNote; without the length when not `kTimed`.
+template <bool kTimed>
 inline ConvResult Fill(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq,
                        const TokenText& note, MusicItem& item, const InterpreterState& state) {
     const std::uint64_t sum = sums.sum;
-    const auto* const end = reinterpret_cast<const unsigned char*>(note.text) + note.length;
     const int letter = LaneOf(sum, kLetterLane);
     if ((letter & 3) == 0)
         return CONV_ERR_NOTE; // no letter or rest letter
@@ -305,23 +326,9 @@ inline ConvResult Fill(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_
     item.sourceOffset = note.offset + static_cast<std::uint32_t>(blank);
     item.sourceLength = static_cast<std::uint16_t>(note.length - blank);
 
-    // The length characters are one run, followed only by dynamic marks and a tie; they are read
-    // at the text's end less those marks (terminators, not counted among them, move the place).
-    const int lengthCount = LaneOf(sum, kLengthLane);
-    const auto* const length = end - LaneOf(sum, kTrailingLane) - lengthCount;
-    double multiplier;
-    if (lengthCount <= 1) {
-        // The byte before the place is inside the text (a letter stands before it).
-        const std::size_t single = lengthCount == 0 ? kNoLength : length[lengthCount - 1];
-        multiplier = kSingleMultipliers[single];
-    } else {
-        const std::string_view lengthText(reinterpret_cast<const char*>(length),
-                                          static_cast<std::size_t>(lengthCount));
-        multiplier = static_cast<std::size_t>(lengthCount) <= kExactDigits
-                         ? MultiplierOf<std::int64_t>(lengthText)
-                         : LengthMultiplier(lengthText);
-    }
-    item.lengthTicks = LimitedTicks(multiplier, state.unitTicks);
+    if constexpr (kTimed)
+        item.lengthTicks =
+            SummedTicks(sum, reinterpret_cast<const unsigned char*>(note.text) + note.length, state);
     item.velocity =
         static_cast<std::uint8_t>(std::clamp(state.velocity + 5 * LaneOf(sum, kDynamicLane), 1, 127));
     item.blockId = static_cast<std::uint8_t>(note.blockId);
@@ -345,12 +352,21 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenTe
     NoteSums sums;
     if (ReadRun(reinterpret_cast<const unsigned char*>(note.text), note.length, sums) != note.length)
         return CONV_ERR_NOTE;
-    return Fill(sums, tokenNo, noteSeq, note, item, state);
+    return Fill<true>(sums, tokenNo, noteSeq, note, item, state);
 }
 
 ConvResult FillNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
                     MusicItem& item, const InterpreterState& state) {
-    return Fill(sums, tokenNo, noteSeq, note, item, state);
+    return Fill<true>(sums, tokenNo, noteSeq, note, item, state);
+}
+
+ConvResult FillUntimedNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq,
+                           const TokenText& note, MusicItem& item, const InterpreterState& state) {
+    return Fill<false>(sums, tokenNo, noteSeq, note, item, state);
+}
+
+float WrittenTicks(const NoteSums& sums, const TokenText& note, const InterpreterState& state) {
+    return SummedTicks(sums.sum, reinterpret_cast<const unsigned char*>(note.text) + note.length, state);
 }
 
 int LimitedPitch(const MusicItem& item) {
@@ -365,17 +381,16 @@ bool OutsideRange(const MusicItem& item, std::int32_t lowestNote, std::int32_t h
     return pitch < lowestNote || pitch > highestNote;
 }
 
-void AdvanceTime(InterpreterState& state, float ticks) {
+TimeStep StepOf(const InterpreterState& state, float ticks) {
     const double d = static_cast<double>(ticks) * 125000.0 / static_cast<double>(state.tempo);
     // Lengths are at most twice 30,720 ticks and tempos at least 32, so d stays far below 2^63 and
     // the integer conversion truncates it exactly (without a call to trunc).
     const auto whole = static_cast<std::int64_t>(d);
-    state.time += static_cast<std::uint32_t>(whole);
-    state.accumulator += static_cast<float>(d - static_cast<double>(whole));
-    if (state.accumulator >= 1.0f) {
-        state.time += 1;
-        state.accumulator -= 1.0f;
-    }
+    return {static_cast<std::uint32_t>(whole), static_cast<float>(d - static_cast<double>(whole))};
+}
+
+void AdvanceTime(InterpreterState& state, float ticks) {
+    AdvanceTime(state, StepOf(state, ticks));
 }
 
 } // namespace zezi

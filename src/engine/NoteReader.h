@@ -83,12 +83,33 @@ bool HoldsRest(const NoteSums& sums);
 // its bytes.
 ConvResult FillNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
                     MusicItem& item, const InterpreterState& state);
+// FillNote without the length, which is left as it was: for notes whose length the caller sets.
+ConvResult FillUntimedNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq,
+                           const TokenText& note, MusicItem& item, const InterpreterState& state);
+// The written length in ticks of a note text that FillNote takes, from the same sums.
+float WrittenTicks(const NoteSums& sums, const TokenText& note, const InterpreterState& state);
 
 // noteId + accidental + 12 × octave, limited to the 2..109 scale.
 int LimitedPitch(const MusicItem& item);
 // Whether a note item's limited pitch lies outside lowest..highest (always false for rests).
 bool OutsideRange(const MusicItem& item, std::int32_t lowestNote, std::int32_t highestNote);
 
+// A length at a tempo in microseconds: whole ones and the fraction left over.
+struct TimeStep {
+    std::uint32_t whole = 0;
+    float fraction = 0.0f;
+};
+// The step of `ticks` at the state's tempo; worked out once for a length taken many times.
+TimeStep StepOf(const InterpreterState& state, float ticks);
+// Moves the block's time on by a step, carrying fractions of a microsecond.
+inline void AdvanceTime(InterpreterState& state, TimeStep step) {
+    state.time += step.whole;
+    state.accumulator += step.fraction;
+    if (state.accumulator >= 1.0f) {
+        state.time += 1;
+        state.accumulator -= 1.0f;
+    }
+}
 // Moves the block's time on by `ticks` at the state's tempo, carrying fractions of a microsecond.
 void AdvanceTime(InterpreterState& state, float ticks);
 

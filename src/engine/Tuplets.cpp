@@ -60,12 +60,11 @@ constexpr float kOneThird = 0.33333334f;
 // places asked for only grow, so the count goes on from the last one instead of starting again.
 class TupletOffsets {
 public:
-    TupletOffsets(const TokenRecord& tuplet, const ConversionRecords& records) : fallback_(tuplet.offset) {
-        const auto track = records.tracks.find(static_cast<std::uint16_t>(tuplet.blockId));
-        if (track == records.tracks.end() || track->second == nullptr)
+    TupletOffsets(const TokenRecord& tuplet, const TrackText* block) : fallback_(tuplet.offset) {
+        if (block == nullptr)
             return;
         known_ = true;
-        block_ = SourceReader(track->second->text, track->second->length);
+        block_ = SourceReader(block->text, block->length);
         const auto* text = reinterpret_cast<const unsigned char*>(block_.data);
         const std::size_t length = block_.length;
         std::size_t pos = std::min<std::size_t>(std::size_t{tuplet.offset} + 1, length);
@@ -126,19 +125,31 @@ struct TupletNotes {
     int count = 0;
     ConvResult errors = CONV_OK;
     std::string_view lastExtra; // the length characters of the last chord, when it is the last element
+    const TokenText* lastNote = nullptr;
+    const NoteSums* lastSums = nullptr;
+    // The text and sums of the note element being read (a chord's notes are the pass's).
+    TokenText noteText;
+    NoteSums noteSums;
 
-    // One note read into a fresh item at the block's current numbering. Rests keep the number of
-    // the next note; the notes of one chord share one.
-    void Take(const TokenText& note, bool inChord, std::uint32_t tokenNo, BodyPass& pass) {
+    // One note filled from its sums into a fresh item at the block's current numbering, without its
+    // length (the tuplet's step replaces it); the sums and text of the last note are kept for the
+    // step. A chord note whose run held a rest letter was cut before it and is faulty. Rests keep
+    // the number of the next note; the notes of one chord share one.
+    [[gnu::always_inline]] void Take(const TokenText& note, const NoteSums& sums, bool inChord, bool restCut,
+                                     std::uint32_t tokenNo, BodyPass& pass) {
         const int i = count++;
         marks[i] = inChord ? kChordGoesOn : 0;
+        lastNote = &note;
+        lastSums = &sums;
         MusicItem* item = pass.records.itemPool.Acquire();
         items[i] = item;
         if (item == nullptr) {
             errors |= CONV_FAILED;
             return;
         }
-        const ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, note, *item, pass.state);
+        const ConvResult code =
+            restCut ? CONV_ERR_NOTE
+                    : FillUntimedNote(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state);
         if (code != CONV_OK) {
             marks[i] |= kNoteFault;
             errors |= code;
@@ -192,13 +203,27 @@ ConvResult ReadChordElement(const TokenRecord& tuplet, SourceReader& reader, Tup
     chord.text = reader.data + bracket.inner.start;
     chord.length = bracket.inner.length;
     int count = 0;
-    const ConvResult flags = bracket.result | SplitChord(chord, pass.chordNotes, count);
+    const ConvResult flags = bracket.result | SplitChord(chord, pass.chordNotes, pass.chordSums, count);
     for (int i = 0; i < count; ++i)
-        notes.Take(pass.chordNotes[i], i + 1 < count, tokenNo, pass);
+        notes.Take(pass.chordNotes[i], pass.chordSums[i], i + 1 < count, HoldsRest(pass.chordSums[i]),
+                   tokenNo, pass);
     // An empty chord has no note to carry its length; the length is dropped.
     if (count > 0)
         notes.lastExtra = {reader.data + bracket.extra.start, bracket.extra.length};
     return flags;
+}
+
+// One note element: its bytes run while each may follow the one before, and are summed in the
+// same walk. A tuplet's text holds at most a token's length, so the run needs no cut of its own.
+void ReadNoteElement(const TokenRecord& tuplet, SourceReader& reader, TupletOffsets& offsets,
+                     std::uint32_t tokenNo, BodyPass& pass, TupletNotes& notes) {
+    TokenText& note = notes.noteText;
+    note.text = reader.data + reader.pos;
+    note.offset = offsets.Of(reader.pos);
+    note.blockId = tuplet.blockId;
+    note.length = ReadNoteRun(note.text, reader.length - reader.pos, notes.noteSums);
+    reader.pos += note.length - 1;
+    notes.Take(note, notes.noteSums, false, false, tokenNo, pass);
 }
 
 // Reads the tuplet's elements (notes, rests, chords) into `notes`, each note as it is split off;
@@ -211,7 +236,7 @@ ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_
     const auto* text = reinterpret_cast<const unsigned char*>(tuplet.text);
     std::uint32_t elements = 0;
     bool comment = false;
-    TupletOffsets offsets(tuplet, pass.records);
+    TupletOffsets offsets(tuplet, pass.Block(tuplet.blockId));
 
     // A record's text holds no zero byte, so the text ends only at its length.
     while (!reader.AtEnd() && elements < kMaxTupletElements) {
@@ -229,9 +254,7 @@ ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_
         }
         const std::uint8_t start = kElementStarts[c];
         if (start == START_NOTE) {
-            const std::uint32_t offset = offsets.Of(reader.pos);
-            const TextView view = ReadNoteView(reader);
-            notes.Take({reader.data + view.start, view.length, offset, tuplet.blockId}, false, tokenNo, pass);
+            ReadNoteElement(tuplet, reader, offsets, tokenNo, pass, notes);
             notes.lastExtra = {};
             ++elements;
         } else if (start == START_CHORD) {
@@ -252,10 +275,10 @@ ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_
 
 // The tick length every element gets: n elements in the time of two, four or eight of the base
 // length, which is the last chord's written length or else the last element's.
-float TupletStep(const InterpreterState& state, std::string_view lastExtra, const MusicItem& lastItem,
-                 std::uint32_t n) {
-    const double base = !lastExtra.empty() ? LimitedTicks(LengthMultiplier(lastExtra), state.unitTicks)
-                                           : static_cast<double>(lastItem.lengthTicks);
+float TupletStep(const InterpreterState& state, const TupletNotes& notes, std::uint32_t n) {
+    const double base = !notes.lastExtra.empty()
+                            ? LimitedTicks(LengthMultiplier(notes.lastExtra), state.unitTicks)
+                            : static_cast<double>(WrittenTicks(*notes.lastSums, *notes.lastNote, state));
     if (n == 3)
         return static_cast<float>(2.0 * base * static_cast<double>(kOneThird));
     if (n >= 5 && n <= 7)
@@ -305,12 +328,13 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token,
         return errors;
     }
 
-    const float step = TupletStep(pass.state, notes.lastExtra, *notes.items[notes.count - 1], n);
+    const float step = TupletStep(pass.state, notes, n);
+    const TimeStep time = StepOf(pass.state, step); // the same for every element
     for (int i = 0; i < notes.count; ++i) {
         notes.items[i]->lengthTicks = step;
         pass.Place(notes.items[i]);
         if ((notes.marks[i] & TupletNotes::kChordGoesOn) == 0)
-            AdvanceTime(pass.state, step);
+            AdvanceTime(pass.state, time);
     }
     return errors;
 }
