@@ -37,22 +37,9 @@ public:
     }
 
     // The front record of the free list, initialised; nullptr when every record is in use.
-    T* Acquire() {
-        T* record = nullptr;
-        if (highWater_ < N) {
-            record = storage_ + highWater_++;
-            Initialise(record);
-        } else {
-            if (releasedCount_ == 0)
-                return nullptr;
-            record = released_[releasedHead_];
-            releasedHead_ = (releasedHead_ + 1) % N;
-            --releasedCount_;
-            SetReleased(static_cast<std::size_t>(record - storage_), false);
-        }
-        ++inUse_;
-        return record;
-    }
+    T* Acquire() { return Take<true>(); }
+    // The same record with whatever its fields hold, for a caller that writes every field itself.
+    T* AcquireUnfilled() { return Take<false>(); }
 
     // Initialises the record and appends it to the free list. A record that is not in use (not
     // from this pool, or already released) is ignored, so it can never be handed out twice.
@@ -66,19 +53,18 @@ public:
         Initialise(record);
         released_[(releasedHead_ + releasedCount_) % N] = record;
         ++releasedCount_;
-        --inUse_;
     }
 
     // Every record is free again, in storage order; records are re-initialised when handed out.
     void ReleaseAll() {
-        std::memset(releasedBits_, 0, (highWater_ + 7) / 8);
-        highWater_ = 0;
+        std::memset(releasedBits_, 0, (HighWater() + 7) / 8);
+        untouched_ = storage_;
         releasedHead_ = 0;
         releasedCount_ = 0;
-        inUse_ = 0;
     }
 
-    std::size_t InUse() const { return inUse_; }
+    // Every record below the high-water mark that is not in the release queue.
+    std::size_t InUse() const { return HighWater() - releasedCount_; }
     // Whether the record is one this pool has handed out since the last release-all.
     bool Owns(const T* record) const {
         if (record == nullptr)
@@ -86,13 +72,30 @@ public:
         // Compared as addresses, since a pointer from elsewhere is not part of this array.
         const auto address = reinterpret_cast<std::uintptr_t>(record);
         const auto first = reinterpret_cast<std::uintptr_t>(storage_);
-        if (address < first || address >= first + sizeof(T) * highWater_)
+        if (address < first || address >= reinterpret_cast<std::uintptr_t>(untouched_))
             return false;
         return (address - first) % sizeof(T) == 0;
     }
 
 private:
     static constexpr std::size_t kBitBytes = (N + 7) / 8;
+
+    template <bool kFill> T* Take() {
+        T* record = nullptr;
+        if (untouched_ != end_) {
+            record = untouched_++;
+            if constexpr (kFill)
+                Initialise(record);
+        } else {
+            if (releasedCount_ == 0)
+                return nullptr;
+            record = released_[releasedHead_];
+            releasedHead_ = (releasedHead_ + 1) % N;
+            --releasedCount_;
+            SetReleased(static_cast<std::size_t>(record - storage_), false);
+        }
+        return record;
+    }
 
     // Records with fields to fill (aggregates) are initialised by copying a value-initialised one:
     // a copy of a constant compiles to plain stores, where building a large record in place can
@@ -107,6 +110,8 @@ private:
         }
     }
 
+    std::size_t HighWater() const { return static_cast<std::size_t>(untouched_ - storage_); }
+
     // A record below the high-water mark is in use unless its released bit is set, so handing out
     // an untouched record costs no bit.
     bool IsReleased(std::size_t index) const { return (releasedBits_[index / 8] >> (index % 8)) & 1u; }
@@ -117,12 +122,12 @@ private:
     }
 
     T* const storage_;
+    T* const end_ = storage_ + N; // behind the last record
     T** const released_;
     std::uint8_t* const releasedBits_; // zero as mapped: no record is released
-    std::size_t highWater_ = 0;
+    T* untouched_ = storage_;          // the high-water mark: the first record never handed out
     std::size_t releasedHead_ = 0;
     std::size_t releasedCount_ = 0;
-    std::size_t inUse_ = 0;
 };
 
 // A pool of N records that are never read or released, kept as their count only: records are

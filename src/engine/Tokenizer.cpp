@@ -87,26 +87,34 @@ constexpr std::array<std::uint8_t, 256> kStartTable = [] {
     return pos;
 }
 
-// A token of the kind and block from the pool (which hands its records out initialised),
-// entered under `number` (above every number entered so far); nullptr when the pool is empty.
+// A token of the kind and block from the pool, entered under `number` (above every number entered
+// so far) with every field written: the text given (none by default) and no extra; nullptr when
+// the pool is empty. The pool hands the record out as it was left, since writing each field once
+// costs less than clearing the record first.
 [[gnu::always_inline]] inline TokenRecord* EnterToken(ConversionRecords& records, TokenMap& tokens,
                                                       std::uint32_t number, std::uint32_t kind,
-                                                      std::uint8_t blockId) {
-    TokenRecord* token = records.tokenPool.Acquire();
+                                                      std::uint8_t blockId, const char* text = nullptr,
+                                                      std::size_t offset = 0, std::size_t textLength = 0) {
+    TokenRecord* token = records.tokenPool.AcquireUnfilled();
     if (token == nullptr)
         return nullptr;
+    token->text = text;
+    token->extra = nullptr;
+    token->offset = static_cast<std::uint32_t>(offset);
     token->kind = static_cast<std::uint8_t>(kind);
+    token->textLength = static_cast<std::uint8_t>(textLength);
+    token->extraLength = 0;
     token->blockId = blockId;
     tokens.Append(number, token);
     return token;
 }
 
-// Fills a note token with the bytes [pos, end] of a block's text, at most 64 of them.
-[[gnu::always_inline]] inline void SetNoteText(TokenRecord& note, const char* data, std::size_t pos,
-                                               std::size_t end) {
-    note.text = data + pos;
-    note.offset = static_cast<std::uint32_t>(pos);
-    note.textLength = static_cast<std::uint8_t>(std::min(end - pos + 1, kTokenTextSize));
+// A note token with the bytes [pos, end] of a block's text, at most 64 of them.
+[[gnu::always_inline]] inline TokenRecord* EnterNote(ConversionRecords& records, TokenMap& tokens,
+                                                     std::uint32_t number, std::uint8_t blockId,
+                                                     const char* data, std::size_t pos, std::size_t end) {
+    return EnterToken(records, tokens, number, TOKEN_NOTE, blockId, data + pos, pos,
+                      std::min(end - pos + 1, kTokenTextSize));
 }
 
 // State of one TokenizeTrack run.
@@ -145,6 +153,15 @@ struct Pass {
         if (token != nullptr)
             ++nextToken;
         return token;
+    }
+
+    // A note token over the bytes [pos, end] entered under the next number; false when the pool is empty.
+    bool NewNote(std::size_t pos, std::size_t end) {
+        if (EnterNote(records, tokens, nextToken, static_cast<std::uint8_t>(track.blockId), reader.data, pos,
+                      end) == nullptr)
+            return false;
+        ++nextToken;
+        return true;
     }
 };
 
@@ -201,7 +218,7 @@ struct DelimitedText {
 }
 
 // Field and chord-symbol tokens: the delimited text behind the opening character.
-void ReadDelimited(Pass& pass, TokenRecord& token, unsigned char close) {
+[[gnu::always_inline]] inline void ReadDelimited(Pass& pass, TokenRecord& token, unsigned char close) {
     SourceReader& r = pass.reader;
     r.Advance();
     const DelimitedText delimited = ReadUpTo(r.data, r.length, r.pos, close);
@@ -213,13 +230,53 @@ void ReadDelimited(Pass& pass, TokenRecord& token, unsigned char close) {
     r.pos = delimited.end;
 }
 
-void AppendText(char* dest, std::size_t& used, const char* source, std::size_t length) {
-    std::memcpy(dest + used, source, length);
-    used += length;
+// A tuplet's text as its elements are appended. While each piece continues the bytes of the one
+// before it, the text is a view into the block; the first piece from elsewhere (where the reading
+// left bytes out or added a `]`) starts a copy.
+class TupletText {
+public:
+    void Append(const char* source, std::size_t length) {
+        if (length == 0)
+            return;
+        if (!copied_) {
+            if (length_ == 0)
+                view_ = source;
+            if (source == view_ + length_) {
+                length_ += length;
+                return;
+            }
+            std::memcpy(buffer_, view_, length_);
+            copied_ = true;
+        }
+        std::memcpy(buffer_ + length_, source, length);
+        length_ += length;
+    }
+    std::size_t Length() const { return length_; }
+    // The text as a view into the block, or kept in the records' store when it was assembled;
+    // nullptr when the store is full.
+    const char* Keep(TextStore& store, const char* block) const {
+        if (!copied_)
+            return length_ > 0 ? view_ : block;
+        return store.Keep(buffer_, length_);
+    }
+
+private:
+    char buffer_[kTokenTextSize];
+    const char* view_ = nullptr;
+    std::size_t length_ = 0;
+    bool copied_ = false;
+};
+
+// The `]` a chord of a tuplet's text closes with: the block's own when it stands right behind the
+// inner text, else a plain one (the chord has no `]`, or a full-width character was left out).
+const char* CloseOf(const SourceReader& r, const BracketGroup& chord) {
+    const std::size_t at = chord.inner.start + chord.inner.length;
+    return at < r.length && r.data[at] == ']' ? r.data + at : "]";
 }
 
-// Tuplet token: the digits after `(` as extra, then elements concatenated into a text kept in the
-// records' store until n elements are taken or 64 characters are used. Returns the tuplet's result.
+// Tuplet token: the digits after `(` as extra, then elements concatenated into a text (a view into
+// the block, or a copy in the records' store) until n elements are taken or 64 characters are used.
+// Returns the tuplet's result.
 ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     SourceReader& r = pass.reader;
     token.offset = static_cast<std::uint32_t>(r.pos);
@@ -232,8 +289,7 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
         std::min<std::size_t>(static_cast<std::size_t>(r.data + r.pos - token.extra), kTokenExtraSize));
 
     ConvResult result = CONV_OK;
-    char text[kTokenTextSize];
-    std::size_t total = 0; // always the length of text
+    TupletText text;
     std::uint32_t count = 0;
     // Over a plain position; the chord reader takes the reader's.
     const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
@@ -246,25 +302,25 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
             ++pos; // onto the second byte; the step below passes it
         } else {
             if (start == TOKEN_CHORD) {
-                AppendText(text, total, "[", 1);
+                text.Append(r.data + pos, 1);
                 r.pos = pos + 1;
                 const BracketGroup chord = ReadBracketView(r);
                 pos = r.pos;
                 result |= chord.result;
-                if (chord.inner.length + chord.extra.length + total + 1 > kTokenTextSize) {
+                if (chord.inner.length + chord.extra.length + text.Length() + 1 > kTokenTextSize) {
                     result = CONV_ERR_TUPLET;
                 } else {
-                    AppendText(text, total, r.data + chord.inner.start, chord.inner.length);
-                    AppendText(text, total, "]", 1);
-                    AppendText(text, total, r.data + chord.extra.start, chord.extra.length);
+                    text.Append(r.data + chord.inner.start, chord.inner.length);
+                    text.Append(CloseOf(r, chord), 1);
+                    text.Append(r.data + chord.extra.start, chord.extra.length);
                     ++count;
                 }
             } else {
                 // A note starts on a byte inside the text that is not the terminator.
                 const std::size_t end = NoteEnd(r.data, r.length, pos);
                 const std::size_t length = std::min(end - pos + 1, kTokenTextSize);
-                if (total + length <= kTokenTextSize) {
-                    AppendText(text, total, r.data + pos, length);
+                if (text.Length() + length <= kTokenTextSize) {
+                    text.Append(r.data + pos, length);
                     ++count;
                 }
                 pos = end;
@@ -274,14 +330,14 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
                 break;
         }
         ++pos;
-        if (total >= kTokenTextSize)
+        if (text.Length() >= kTokenTextSize)
             break;
     }
     r.pos = std::min(pos, r.length);
-    token.text = pass.records.tokenTexts.Keep(text, total);
+    token.text = text.Keep(pass.records.tokenTexts, r.data + r.pos);
     if (token.text == nullptr)
         return result | CONV_FAILED;
-    token.textLength = static_cast<std::uint8_t>(total);
+    token.textLength = static_cast<std::uint8_t>(text.Length());
     return result;
 }
 
@@ -308,10 +364,8 @@ constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
         }
         // A lead byte without its trail is a byte like any other.
         const std::size_t end = NoteEnd(pass.reader.data, length, pos);
-        TokenRecord* token = pass.NewToken(TOKEN_NOTE);
-        if (token == nullptr)
+        if (!pass.NewNote(pos, end))
             return kNoPosition;
-        SetNoteText(*token, pass.reader.data, pos, end);
         return end + 1;
     }
     TokenRecord* token = pass.NewToken(kind);
@@ -427,10 +481,8 @@ std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
         if (kind == TOKEN_NOTE) {
             // A note starts on a byte inside the text that is not the terminator.
             const std::size_t end = NoteEnd(data, length, pos);
-            TokenRecord* token = EnterToken(records, tokens, number, TOKEN_NOTE, blockId);
-            if (token == nullptr)
+            if (EnterNote(records, tokens, number, blockId, data, pos, end) == nullptr)
                 return result | CONV_FAILED;
-            SetNoteText(*token, data, pos, end);
             ++number;
             pos = end + 1;
         } else if (kind == START_BLANK) {

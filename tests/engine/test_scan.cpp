@@ -171,7 +171,7 @@ TEST(ScanSource, SplitsBlocksAndReportsOutsideText) {
          CONV_OK,
          {{0, 1, "a\x88\n"}},
          {}},
-        // Plain runs are passed eight bytes at a time: stops inside and across those steps.
+        // Plain runs are passed sixteen or eight bytes at a time: stops inside and across those steps.
         {"brace behind long plain runs",
          "{CDEFGABcdefgabC2D2E2F2}G",
          2,
@@ -189,6 +189,12 @@ TEST(ScanSource, SplitsBlocksAndReportsOutsideText) {
          2,
          CONV_OK,
          {{0, 1, "CDEFGAB\x88}cdefgabCDEFGAB"}},
+         {}},
+        {"kanji closing a sixteen-byte step, its second byte a brace",
+         "{CDEFGABcdefgabC\x88}D}e",
+         2,
+         CONV_OK,
+         {{0, 1, "CDEFGABcdefgabC\x88}D"}},
          {}},
         {"brace as the last byte", "ab{", 2, CONV_OK, {{0, 3, ""}}, {}},
         {"block without its brace", "{abc", 2, CONV_OK, {{0, 1, "abc"}}, {}},
