@@ -38,35 +38,6 @@ std::vector<Span> SpansOf(const ErrorList& list) {
 } // namespace
 
 // The free list hands out untouched records in storage order first, then released records in
-
-// Acquiring unfilled takes records from the same free list in the same order and with the same
-// count, but leaves a record as it was: the caller writes every field.
-TEST(RecordPool, AcquiresUnfilledFromTheSameFreeList) {
-    CPageMapping pages(CRecordPool<Slot, 3>::MappedBytes());
-    CRecordPool<Slot, 3> pool(pages);
-    Slot* r0 = pool.Acquire();
-    Slot* r1 = pool.AcquireUnfilled();
-    ASSERT_NE(r0, nullptr);
-    EXPECT_EQ(r1, r0 + 1);
-    r0->value = 10;
-    r1->value = 11;
-    pool.Release(r0);
-    EXPECT_EQ(pool.InUse(), 1u);
-    EXPECT_EQ(pool.AcquireUnfilled(), r0 + 2);
-    EXPECT_EQ(pool.AcquireUnfilled(), r0) << "the released record, initialised when it was released";
-    EXPECT_EQ(r0->value, 7);
-    EXPECT_EQ(pool.AcquireUnfilled(), nullptr);
-    EXPECT_EQ(pool.InUse(), 3u);
-
-    r0[2].value = 12;
-    pool.ReleaseAll();
-    EXPECT_EQ(pool.InUse(), 0u);
-    for (int i = 0; i < 3; ++i) {
-        Slot* again = pool.AcquireUnfilled();
-        EXPECT_EQ(again, r0 + i);
-        EXPECT_EQ(again->value, i == 0 ? 7 : 10 + i) << "left as the last conversion wrote it";
-    }
-}
 // the order they were released; release-all restores storage order.
 TEST(RecordPool, AcquiresInFreeListOrderAndReleasesAllInStorageOrder) {
     CPageMapping pages(CRecordPool<Slot, 4>::MappedBytes());
@@ -99,6 +70,35 @@ TEST(RecordPool, AcquiresInFreeListOrderAndReleasesAllInStorageOrder) {
         Slot* again = pool.Acquire();
         EXPECT_EQ(again, r0 + i);
         EXPECT_EQ(again->value, 7);
+    }
+}
+
+// Acquiring unfilled takes records from the same free list in the same order and with the same
+// count, but leaves a record as it was: the caller writes every field.
+TEST(RecordPool, AcquiresUnfilledFromTheSameFreeList) {
+    CPageMapping pages(CRecordPool<Slot, 3>::MappedBytes());
+    CRecordPool<Slot, 3> pool(pages);
+    Slot* r0 = pool.Acquire();
+    Slot* r1 = pool.AcquireUnfilled();
+    ASSERT_NE(r0, nullptr);
+    EXPECT_EQ(r1, r0 + 1);
+    r0->value = 10;
+    r1->value = 11;
+    pool.Release(r0);
+    EXPECT_EQ(pool.InUse(), 1u);
+    EXPECT_EQ(pool.AcquireUnfilled(), r0 + 2);
+    EXPECT_EQ(pool.AcquireUnfilled(), r0) << "the released record, initialised when it was released";
+    EXPECT_EQ(r0->value, 7);
+    EXPECT_EQ(pool.AcquireUnfilled(), nullptr);
+    EXPECT_EQ(pool.InUse(), 3u);
+
+    r0[2].value = 12;
+    pool.ReleaseAll();
+    EXPECT_EQ(pool.InUse(), 0u);
+    for (int i = 0; i < 3; ++i) {
+        Slot* again = pool.AcquireUnfilled();
+        EXPECT_EQ(again, r0 + i);
+        EXPECT_EQ(again->value, i == 0 ? 7 : 10 + i) << "left as the last conversion wrote it";
     }
 }
 
