@@ -41,10 +41,11 @@ struct BodyPass {
         return block;
     }
 
-    // Records an error over the token's text, measured over its expanded form as every span is.
-    void ReportTokenError(const TokenRecord& record, ConvResult code) {
+    // Records an error over the token's text (or the parts of it `mode` names), measured over its
+    // expanded form as every span is. Errors are rare, so a token is expanded only for them.
+    void ReportTokenError(const TokenRecord& record, ConvResult code, SpanMode mode = SpanMode::Plain) {
         ExpandToken(record, token);
-        records.AddTokenError(token, code, SpanMode::Plain);
+        records.AddTokenError(token, code, mode);
     }
     // Enters an item at the block's current time, behind the items of equal time. The time never
     // goes back within a block, so the item goes behind every other and is appended in place,

@@ -286,19 +286,14 @@ inline float SummedTicks(std::uint64_t sum, const unsigned char* end, const Inte
     // at the text's end less those marks (terminators, not counted among them, move the place).
     const int lengthCount = LaneOf(sum, kLengthLane);
     const auto* const length = end - LaneOf(sum, kTrailingLane) - lengthCount;
-    double multiplier;
-    if (lengthCount <= 1) {
-        // The byte before the place is inside the text (a letter stands before it).
-        const std::size_t single = lengthCount == 0 ? kNoLength : length[lengthCount - 1];
-        multiplier = kSingleMultipliers[single];
-    } else {
-        const std::string_view lengthText(reinterpret_cast<const char*>(length),
-                                          static_cast<std::size_t>(lengthCount));
-        multiplier = static_cast<std::size_t>(lengthCount) <= kExactDigits
-                         ? MultiplierOf<std::int64_t>(lengthText)
-                         : LengthMultiplier(lengthText);
-    }
-    return LimitedTicks(multiplier, state.unitTicks);
+    if (lengthCount > 1)
+        return LimitedTicks(
+            LengthMultiplier({reinterpret_cast<const char*>(length), static_cast<std::size_t>(lengthCount)}),
+            state.unitTicks);
+    // No length text or one byte, the common notes, from the table without a call; the byte before
+    // the place is inside the text (a letter stands before it).
+    const std::size_t single = lengthCount == 0 ? kNoLength : length[lengthCount - 1];
+    return LimitedTicks(kSingleMultipliers[single], state.unitTicks);
 }
 
 // FillNote, kept inline for ParseNote; without the length when not `kTimed`.

@@ -26,15 +26,6 @@ bool ValidTupletNumber(std::uint32_t n) {
 // The digits of a tuplet's number that are read; the tokenizer keeps one more.
 constexpr std::size_t kCountedDigits = 31;
 
-// Records an error over the tuplet, measured over its expanded form as every span is. Errors are
-// rare, so the token is expanded only for them.
-void AddTupletError(const TokenRecord& tuplet, std::uint32_t code, SpanMode mode,
-                    ConversionRecords& records) {
-    ScoreToken token;
-    ExpandToken(tuplet, token);
-    records.AddTokenError(token, code, mode);
-}
-
 // The end of the bytes below 0x81 from `pos` (none of them can lead a full-width character), at
 // most `limit`. Eight bytes are tested at a time: a tuplet's text is mostly plain.
 std::size_t PlainBytesEnd(const unsigned char* text, std::size_t pos, std::size_t limit) {
@@ -167,14 +158,14 @@ struct TupletNotes {
     }
 
     // The faults of the notes over the tuplet, in the notes' order.
-    void ReportFaults(const TokenRecord& tuplet, ConversionRecords& records) const {
+    void ReportFaults(const TokenRecord& tuplet, BodyPass& pass) const {
         if (errors == CONV_OK)
             return;
         for (int i = 0; i < count; ++i) {
             if ((marks[i] & kNoteFault) != 0)
-                AddTupletError(tuplet, CONV_ERR_TUPLET, SpanMode::Extra, records);
+                pass.ReportTokenError(tuplet, CONV_ERR_TUPLET, SpanMode::Extra);
             if ((marks[i] & kRangeFault) != 0)
-                AddTupletError(tuplet, CONV_ERR_PITCH_RANGE, SpanMode::Plain, records);
+                pass.ReportTokenError(tuplet, CONV_ERR_PITCH_RANGE);
         }
     }
 };
@@ -264,7 +255,7 @@ ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_
         } else if (start == START_COMMENT) {
             comment = true;
         } else {
-            AddTupletError(tuplet, CONV_ERR_TUPLET, SpanMode::Plain, pass.records);
+            pass.ReportTokenError(tuplet, CONV_ERR_TUPLET);
             flags |= CONV_ERR_TUPLET;
             break;
         }
@@ -309,15 +300,15 @@ std::uint32_t TupletNumber(std::string_view digits) {
 ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token, BodyPass& pass) {
     const std::uint32_t n = TupletNumber({token.extra, token.extraLength});
     if (n == kInvalidTuplet) {
-        AddTupletError(token, CONV_ERR_TUPLET, SpanMode::Extra, pass.records);
+        pass.ReportTokenError(token, CONV_ERR_TUPLET, SpanMode::Extra);
         return CONV_ERR_TUPLET;
     }
 
     TupletNotes notes;
     const ConvResult split = ReadElements(token, n, tokenNo, pass, notes);
     if (split != CONV_OK)
-        AddTupletError(token, CONV_ERR_TUPLET, SpanMode::Both, pass.records);
-    notes.ReportFaults(token, pass.records);
+        pass.ReportTokenError(token, CONV_ERR_TUPLET, SpanMode::Both);
+    notes.ReportFaults(token, pass);
     const ConvResult errors = split | notes.errors;
 
     if (errors != CONV_OK || notes.count == 0) {
