@@ -29,6 +29,14 @@ constexpr auto kClampedNote = [] {
     return note;
 }();
 
+// Each velocity an item can hold, kept inside 1..127.
+constexpr auto kVelocity = [] {
+    std::array<std::uint8_t, 256> velocity{};
+    for (unsigned v = 0; v < 256; ++v)
+        velocity[v] = static_cast<std::uint8_t>(std::clamp(v, 1u, 127u));
+    return velocity;
+}();
+
 } // namespace
 
 std::int32_t MidiNoteNumber(const MusicItem& item) {
@@ -38,28 +46,36 @@ std::int32_t MidiNoteNumber(const MusicItem& item) {
 
 namespace {
 
-// Where a message goes as it is built: the timeline, or straight into the event list.
+// Where the built messages go: the timeline, or straight into the event list.
 struct ToTimeline {
     MessageTimeline& messages;
-    void Add(std::uint32_t time, MidiMessage message) { messages.Add(time, message); }
-    bool AddAhead(std::uint32_t time, MidiMessage message, std::uint32_t note) {
-        messages.AddAhead(time, message, note);
+    NoteSourceTable* table; // nullptr when it is left unfilled
+    bool Take(const BuiltMessage* built, const BuiltMessage* end) {
+        for (; built != end; ++built) {
+            const MidiMessage message = built->Message();
+            if (!built->IsNote()) {
+                messages.Add(built->Time(), message);
+                continue;
+            }
+            const std::uint32_t note =
+                table != nullptr ? table->AddBuilt(built->start, built->length) : kNoNote;
+            messages.Add(built->Time(), message);
+            messages.AddAhead(built->off, MidiMessage{0x80, message.data1, 0, 0}, note);
+        }
         return true;
     }
     void Finish(ConversionRecords&) { messages.Finish(); }
 };
 struct ToEvents {
     MessageTimeline::Stream stream;
-    void Add(std::uint32_t time, MidiMessage message) { stream.Add(time, message); }
-    bool AddAhead(std::uint32_t time, MidiMessage message, std::uint32_t note) {
-        return stream.AddAhead(time, message, note);
-    }
+    bool Take(const BuiltMessage* built, const BuiltMessage* end) { return stream.Take(built, end); }
     void Finish(ConversionRecords& records) { stream.Finish(records.events, records.notes); }
 };
 
 // Enters the messages of the blocks' items into the sink and finishes it; false, with the sink
-// left unfinished, when it refused a message. The sink is this function's own, so that its state
-// can stay in registers.
+// left unfinished, when it refused a message. The messages are built a batch at a time and then
+// handed over: each loop keeps its own state in registers. The sink is this function's own, so
+// that its state can stay in registers.
 template <typename Sink>
 bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords& records,
                    ConvResult& result) {
@@ -71,62 +87,73 @@ bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords
         if (track != nullptr && blockId < 2)
             blockStart[blockId] = track->startOffset;
     const std::uint32_t textLength = records.textLength;
-    // The note table's place of the next note built.
-    auto nextNote = static_cast<std::uint32_t>(records.notes.size());
+    // The message pool counts the messages: each takes one of its records, and a full pool fails
+    // the conversion. Its count is kept here while the items are walked, so it stays in a register,
+    // and is handed back once they all are.
+    auto messagePool = records.messagePool;
+    constexpr std::size_t kBatch = 64;
+    BuiltMessage batch[kBatch];
     // The blocks' items in time order, block 0's first at equal times.
     auto next0 = blocks[0].begin();
     auto next1 = blocks[1].begin();
     const auto end0 = blocks[0].end();
     const auto end1 = blocks[1].end();
     for (;;) {
-        const bool fromBlock0 = next0 != end0 && (next1 == end1 || next0->first <= next1->first);
-        if (!fromBlock0 && next1 == end1)
+        BuiltMessage* built = batch;
+        for (; built != batch + kBatch;) {
+            const bool fromBlock0 = next0 != end0 && (next1 == end1 || next0->first <= next1->first);
+            if (!fromBlock0 && next1 == end1)
+                break;
+            const auto& [time, item] = fromBlock0 ? *next0++ : *next1++;
+            if (item == nullptr) {
+                result |= CONV_FAILED;
+                continue;
+            }
+            const std::size_t block = item->blockId == 1 ? 1 : 0;
+            // Notes first: nearly every item is one.
+            if (item->kind == ITEM_NOTE) {
+                const bool on = messagePool.Acquire();
+                if (!on || !messagePool.Acquire()) {
+                    result |= CONV_FAILED;
+                    continue;
+                }
+                // Kept inside the part's text like every error span: a tuplet whose chord a
+                // full-width character cuts places its later elements past their bytes, at worst
+                // past the end.
+                const std::uint32_t start =
+                    std::min<std::uint32_t>(blockStart[block] + item->sourceOffset, textLength);
+                // Truncated, with no carried fraction: the note-off may fall up to a microsecond early.
+                const double duration = static_cast<double>(item->lengthTicks) * 125000.0 / tempo[block];
+                *built++ = BuiltMessage{time, time + static_cast<std::uint32_t>(duration),
+                                        MidiMessage{0x90, static_cast<std::uint8_t>(MidiNoteNumber(*item)),
+                                                    kVelocity[item->velocity], 0},
+                                        static_cast<std::uint16_t>(start),
+                                        static_cast<std::uint16_t>(
+                                            std::min<std::uint32_t>(item->sourceLength, textLength - start))};
+            } else if (item->kind == ITEM_TEMPO) {
+                // A tempo of 0 cannot be timed; the interpreter never makes one, so it is ignored.
+                if (item->tempo > 0)
+                    tempo[block] = item->tempo;
+            } else if (item->kind == ITEM_VOLUME || item->kind == ITEM_TONE) {
+                if (!messagePool.Acquire()) {
+                    result |= CONV_FAILED;
+                    continue;
+                }
+                const auto low = static_cast<std::uint8_t>(
+                    (item->kind == ITEM_VOLUME ? item->volume : item->program) & 0xFF);
+                *built++ = BuiltMessage{time, 0,
+                                        item->kind == ITEM_VOLUME ? MidiMessage{0xB0, 0x0B, low, 0}
+                                                                  : MidiMessage{0xC0, low, 0, 0}};
+            }
+            // Rests, key, unit-length and velocity changes act inside the interpreter only.
+        }
+        if (!sink.Take(batch, built))
+            return false;
+        if (built != batch + kBatch)
             break;
-        const auto& [time, item] = fromBlock0 ? *next0++ : *next1++;
-        if (item == nullptr) {
-            result |= CONV_FAILED;
-            continue;
-        }
-        const std::size_t block = item->blockId == 1 ? 1 : 0;
-        // The message pool counts the messages: each takes one of its records, and a full pool
-        // fails the conversion. Notes first: nearly every item is one.
-        if (item->kind == ITEM_NOTE) {
-            const bool on = records.messagePool.Acquire();
-            if (!on || !records.messagePool.Acquire()) {
-                result |= CONV_FAILED;
-                continue;
-            }
-            const auto note = static_cast<std::uint8_t>(MidiNoteNumber(*item));
-            const auto velocity = static_cast<std::uint8_t>(std::clamp<unsigned>(item->velocity, 1, 127));
-            // Kept inside the part's text like every error span: a tuplet whose chord a full-width
-            // character cuts places its later elements past their bytes, at worst past the end.
-            const std::uint32_t start =
-                std::min<std::uint32_t>(blockStart[block] + item->sourceOffset, textLength);
-            records.notes.AddBuilt(start, std::min<std::uint32_t>(item->sourceLength, textLength - start));
-            const std::uint32_t built = nextNote++;
-            sink.Add(time, MidiMessage{0x90, note, velocity, 0});
-            // Truncated, with no carried fraction: the note-off may fall up to a microsecond early.
-            const double duration = static_cast<double>(item->lengthTicks) * 125000.0 / tempo[block];
-            if (!sink.AddAhead(time + static_cast<std::uint32_t>(duration), MidiMessage{0x80, note, 0, 0},
-                               built))
-                return false;
-        } else if (item->kind == ITEM_TEMPO) {
-            // A tempo of 0 cannot be timed; the interpreter never makes one, so it is ignored.
-            if (item->tempo > 0)
-                tempo[block] = item->tempo;
-        } else if (item->kind == ITEM_VOLUME || item->kind == ITEM_TONE) {
-            if (!records.messagePool.Acquire()) {
-                result |= CONV_FAILED;
-                continue;
-            }
-            const auto low =
-                static_cast<std::uint8_t>((item->kind == ITEM_VOLUME ? item->volume : item->program) & 0xFF);
-            sink.Add(time, item->kind == ITEM_VOLUME ? MidiMessage{0xB0, 0x0B, low, 0}
-                                                     : MidiMessage{0xC0, low, 0, 0});
-        }
-        // Rests, key, unit-length and velocity changes act inside the interpreter only.
     }
     sink.Finish(records);
+    records.messagePool = messagePool;
     return true;
 }
 
@@ -137,26 +164,22 @@ ConvResult BuildMessages(const ItemTimeline (&blocks)[2], MessageTimeline& messa
     ConvResult result = CONV_OK;
     // Every message but a note-off goes behind the last record; the note-offs wait until their time
     // comes.
-    EnterMessages(blocks, ToTimeline{messages}, records, result);
+    EnterMessages(blocks, ToTimeline{messages, records.fillNoteSources ? &records.notes : nullptr}, records,
+                  result);
     return result;
 }
 
 ConvResult BuildEvents(const ItemTimeline (&blocks)[2], ConversionRecords& records) {
     EventList& events = records.events;
-    const std::uint16_t opened = events.count;
-    const std::size_t notesBefore = records.notes.size();
-    const std::size_t messagesBefore = records.messagePool.InUse();
     ConvResult result = CONV_OK;
-    if (EnterMessages(blocks, ToEvents{MessageTimeline::Stream(records.messages, events, records.notes)},
+    if (EnterMessages(blocks,
+                      ToEvents{MessageTimeline::Stream(records.messages, events, records.notes,
+                                                       records.fillNoteSources)},
                       records, result))
         return result;
-    // Everything the stream did is undone: the written records are forgotten (they are written
-    // again), the notes built leave the table, and the messages return to the pool.
-    events.count = opened;
-    records.notes.KeepFirst(notesBefore);
-    records.messagePool.ReleaseAll();
-    while (records.messagePool.InUse() < messagesBefore)
-        records.messagePool.Acquire();
+    // The stream counts nothing as taken before it finishes: the records and notes it wrote lie
+    // behind the list's and the table's counts, and are written again, and the pool's count is as
+    // it was.
     records.messages.Open(events);
     result = BuildMessages(blocks, records.messages, records);
     return result | WriteEvents(records.messages, events, records.notes);

@@ -20,13 +20,14 @@ inline std::int32_t ClampedNoteId(const MusicItem& item) {
 std::int32_t MidiNoteNumber(const MusicItem& item);
 
 // Note-on/off, expression and program-change messages from the items of both blocks in time order
-// (block 0's first at equal times), each note entered in the note table; the timeline is finished
-// when it returns. An entry without an item is passed over and fails the conversion.
+// (block 0's first at equal times), each note entered in the note table (unless it is left unfilled); the
+// timeline is finished when it returns. An entry without an item is passed over and fails the conversion.
 ConvResult BuildMessages(const ItemTimeline (&blocks)[2], MessageTimeline& messages,
                          ConversionRecords& records);
 
 // The same messages written into the records' event list and closed with its end record, the
-// notes given their records and times: what BuildMessages and WriteEvents make together. Written
+// notes (in the empty table, unless it is left unfilled) given their records and times: what
+// BuildMessages and WriteEvents make together. Written
 // as they are built; a part whose note-offs wrap round the microsecond count, and so come before
 // messages already written, is built again through the records' timeline.
 ConvResult BuildEvents(const ItemTimeline (&blocks)[2], ConversionRecords& records);

@@ -58,6 +58,8 @@ struct ConversionRecords {
     // Length of the part's text; every recorded span is clamped into it. ScanSource sets it,
     // Clear restores the largest text length.
     std::uint32_t textLength = kMaxScoreText;
+    // Whether a conversion enters its notes in `notes`; a setting of the converter that Clear keeps.
+    bool fillNoteSources = true;
 
     // Span [start, start + length), clamped into the text. Like the other two, masks the code
     // with 0x7FFFFFFF and records nothing when that leaves zero.

@@ -8,7 +8,9 @@
 #include "engine/Records.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace zezi {
@@ -24,6 +26,14 @@ inline constexpr MidiMessage kEndMessage{0xFF, 0x2F, 0x00, 0x00};
 
 inline bool IsEndRecord(const MidiEvent& event) {
     return event.message == kEndMessage;
+}
+
+// A message as the 32-bit word it is kept in: handled as one word, the compiler does not take it
+// apart into its bytes and put it together again.
+inline std::uint32_t MessageWord(MidiMessage message) {
+    std::uint32_t word;
+    std::memcpy(&word, &message, sizeof word);
+    return word;
 }
 
 class EventList {
@@ -70,20 +80,84 @@ ConvResult BeginEventList(const PartInput& input, EventList& events);
 // written. Kept in a local while a part's messages are written, so its state stays in registers.
 class EventWriter {
 public:
-    // The k-th note-on written is the k-th note of `table`, for the first `notes` note-ons; each of
-    // those notes is in the table before its note-on is written.
+    // The k-th note-on written is the k-th note of `table`, for the first `notes` note-ons (none
+    // past the table's capacity).
     EventWriter(EventList& events, NoteSourceTable& table, std::size_t notes)
-        : out_(events.Unused()), room_(events.UnusedCount()), first_(events.count),
-          notes_(table.notes_.data()), noteCount_(std::min(notes, NoteSourceTable::kCapacity)) {
-        for (std::uint32_t i = 0; i < first_; ++i)
-            ms_ += events[i].delta;
+        : list_(&events[0]), next_(events.Unused()), end_(next_ + events.UnusedCount()), notes_(table.notes_),
+          noteCount_(std::min(notes, NoteSourceTable::kCapacity)) {
+        for (const MidiEvent* record = list_; record != next_; ++record)
+            ms_ += record->delta;
     }
 
     // Appends the message; once the list is full, the message is dropped. `note` is the note a
-    // note-off ends (its place in the table), anything for other messages.
+    // note-off ends (its place in the table), anything for other messages. Each of the first
+    // `notes` notes is in the table before its note-on is written.
     void Write(std::uint32_t time, MidiMessage message, std::uint32_t note) {
-        if (written_ == room_)
+        const unsigned kind = message.status & 0xF0u;
+        const std::uint32_t word = MessageWord(message);
+        if (kind == 0x90) {
+            if (!WriteOn(time, word) || ons_ > noteCount_)
+                return;
+            NoteSource& on = notes_[ons_ - 1];
+            on.onEvent = Index(next_ - 1);
+            on.onMs = ms_;
+            if (on.offEvent == kNoEvent)
+                on.offMs = ms_; // until its note-off is written, if it ever is
+        } else if (kind == 0x80) {
+            WriteNoteOff(time, word, note);
+        } else {
+            WriteWall(time, word);
+        }
+    }
+    // The messages as words (MessageWord). A note-on whose note is entered in the table here,
+    // whole: its source bytes, its record and its times (those of its note-off once that is written).
+    [[gnu::always_inline]] void WriteNoteOn(std::uint32_t time, std::uint32_t message, std::uint32_t start,
+                                            std::uint32_t length) {
+        if (WriteOn(time, message) && ons_ <= noteCount_)
+            notes_[ons_ - 1] = NoteSource{start, length, Index(next_ - 1), kNoEvent, ms_, ms_};
+    }
+    [[gnu::always_inline]] void WriteNoteOff(std::uint32_t time, std::uint32_t message, std::uint32_t note) {
+        if (Full())
             return;
+        MidiEvent* at = next_++;
+        StoreMessage(at, message);
+        at->delta = Advance(time);
+        if (onRun_ != 0) [[unlikely]] {
+            MoveOnRunUp(at, onRun_, notes_, ons_, noteCount_);
+            at -= onRun_;
+            StoreMessage(at, message);
+        }
+        if (note < noteCount_) {
+            notes_[note].offEvent = Index(at);
+            notes_[note].offMs = ms_;
+        }
+    }
+    // Any other message: a wall that no note-off passes.
+    [[gnu::always_inline]] void WriteWall(std::uint32_t time, std::uint32_t message) {
+        if (Full())
+            return;
+        StoreMessage(next_, message);
+        next_++->delta = Advance(time);
+        onRun_ = 0;
+    }
+
+    bool Full() const { return next_ == end_; }
+    // The time of the last message written; 0 before the first.
+    std::uint32_t LastTime() const { return previous_; }
+    // The note-ons written so far.
+    std::size_t NoteOns() const { return ons_; }
+    // Counts the written records as in use, then appends the end record; the notes whose note-on
+    // did not fit (the last ones) leave the table, and every note the writer entered is in it.
+    void Finish(EventList& events, NoteSourceTable& table) const {
+        table.count_ = std::min(ons_, noteCount_);
+        events.Commit(static_cast<std::size_t>(next_ - events.Unused()));
+        events.Append(0, kEndMessage);
+    }
+
+private:
+    // The delta of a record at `time`, with the carried fractions; the time becomes the last one.
+    // A new moment starts at a nonzero delta.
+    [[gnu::always_inline]] std::uint32_t Advance(std::uint32_t time) {
         std::uint32_t delta = 0;
         // At the time before (most messages), nothing is added: the carry stays as it is.
         if (time != previous_) {
@@ -97,63 +171,40 @@ public:
             carry_ -= 1.0f;
         }
         ms_ += delta;
-        const std::size_t i = written_++;
         if (delta != 0)
             onRun_ = 0;
-        const unsigned kind = message.status & 0xF0u;
-        std::size_t at = i;
-        if (kind == 0x80 && onRun_ != 0) {
-            at = i - onRun_;
-            out_[i].delta = delta;
-            MoveOnRunUp(i);
-            out_[at].message = message;
-        } else {
-            out_[i] = MidiEvent{delta, message};
-        }
-        if (kind == 0x90) {
-            ++onRun_;
-            if (ons_ < noteCount_) {
-                NoteSource& on = notes_[ons_];
-                on.onEvent = first_ + static_cast<std::uint32_t>(i);
-                on.onMs = ms_;
-                if (on.offEvent == kNoEvent)
-                    on.offMs = ms_; // until its note-off is written, if it ever is
-            }
-            ++ons_;
-        } else if (kind == 0x80) {
-            if (note < noteCount_) {
-                notes_[note].offEvent = first_ + static_cast<std::uint32_t>(at);
-                notes_[note].offMs = ms_;
-            }
-        } else {
-            onRun_ = 0;
-        }
+        return delta;
     }
-    // The time of the last message written; 0 before the first.
-    std::uint32_t LastTime() const { return previous_; }
-    // Counts the written records as in use, then appends the end record; the notes whose note-on
-    // did not fit (the last ones) leave the table.
-    void Finish(EventList& events, NoteSourceTable& table) const {
-        table.KeepFirst(ons_);
-        events.Commit(written_);
-        events.Append(0, kEndMessage);
+    // Writes a note-on behind the others; false when the list is full. Its note is the last of the
+    // note-ons counted.
+    [[gnu::always_inline]] bool WriteOn(std::uint32_t time, std::uint32_t message) {
+        if (Full())
+            return false;
+        StoreMessage(next_, message);
+        next_++->delta = Advance(time);
+        ++onRun_;
+        ++ons_;
+        return true;
+    }
+    // The message is stored before the delta is worked out: stored side by side, the two would be
+    // put together into one word first, which takes more instructions than it saves.
+    static void StoreMessage(MidiEvent* record, std::uint32_t message) {
+        std::memcpy(static_cast<void*>(&record->message), &message, sizeof message);
+    }
+    std::uint32_t Index(const MidiEvent* record) const { return static_cast<std::uint32_t>(record - list_); }
+    // The `run` note-ons in front of `record` move up one record, with their notes (the last `run`
+    // of the `ons` written, those of the first `notes` that are in the table).
+    [[gnu::noinline]] static void MoveOnRunUp(MidiEvent* record, std::size_t run, NoteSource* table,
+                                              std::size_t ons, std::size_t notes) {
+        for (MidiEvent* k = record; k != record - run; --k)
+            k->message = (k - 1)->message;
+        for (std::size_t k = ons - run; k < std::min(ons, notes); ++k)
+            ++table[k].onEvent;
     }
 
-private:
-    // The note-ons of the run in front of record `i` move up one record, with their notes. Every
-    // member is used in place (nothing here is out of line), so the writer's state is never
-    // taken to be changed by the records' stores.
-    void MoveOnRunUp(std::size_t i) {
-        for (std::size_t k = i; k > i - onRun_; --k)
-            out_[k].message = out_[k - 1].message;
-        for (std::size_t k = ons_ - onRun_; k < std::min(ons_, noteCount_); ++k)
-            ++notes_[k].onEvent;
-    }
-
-    MidiEvent* out_;
-    std::size_t room_;
-    std::size_t written_ = 0;
-    std::uint32_t first_; // the list's index of the first record written
+    const MidiEvent* list_; // the list's first record
+    MidiEvent* next_;       // the next record written
+    MidiEvent* end_;        // behind the last one that fits
     NoteSource* notes_;
     std::size_t noteCount_;
     std::uint32_t previous_ = 0;

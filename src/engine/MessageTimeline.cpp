@@ -11,11 +11,12 @@ namespace zezi {
 MessageTimeline::MessageTimeline()
     : ownPages_(std::make_unique<CPageMapping>(MappedBytes())),
       noteOfRecord_(ownPages_->Take<std::uint32_t>(kEventCapacity)),
-      waiting_(ownPages_->Take<Waiting>(kEventCapacity)) {}
+      waiting_(ownPages_->Take<Waiting>(kEventCapacity)),
+      noteOffs_(ownPages_->Take<std::uint64_t>(kNoteOffRoom)) {}
 
 MessageTimeline::MessageTimeline(CPageMapping& pages)
-    : noteOfRecord_(pages.Take<std::uint32_t>(kEventCapacity)),
-      waiting_(pages.Take<Waiting>(kEventCapacity)) {}
+    : noteOfRecord_(pages.Take<std::uint32_t>(kEventCapacity)), waiting_(pages.Take<Waiting>(kEventCapacity)),
+      noteOffs_(pages.Take<std::uint64_t>(kNoteOffRoom)) {}
 
 void MessageTimeline::Open(EventList& events) {
     records_ = events.Unused();

@@ -9,13 +9,39 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
+#include <cstring>
 #include <memory>
 
 namespace zezi {
 
 // The note table's entry a note-off belongs to; kNoNote for any other message.
 inline constexpr std::uint32_t kNoNote = 0xFFFFFFFF;
+
+// A message as BuildMessages builds it: a note-on, with its note-off's time and its note's source
+// bytes, or another message at its time.
+struct BuiltMessage {
+    // Its time in the upper half, the lower half above that of every waiting note-off's key (see
+    // MessageTimeline::Stream), so that the stream tells which note-offs are due in one comparison.
+    std::uint64_t due = 0;
+    std::uint32_t off = 0;     // a note's: its note-off's time
+    std::uint32_t message = 0; // as its MessageWord
+    std::uint16_t start = 0;   // a note's: its text's first byte and length in the part's text
+    std::uint16_t length = 0;
+
+    BuiltMessage() = default;
+    BuiltMessage(std::uint32_t time, std::uint32_t offTime, MidiMessage built, std::uint16_t sourceStart = 0,
+                 std::uint16_t sourceLength = 0)
+        : due(static_cast<std::uint64_t>(time) << 32 | 0xFFFFFFFEu), off(offTime),
+          message(MessageWord(built)), start(sourceStart), length(sourceLength) {}
+    std::uint32_t Time() const { return static_cast<std::uint32_t>(due >> 32); }
+    MidiMessage Message() const {
+        MidiMessage built;
+        std::memcpy(static_cast<void*>(&built), &message, sizeof built);
+        return built;
+    }
+    bool IsNote() const { return Message().status == 0x90; }
+};
+static_assert(kMaxScoreText <= 0xFFFF, "a note's source bytes fit in 16 bits");
 
 // A part's messages at microsecond times, in the order of a multimap: by time, and at equal times
 // in the order they were entered. Built right in the unused records of the event list, each
@@ -31,9 +57,13 @@ public:
     MessageTimeline();
     // Its working arrays taken from `pages`.
     explicit MessageTimeline(CPageMapping& pages);
+    // The stream's waiting note-offs, with a key in front of them and one behind: a note takes two
+    // of the message pool's records, so at most half as many wait.
+    static constexpr std::size_t kNoteOffRoom = kMessageCapacity / 2 + 2;
     static constexpr std::size_t MappedBytes() {
         return CPageMapping::ArrayBytes<std::uint32_t>(kEventCapacity) +
-               CPageMapping::ArrayBytes<Waiting>(kEventCapacity);
+               CPageMapping::ArrayBytes<Waiting>(kEventCapacity) +
+               CPageMapping::ArrayBytes<std::uint64_t>(kNoteOffRoom);
     }
 
     // Starts empty in the unused records of `events`.
@@ -113,56 +143,90 @@ private:
     Waiting* waiting_;
     std::size_t firstWaiting_ = 0;
     std::size_t endWaiting_ = 0;
+    // The stream's, unbacked until written.
+    std::uint64_t* noteOffs_;
 };
 
 // The messages of a part straight into its event list, for as long as none comes before one
 // already written: each is written as soon as nothing can come before it, the note-offs waiting
-// in the timeline's array meanwhile. The records are those the timeline would hold, written as
-// WriteEvents writes them; the notes are entered in the table as their note-ons are. Kept in a local while
-// the messages are entered, as its writer is.
+// meanwhile. The records are those the timeline would hold, written as WriteEvents writes them;
+// each note is entered in the (empty) table as its note-on is written, unless the table is left
+// unfilled. Kept in a local while the messages are entered, as its writer is.
 class MessageTimeline::Stream {
 public:
-    Stream(MessageTimeline& timeline, EventList& events, NoteSourceTable& table)
-        : writer_(events, table, NoteSourceTable::kCapacity), waiting_(timeline.waiting_) {}
-
-    // At or after every message entered with Add before.
-    void Add(std::uint32_t time, MidiMessage message) {
-        WriteWaitingUpTo(time);
-        writer_.Write(time, message, kNoNote);
+    Stream(MessageTimeline& timeline, EventList& events, NoteSourceTable& table, bool fillTable)
+        : writer_(events, table, fillTable ? NoteSourceTable::kCapacity : 0), offs_(timeline.noteOffs_) {
+        offs_[0] = 0;
+        offs_[1] = kNoOff;
     }
-    // False, and nothing entered, when the time lies before the last message written (the stream
-    // cannot take it back).
-    bool AddAhead(std::uint32_t time, MidiMessage message, std::uint32_t note) {
-        if (time < writer_.LastTime())
-            return false;
-        if (firstWaiting_ == endWaiting_) {
-            firstWaiting_ = 0;
-            endWaiting_ = 0;
+
+    // Writes the messages, each note's note-off waiting for its time; false when a note-off lies
+    // before the last message written (the stream cannot take it back).
+    bool Take(const BuiltMessage* built, const BuiltMessage* end) {
+        // One loop over both: the note-offs due by the next message's time, else that message.
+        while (built != end) {
+            const std::uint64_t off = *firstOff_;
+            if (off <= built->due) {
+                ++firstOff_;
+                WriteNoteOff(off);
+                continue;
+            }
+            if (built->IsNote()) {
+                writer_.WriteNoteOn(built->Time(), built->message, built->start, built->length);
+                if (built->off < writer_.LastTime())
+                    return false;
+                // Once the list is full, a note-off could only be dropped.
+                if (!writer_.Full())
+                    Wait(static_cast<std::uint64_t>(built->off) << 32 | (writer_.NoteOns() - 1) << 8 |
+                         built->Message().data1);
+            } else {
+                writer_.WriteWall(built->Time(), built->message);
+            }
+            ++built;
         }
-        // Room for all: only note-offs wait, and the message pool allows half as many as the
-        // array holds.
-        InsertWaiting(waiting_, firstWaiting_, endWaiting_++, Waiting{time, message, note});
         return true;
     }
-    // Writes the waiting messages, then finishes the list as the writer does.
+    // Writes the waiting note-offs, then finishes the list as the writer does.
     void Finish(EventList& events, NoteSourceTable& table) {
-        WriteWaitingUpTo(std::numeric_limits<std::uint32_t>::max());
+        while (firstOff_ != endOff_)
+            WriteNoteOff(*firstOff_++);
         writer_.Finish(events, table);
     }
 
 private:
-    void WriteWaitingUpTo(std::uint32_t time) {
-        while (firstWaiting_ != endWaiting_ && waiting_[firstWaiting_].time <= time) {
-            const Waiting& next = waiting_[firstWaiting_++];
-            writer_.Write(next.time, next.message, next.note);
+    // A waiting note-off as one key: its time, its note's place in the table and its pitch, so
+    // that the keys' order is the order of time and, at equal times, of entry.
+    static constexpr std::uint64_t kNoOff = ~std::uint64_t{0}; // behind the last, above every key
+
+    [[gnu::always_inline]] void WriteNoteOff(std::uint64_t key) {
+        const auto pitch = static_cast<std::uint8_t>(key);
+        writer_.WriteNoteOff(static_cast<std::uint32_t>(key >> 32),
+                             MessageWord(MidiMessage{0x80, pitch, 0, 0}),
+                             static_cast<std::uint32_t>(key) >> 8);
+    }
+    // Enters a key behind every one that is not above it: nearly always at the end or a place or
+    // two before it. Every key written before lies below it, so the one in front of the first
+    // waiting (the key 0 when none waits) stops the search.
+    [[gnu::always_inline]] void Wait(std::uint64_t key) {
+        if (firstOff_ == endOff_) {
+            firstOff_ = offs_ + 1;
+            endOff_ = offs_ + 1;
         }
+        std::uint64_t* at = endOff_++;
+        while (at[-1] > key) {
+            *at = at[-1];
+            --at;
+        }
+        *at = key;
+        *endOff_ = kNoOff;
     }
 
     EventWriter writer_;
-    Waiting* const waiting_;
-    std::size_t firstWaiting_ = 0;
-    std::size_t endWaiting_ = 0;
+    // [firstOff_, endOff_) in the order of their keys, kNoOff behind them.
+    std::uint64_t* const offs_;
+    std::uint64_t* firstOff_ = offs_ + 1;
+    std::uint64_t* endOff_ = offs_ + 1;
 };
-static_assert(kMessageCapacity / 2 <= kEventCapacity, "every note-off of a part can wait");
+static_assert(kEventCapacity < (1u << 24), "a note's place in the table fits in its note-off's key");
 
 } // namespace zezi

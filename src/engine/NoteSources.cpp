@@ -7,16 +7,15 @@
 namespace zezi {
 
 const NoteSource* NoteSourceTable::OfEvent(std::uint32_t onEvent) const {
-    const auto found =
-        std::lower_bound(notes_.begin(), notes_.end(), onEvent,
-                         [](const NoteSource& note, std::uint32_t e) { return note.onEvent < e; });
-    return found != notes_.end() && found->onEvent == onEvent ? &*found : nullptr;
+    const auto found = std::lower_bound(
+        begin(), end(), onEvent, [](const NoteSource& note, std::uint32_t e) { return note.onEvent < e; });
+    return found != end() && found->onEvent == onEvent ? found : nullptr;
 }
 
 const NoteSource* NoteSourceTable::AtOrAfter(std::uint32_t pos) const {
     const NoteSource* under = nullptr;
     const NoteSource* after = nullptr;
-    for (const NoteSource& note : notes_) {
+    for (const NoteSource& note : *this) {
         if (note.start <= pos && pos < note.End()) {
             if (under == nullptr || note.start > under->start)
                 under = &note;

@@ -4,12 +4,10 @@
 
 #include "engine/PageMapping.h"
 #include "engine/Records.h"
-#include "engine/RegionAllocator.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace zezi {
 
@@ -33,21 +31,18 @@ struct NoteSource {
 // never changes, so the written MIDI bytes stay what they are.
 class NoteSourceTable {
 public:
-    using Notes = std::vector<NoteSource, CRegionAllocator<NoteSource>>;
-    // At most one note an item: room for that many, taken from `pages`.
+    // At most one note an item: room for that many, taken from `pages`, which stay unbacked until
+    // a note is written.
     static constexpr std::size_t kCapacity = kItemCapacity;
-    explicit NoteSourceTable(CPageMapping& pages)
-        : notes_(CRegionAllocator<NoteSource>(pages.Take<NoteSource>(kCapacity), kCapacity)) {
-        notes_.reserve(kCapacity);
-    }
+    explicit NoteSourceTable(CPageMapping& pages) : notes_(pages.Take<NoteSource>(kCapacity)) {}
     static constexpr std::size_t MappedBytes() { return CPageMapping::ArrayBytes<NoteSource>(kCapacity); }
 
-    void Clear() { notes_.clear(); }
-    std::size_t size() const { return notes_.size(); }
-    bool empty() const { return notes_.empty(); }
+    void Clear() { count_ = 0; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
     const NoteSource& operator[](std::size_t i) const { return notes_[i]; }
-    Notes::const_iterator begin() const { return notes_.begin(); }
-    Notes::const_iterator end() const { return notes_.end(); }
+    const NoteSource* begin() const { return notes_; }
+    const NoteSource* end() const { return notes_ + count_; }
 
     // The note whose note-on is record `onEvent` of the event list; nullptr when none is.
     const NoteSource* OfEvent(std::uint32_t onEvent) const;
@@ -56,17 +51,21 @@ public:
     const NoteSource* AtOrAfter(std::uint32_t pos) const;
 
     // While the messages are built: a note with its source bytes, notes in the order of their
-    // note-ons; an EventWriter gives it its records and times. Returns its place in the table.
+    // note-ons; an EventWriter gives it its records and times. Returns its place in the table
+    // (kCapacity, with nothing entered, once the table is full).
     std::uint32_t AddBuilt(std::uint32_t start, std::uint32_t length) {
-        notes_.push_back(NoteSource{start, length});
-        return static_cast<std::uint32_t>(notes_.size() - 1);
+        if (count_ == kCapacity)
+            return static_cast<std::uint32_t>(kCapacity);
+        notes_[count_] = NoteSource{start, length};
+        return static_cast<std::uint32_t>(count_++);
     }
     // Keeps the first `count` notes.
-    void KeepFirst(std::size_t count) { notes_.resize(std::min(count, notes_.size())); }
+    void KeepFirst(std::size_t count) { count_ = std::min(count, count_); }
 
 private:
     friend class EventWriter;
-    Notes notes_;
+    NoteSource* const notes_;
+    std::size_t count_ = 0;
 };
 
 } // namespace zezi
