@@ -37,8 +37,11 @@ void WaitUntil(const std::atomic<std::size_t>& count, std::size_t target) {
         count.wait(seen);
 }
 
-// A worker's converter and its input (20 KB: kept off the thread's stack).
+// A worker's converter and its input (20 KB: kept off the thread's stack). Nothing here reads
+// the note sources (they tell the window where a sounding note is written), so the converter
+// leaves them unfilled.
 struct WorkerTools {
+    WorkerTools() { converter->FillNoteSources(false); }
     std::unique_ptr<CScoreConverter> converter = std::make_unique<CScoreConverter>();
     std::unique_ptr<PartInput> input = std::make_unique<PartInput>();
 };

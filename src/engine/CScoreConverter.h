@@ -23,8 +23,12 @@ public:
     void GetFirstError(ErrorSpan& span, std::uint32_t& count) const;
     const EventList& GetEventList() const { return records_.events; }
     EventList& GetEventList() { return records_.events; }
-    // Each sounding note of the last conversion with its source bytes and event records.
+    // Each sounding note of the last conversion with its source bytes and event records; empty
+    // when the converter leaves it unfilled.
     const NoteSourceTable& GetNoteSources() const { return records_.notes; }
+    // Whether the conversions fill the note sources (they do unless told otherwise): a caller that
+    // never reads them saves their writing and their pages. Kept by Reset.
+    void FillNoteSources(bool fill) { records_.fillNoteSources = fill; }
     const ErrorList& Errors() const { return records_.errors; }
     const PartInput& Input() const { return input_; }
     // For tests and the stages' own checks.

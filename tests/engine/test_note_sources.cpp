@@ -160,6 +160,27 @@ TEST_F(NoteSources, FaultyNotesAreLeftOutAndTheLongestTextIsListedWhole) {
     EXPECT_EQ(full[count - 1].offEvent, events.count - 2u);
 }
 
+TEST_F(NoteSources, LeftUnfilledTheTableStaysEmptyAndTheEventsAreTheSame) {
+    // A part with chords, ties, a tuplet and a field: unfilled, the table is empty and the records
+    // are those of a filled conversion; filled again, the table is what it was.
+    const std::string text = "<Q:96>[CEG]2 A-A (3abc z d/2 {e}";
+    const std::size_t notes = Convert(text).size();
+    const EventList& events = converter->GetEventList();
+    const std::vector<MidiEvent> filled(&events[0], &events[0] + events.count);
+    ASSERT_GT(notes, 0u);
+
+    converter->FillNoteSources(false);
+    EXPECT_TRUE(Convert(text).empty());
+    ASSERT_EQ(events.count, filled.size());
+    for (std::size_t i = 0; i < filled.size(); ++i) {
+        EXPECT_EQ(events[i].delta, filled[i].delta) << i;
+        EXPECT_EQ(events[i].message, filled[i].message) << i;
+    }
+
+    converter->FillNoteSources(true);
+    EXPECT_EQ(Convert(text).size(), notes);
+}
+
 } // namespace
 
 } // namespace zezi
