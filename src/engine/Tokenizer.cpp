@@ -267,6 +267,39 @@ private:
     bool copied_ = false;
 };
 
+// The notes a tuplet's text starts with, read without assembling a text: `end` behind the last one
+// taken, and whether they complete the tuplet.
+struct TupletRun {
+    std::size_t end = 0;
+    std::uint32_t count = 0;
+    bool complete = false;
+};
+
+// The notes in a row from `pos` (the most common elements) while together they use fewer than 64
+// characters, so that they stay one view into the block. Stops before a chord, a lead byte or a
+// note that would reach the 64th character, which the general reading takes; at least one note
+// completes a tuplet without a number.
+[[gnu::always_inline]] inline TupletRun ReadNoteRun(const unsigned char* text, std::size_t length,
+                                                    std::size_t pos, std::uint32_t n) {
+    TupletRun run;
+    const std::size_t first = pos;
+    while (pos < length) {
+        const std::uint8_t start = kStartTable[text[pos]];
+        if (start == START_LEAD || start == TOKEN_CHORD)
+            break;
+        const std::size_t end = NoteEnd(reinterpret_cast<const char*>(text), length, pos);
+        if (end - first + 1 >= kTokenTextSize)
+            break;
+        pos = end + 1;
+        if (++run.count >= n) {
+            run.complete = true;
+            break;
+        }
+    }
+    run.end = pos;
+    return run;
+}
+
 // The `]` a chord of a tuplet's text closes with: the block's own when it stands right behind the
 // inner text, else a plain one (the chord has no `]`, or a full-width character was left out).
 const char* CloseOf(const SourceReader& r, const BracketGroup& chord) {
@@ -289,12 +322,15 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
         std::min<std::size_t>(static_cast<std::size_t>(r.data + r.pos - token.extra), kTokenExtraSize));
 
     ConvResult result = CONV_OK;
-    TupletText text;
-    std::uint32_t count = 0;
     // Over a plain position; the chord reader takes the reader's.
     const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
-    std::size_t pos = r.pos;
-    while (pos < r.length) {
+    const TupletRun run = ReadNoteRun(bytes, r.length, r.pos, n);
+    TupletText text;
+    text.Append(r.data + r.pos, run.end - r.pos);
+    std::uint32_t count = run.count;
+    // A complete run leaves the position on its last byte, as the reading of each element does.
+    std::size_t pos = run.complete ? run.end - 1 : run.end;
+    while (!run.complete && pos < r.length) {
         // One look-up tells a lead byte and a chord's `[` from the rest.
         const std::uint8_t start = kStartTable[bytes[pos]];
         if (start == START_LEAD && pos + 1 < r.length && IsCp932TrailByte(bytes[pos + 1])) {
