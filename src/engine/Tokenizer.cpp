@@ -61,16 +61,27 @@ constexpr std::array<std::uint8_t, 256> kStartTable = [] {
     return false;
 }
 
+// The terminator ends a note wherever it stands, so a reading of a zero-terminated text never goes
+// past it.
+static_assert([] {
+    for (std::size_t row = 0; row < kNoteSteps; row += kNoteRow)
+        if (kNoteStepTable[row] != kNoteEnds)
+            return false;
+    return true;
+}());
+
 // Where the note token starting at `start` (not the terminator, inside the text) ends: on its
 // last byte, or on the byte behind the 64th when that byte could have followed. Read from plain
 // locals, which the compiler keeps in registers, with one look-up a byte and a bound test every
-// four; most notes end within the first four steps, which only the text's end can cut short.
+// four; most notes end within the first four steps, which only the text's end can cut short, or
+// nothing when the text is terminated at `length` (kTerminated), as the terminator ends the note.
 // Inlined into its callers, as a call costs about as much as a short note.
+template <bool kTerminated>
 [[gnu::always_inline]] inline std::size_t NoteEnd(const char* data, std::size_t length, std::size_t start) {
     const auto* text = reinterpret_cast<const unsigned char*>(data);
     std::size_t pos = start;
     std::size_t row = kNoteStartRow[text[start]];
-    if (start + 4 < length && FourNoteSteps(text, pos, row))
+    if ((kTerminated || start + 4 < length) && FourNoteSteps(text, pos, row))
         return pos;
     // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
     const std::size_t last = std::min(length - 1, start + kTokenTextSize);
@@ -287,7 +298,7 @@ struct TupletRun {
         const std::uint8_t start = kStartTable[text[pos]];
         if (start == START_LEAD || start == TOKEN_CHORD)
             break;
-        const std::size_t end = NoteEnd(reinterpret_cast<const char*>(text), length, pos);
+        const std::size_t end = NoteEnd<true>(reinterpret_cast<const char*>(text), length, pos);
         if (end - first + 1 >= kTokenTextSize)
             break;
         pos = end + 1;
@@ -353,7 +364,7 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
                 }
             } else {
                 // A note starts on a byte inside the text that is not the terminator.
-                const std::size_t end = NoteEnd(r.data, r.length, pos);
+                const std::size_t end = NoteEnd<true>(r.data, r.length, pos);
                 const std::size_t length = std::min(end - pos + 1, kTokenTextSize);
                 if (text.Length() + length <= kTokenTextSize) {
                     text.Append(r.data + pos, length);
@@ -399,7 +410,7 @@ constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
             return pos + 2;
         }
         // A lead byte without its trail is a byte like any other.
-        const std::size_t end = NoteEnd(pass.reader.data, length, pos);
+        const std::size_t end = NoteEnd<true>(pass.reader.data, length, pos);
         if (!pass.NewNote(pos, end))
             return kNoPosition;
         return end + 1;
@@ -445,7 +456,7 @@ TextView ReadNoteView(SourceReader& reader) {
     TextView view{reader.pos, 0};
     if (reader.AtEnd() || reader.data[reader.pos] == '\0')
         return view;
-    reader.pos = NoteEnd(reader.data, reader.length, reader.pos);
+    reader.pos = NoteEnd<false>(reader.data, reader.length, reader.pos);
     view.length = std::min(reader.pos - view.start + 1, kTokenTextSize);
     return view;
 }
@@ -516,7 +527,7 @@ std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
         const std::uint32_t kind = kStartTable[text[pos]];
         if (kind == TOKEN_NOTE) {
             // A note starts on a byte inside the text that is not the terminator.
-            const std::size_t end = NoteEnd(data, length, pos);
+            const std::size_t end = NoteEnd<true>(data, length, pos);
             if (EnterNote(records, tokens, number, blockId, data, pos, end) == nullptr)
                 return result | CONV_FAILED;
             ++number;
