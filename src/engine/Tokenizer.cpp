@@ -531,7 +531,10 @@ std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
             if (EnterNote(records, tokens, number, blockId, data, pos, end) == nullptr)
                 return result | CONV_FAILED;
             ++number;
+            // A blank mostly follows a note: passed here, without the loop's tests. The byte behind
+            // the note is inside the text or its terminator, which is no blank.
             pos = end + 1;
+            pos += kStartTable[text[pos]] == START_BLANK ? 1 : 0;
         } else if (kind == START_BLANK) {
             ++pos;
         } else {
