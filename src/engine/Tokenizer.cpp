@@ -98,17 +98,13 @@ template <bool kTerminated>
     return pos;
 }
 
-// A token of the kind and block from the pool, entered under `number` (above every number entered
-// so far) with every field written: the text given (none by default) and no extra; nullptr when
-// the pool is empty. The pool hands the record out as it was left, since writing each field once
-// costs less than clearing the record first.
-[[gnu::always_inline]] inline TokenRecord* EnterToken(ConversionRecords& records, TokenMap& tokens,
-                                                      std::uint32_t number, std::uint32_t kind,
-                                                      std::uint8_t blockId, const char* text = nullptr,
-                                                      std::size_t offset = 0, std::size_t textLength = 0) {
-    TokenRecord* token = records.tokenPool.AcquireUnfilled();
-    if (token == nullptr)
-        return nullptr;
+// Writes every field of a token record of the kind and block, taken unfilled from the pool: the
+// text given (none by default) and no extra; and enters it under `number` (above every number
+// entered so far). Writing each field once costs less than clearing the record first.
+[[gnu::always_inline]] inline void FillToken(TokenRecord* token, TokenMap& tokens, std::uint32_t number,
+                                             std::uint32_t kind, std::uint8_t blockId,
+                                             const char* text = nullptr, std::size_t offset = 0,
+                                             std::size_t textLength = 0) {
     token->text = text;
     token->extra = nullptr;
     token->offset = static_cast<std::uint32_t>(offset);
@@ -117,15 +113,14 @@ template <bool kTerminated>
     token->extraLength = 0;
     token->blockId = blockId;
     tokens.Append(number, token);
-    return token;
 }
 
-// A note token with the bytes [pos, end] of a block's text, at most 64 of them.
-[[gnu::always_inline]] inline TokenRecord* EnterNote(ConversionRecords& records, TokenMap& tokens,
-                                                     std::uint32_t number, std::uint8_t blockId,
-                                                     const char* data, std::size_t pos, std::size_t end) {
-    return EnterToken(records, tokens, number, TOKEN_NOTE, blockId, data + pos, pos,
-                      std::min(end - pos + 1, kTokenTextSize));
+// A note token's fields: the bytes [pos, end] of a block's text, at most 64 of them.
+[[gnu::always_inline]] inline void FillNote(TokenRecord* token, TokenMap& tokens, std::uint32_t number,
+                                            std::uint8_t blockId, const char* data, std::size_t pos,
+                                            std::size_t end) {
+    FillToken(token, tokens, number, TOKEN_NOTE, blockId, data + pos, pos,
+              std::min(end - pos + 1, kTokenTextSize));
 }
 
 // State of one TokenizeTrack run.
@@ -159,19 +154,18 @@ struct Pass {
 
     // A token of the kind from the pool entered under the next number; nullptr when the pool is empty.
     TokenRecord* NewToken(std::uint32_t kind) {
-        TokenRecord* token =
-            EnterToken(records, tokens, nextToken, kind, static_cast<std::uint8_t>(track.blockId));
+        TokenRecord* token = records.tokenPool.AcquireUnfilled();
         if (token != nullptr)
-            ++nextToken;
+            FillToken(token, tokens, nextToken++, kind, static_cast<std::uint8_t>(track.blockId));
         return token;
     }
 
     // A note token over the bytes [pos, end] entered under the next number; false when the pool is empty.
     bool NewNote(std::size_t pos, std::size_t end) {
-        if (EnterNote(records, tokens, nextToken, static_cast<std::uint8_t>(track.blockId), reader.data, pos,
-                      end) == nullptr)
+        TokenRecord* token = records.tokenPool.AcquireUnfilled();
+        if (token == nullptr)
             return false;
-        ++nextToken;
+        FillNote(token, tokens, nextToken++, static_cast<std::uint8_t>(track.blockId), reader.data, pos, end);
         return true;
     }
 };
@@ -450,6 +444,59 @@ constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
     return r.pos + 1;
 }
 
+// The tokens of the pass's block in order. The note records come from the pool one by one, or,
+// when kFromRun, straight from the run of untouched records the pool hands out first: the caller
+// has seen one there for every byte of the block, and a token starts on a byte of its own, so the
+// run cannot end before the block does. The records taken from the run are handed over to the pool
+// before anything else takes one (ReadOtherStart) and at the end.
+template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
+    ConvResult result = CONV_OK;
+    // The bytes are read straight from the block; notes, the most common tokens, and the blanks
+    // between them are read here from plain locals, every other start by ReadOtherStart.
+    const char* data = pass.reader.data;
+    const auto* text = reinterpret_cast<const unsigned char*>(data);
+    const std::size_t length = pass.reader.length;
+    const auto blockId = static_cast<std::uint8_t>(pass.track.blockId);
+    auto& pool = pass.records.tokenPool;
+    TokenMap& tokens = pass.tokens;
+    std::size_t untouched = 0;
+    TokenRecord* run = kFromRun ? pool.Untouched(untouched) : nullptr;
+    TokenRecord* next = run;
+    std::uint32_t number = 0;
+    std::size_t pos = 0;
+    while (pos < length) {
+        const std::uint32_t kind = kStartTable[text[pos]];
+        if (kind == TOKEN_NOTE) {
+            // A note starts on a byte inside the text that is not the terminator.
+            const std::size_t end = NoteEnd<true>(data, length, pos);
+            TokenRecord* token = kFromRun ? next++ : pool.AcquireUnfilled();
+            if (!kFromRun && token == nullptr)
+                return result | CONV_FAILED;
+            FillNote(token, tokens, number, blockId, data, pos, end);
+            ++number;
+            // A blank mostly follows a note: passed here, without the loop's tests. The byte behind
+            // the note is inside the text or its terminator, which is no blank.
+            pos = end + 1;
+            pos += kStartTable[text[pos]] == START_BLANK ? 1 : 0;
+        } else if (kind == START_BLANK) {
+            ++pos;
+        } else {
+            if constexpr (kFromRun)
+                pool.TakeUntouched(static_cast<std::size_t>(next - run));
+            pass.nextToken = number;
+            pos = ReadOtherStart(pass, kind, pos, result);
+            if (pos == kNoPosition)
+                return result | CONV_FAILED;
+            number = pass.nextToken;
+            if constexpr (kFromRun)
+                next = run = pool.Untouched(untouched);
+        }
+    }
+    if constexpr (kFromRun)
+        pool.TakeUntouched(static_cast<std::size_t>(next - run));
+    return result;
+}
+
 } // namespace
 
 TextView ReadNoteView(SourceReader& reader) {
@@ -513,39 +560,9 @@ std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
     // The block's text ends at its terminator, so no byte read below is zero.
     Pass pass{track, tokens, records, SourceReader(track.text, strnlen(track.text, kMaxScoreText))};
     pass.reportFullWidth = track.startOffset != 0;
-    ConvResult result = CONV_OK;
-
-    // The bytes are read straight from the block; notes, the most common tokens, and the blanks
-    // between them are read here from plain locals, every other start by ReadOtherStart.
-    const char* data = track.text;
-    const auto* text = reinterpret_cast<const unsigned char*>(data);
-    const std::size_t length = pass.reader.length;
-    const auto blockId = static_cast<std::uint8_t>(track.blockId);
-    std::uint32_t number = 0;
-    std::size_t pos = 0;
-    while (pos < length) {
-        const std::uint32_t kind = kStartTable[text[pos]];
-        if (kind == TOKEN_NOTE) {
-            // A note starts on a byte inside the text that is not the terminator.
-            const std::size_t end = NoteEnd<true>(data, length, pos);
-            if (EnterNote(records, tokens, number, blockId, data, pos, end) == nullptr)
-                return result | CONV_FAILED;
-            ++number;
-            // A blank mostly follows a note: passed here, without the loop's tests. The byte behind
-            // the note is inside the text or its terminator, which is no blank.
-            pos = end + 1;
-            pos += kStartTable[text[pos]] == START_BLANK ? 1 : 0;
-        } else if (kind == START_BLANK) {
-            ++pos;
-        } else {
-            pass.nextToken = number;
-            pos = ReadOtherStart(pass, kind, pos, result);
-            if (pos == kNoPosition)
-                return result | CONV_FAILED;
-            number = pass.nextToken;
-        }
-    }
-    return result;
+    std::size_t untouched = 0;
+    records.tokenPool.Untouched(untouched);
+    return untouched >= pass.reader.length ? ReadTokens<true>(pass) : ReadTokens<false>(pass);
 }
 
 } // namespace zezi
