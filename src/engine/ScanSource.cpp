@@ -23,7 +23,7 @@ constexpr std::array<bool, 256> StopTable(const char* specials) {
         table[static_cast<unsigned char>(*p)] = true;
     return table;
 }
-constexpr std::array<bool, 256> kOutsideStops = StopTable("\n%{");
+constexpr std::array<bool, 256> kOutsideStops = StopTable("%{");
 
 // Whether a full-width character starts at `pos` with both its bytes among the first `length`.
 bool FullWidthAt(const unsigned char* text, std::size_t length, std::size_t pos) {
@@ -38,13 +38,11 @@ std::size_t NextBrace(const unsigned char* text, std::size_t length, std::size_t
 }
 
 // How many of the eight bytes come before the first that may be a stop of the scan outside blocks
-// (a byte with its top bit set, which every lead byte has, a line feed, `%` or `{`); 8 when none
-// may be. The lowest set bit of each mask is that of its lowest matching byte, the first of the
-// eight on a little-endian machine.
+// (a byte with its top bit set, which every lead byte has, `%` or `{`); 8 when none may be. The lowest set
+// bit of each mask is that of its lowest matching byte, the first of the eight on a little-endian machine.
 std::size_t BytesBeforeOutsideStop(const unsigned char* bytes) {
     const std::uint64_t word = EightBytes(bytes);
-    const std::uint64_t stops =
-        (word & kByteTops) | BytesEqual(word, '\n') | BytesEqual(word, '%') | BytesEqual(word, '{');
+    const std::uint64_t stops = (word & kByteTops) | BytesEqual(word, '%') | BytesEqual(word, '{');
     if constexpr (std::endian::native != std::endian::little)
         return stops == 0 ? 8 : 0; // the lowest bits are not the first byte's
     return static_cast<std::size_t>(std::countr_zero(stops)) / 8;
