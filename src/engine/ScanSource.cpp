@@ -48,6 +48,18 @@ std::size_t BytesBeforeOutsideStop(const unsigned char* bytes) {
     return static_cast<std::size_t>(std::countr_zero(stops)) / 8;
 }
 
+// Straight from `pos` to the first byte that may be a stop, eight bytes at a time while eight are
+// left (the bytes before it mean nothing to the scan); the bytes of a shorter tail are left to it.
+std::size_t PassPlainWords(const unsigned char* text, std::size_t length, std::size_t pos) {
+    while (pos + 8 <= length) {
+        const std::size_t plain = BytesBeforeOutsideStop(text + pos);
+        pos += plain;
+        if (plain < 8)
+            break;
+    }
+    return pos;
+}
+
 // Copies the block from `start` (behind its `{`) up to the next `}` (a full-width character is
 // copied whole, so its second byte never closes the block); returns the position of the `}`, or
 // `length` when the text ends first.
@@ -95,13 +107,9 @@ std::size_t CopyBlock(const unsigned char* text, std::size_t length, std::size_t
 
     std::size_t pos = 0;
     while (pos < length) {
-        // Straight to the first byte that may be a stop; the bytes before it mean nothing here.
-        if (pos + 8 <= length) {
-            const std::size_t plain = BytesBeforeOutsideStop(text + pos);
-            pos += plain;
-            if (plain == 8)
-                continue;
-        }
+        pos = PassPlainWords(text, length, pos);
+        if (pos >= length)
+            break;
         if (!kOutsideStops[text[pos]]) {
             ++pos;
             continue;
