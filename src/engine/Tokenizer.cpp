@@ -129,7 +129,6 @@ struct Pass {
     TokenMap& tokens;
     ConversionRecords& records;
     SourceReader reader;
-    std::uint32_t nextToken = 0;
     // The whole-text block (startOffset 0) has had its full-width characters reported by the
     // source scan already; this pass reports them only inside braced blocks.
     bool reportFullWidth = true;
@@ -150,23 +149,6 @@ struct Pass {
             }
             scan.Advance();
         }
-    }
-
-    // A token of the kind from the pool entered under the next number; nullptr when the pool is empty.
-    TokenRecord* NewToken(std::uint32_t kind) {
-        TokenRecord* token = records.tokenPool.AcquireUnfilled();
-        if (token != nullptr)
-            FillToken(token, tokens, nextToken++, kind, static_cast<std::uint8_t>(track.blockId));
-        return token;
-    }
-
-    // A note token over the bytes [pos, end] entered under the next number; false when the pool is empty.
-    bool NewNote(std::size_t pos, std::size_t end) {
-        TokenRecord* token = records.tokenPool.AcquireUnfilled();
-        if (token == nullptr)
-            return false;
-        FillNote(token, tokens, nextToken++, static_cast<std::uint8_t>(track.blockId), reader.data, pos, end);
-        return true;
     }
 };
 
@@ -382,60 +364,36 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     return result;
 }
 
-// No position: what ReadOtherStart returns when the pool is empty.
-constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
-
-// Every start but a note's and a blank: a comment, a full-width character, a lone lead byte (a
-// note) and the delimited tokens from `pos`. Returns the position behind what it read, or
-// kNoPosition when the pool is empty. Kept out of the note loop, whose locals stay in registers.
-[[gnu::noinline]] std::size_t ReadOtherStart(Pass& pass, std::uint32_t kind, std::size_t pos,
-                                             ConvResult& result) {
-    const auto* text = reinterpret_cast<const unsigned char*>(pass.reader.data);
-    const std::size_t length = pass.reader.length;
-    if (kind == START_COMMENT) {
-        // The comment runs to the line feed, which is read like any other byte.
-        const void* feed = std::memchr(text + pos, '\n', length - pos);
-        return feed != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - text)
-                               : length;
-    }
-    if (kind == START_LEAD) {
-        if (pos + 1 < length && IsCp932TrailByte(text[pos + 1])) {
-            pass.FullWidthError(pos);
-            return pos + 2;
-        }
-        // A lead byte without its trail is a byte like any other.
-        const std::size_t end = NoteEnd<true>(pass.reader.data, length, pos);
-        if (!pass.NewNote(pos, end))
-            return kNoPosition;
-        return end + 1;
-    }
-    TokenRecord* token = pass.NewToken(kind);
-    if (token == nullptr)
-        return kNoPosition;
+// The delimited tokens (field, chord symbol, chord, tuplet) from `pos` into `token`, whose kind
+// and number are entered. Returns the position behind what it read. Kept out of the note loop,
+// whose locals stay in registers.
+[[gnu::noinline]] std::size_t ReadDelimitedToken(Pass& pass, TokenRecord& token, std::size_t pos,
+                                                 ConvResult& result) {
+    const std::uint32_t kind = token.kind;
     SourceReader& r = pass.reader;
     r.pos = pos;
     if (kind == TOKEN_FIELD) {
-        ReadDelimited(pass, *token, '>');
+        ReadDelimited(pass, token, '>');
     } else if (kind == TOKEN_CHORD_SYMBOL) {
-        ReadDelimited(pass, *token, '"');
+        ReadDelimited(pass, token, '"');
     } else if (kind == TOKEN_CHORD) {
         r.Advance();
-        token->offset = static_cast<std::uint32_t>(r.pos);
+        token.offset = static_cast<std::uint32_t>(r.pos);
         const BracketGroup group = ReadBracketView(r);
-        token->text = r.data + group.inner.start;
-        token->textLength = static_cast<std::uint8_t>(group.inner.length);
-        token->extra = r.data + group.extra.start;
-        token->extraLength = static_cast<std::uint8_t>(group.extra.length);
+        token.text = r.data + group.inner.start;
+        token.textLength = static_cast<std::uint8_t>(group.inner.length);
+        token.extra = r.data + group.extra.start;
+        token.extraLength = static_cast<std::uint8_t>(group.extra.length);
         if ((group.result & CONV_ERR_FULL_WIDTH) != 0)
-            pass.FullWidthErrors(token->offset, r.pos);
+            pass.FullWidthErrors(token.offset, r.pos);
         result |= group.result;
     } else {
-        const ConvResult tuplet = ReadTuplet(pass, *token);
+        const ConvResult tuplet = ReadTuplet(pass, token);
         if (tuplet != CONV_OK) {
             // In the whole-text block the scan has reported the full-width characters.
             const ConvResult code = pass.reportFullWidth ? tuplet : (tuplet & ~CONV_ERR_FULL_WIDTH);
-            const std::size_t span = std::size_t{token->textLength} + token->extraLength + 1;
-            pass.records.AddError(static_cast<std::uint32_t>(pass.track.startOffset + token->offset),
+            const std::size_t span = std::size_t{token.textLength} + token.extraLength + 1;
+            pass.records.AddError(static_cast<std::uint32_t>(pass.track.startOffset + token.offset),
                                   static_cast<std::uint32_t>(span), code);
             result |= tuplet;
         }
@@ -444,15 +402,43 @@ constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
     return r.pos + 1;
 }
 
-// The tokens of the pass's block in order. The note records come from the pool one by one, or,
-// when kFromRun, straight from the run of untouched records the pool hands out first: the caller
-// has seen one there for every byte of the block, and a token starts on a byte of its own, so the
-// run cannot end before the block does. The records taken from the run are handed over to the pool
-// before anything else takes one (ReadOtherStart) and at the end.
+// Where a comment from `pos` ends: on the line feed, which is read like any other byte, or at the
+// end of the text.
+std::size_t CommentEnd(const unsigned char* text, std::size_t length, std::size_t pos) {
+    const void* feed = std::memchr(text + pos, '\n', length - pos);
+    return feed != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - text)
+                           : length;
+}
+
+// A record for the next token: the run's next when kFromRun, else one from the pool (nullptr when
+// it is empty).
+template <bool kFromRun, typename Pool>
+[[gnu::always_inline]] inline TokenRecord* TakeRecord(Pool& pool, TokenRecord*& next) {
+    if constexpr (kFromRun)
+        return next++;
+    else
+        return pool.AcquireUnfilled();
+}
+
+// A note starting with a lead byte that has no trail, from `pos` into `token` under `number`;
+// returns the position behind it. Rare, so kept out of the note loop.
+[[gnu::noinline]] std::size_t ReadLoneLeadNote(Pass& pass, TokenRecord& token, std::uint32_t number,
+                                               std::size_t pos) {
+    const std::size_t end = NoteEnd<true>(pass.reader.data, pass.reader.length, pos);
+    FillNote(&token, pass.tokens, number, static_cast<std::uint8_t>(pass.track.blockId), pass.reader.data,
+             pos, end);
+    return end + 1;
+}
+
+// The tokens of the pass's block in order. The records come from the pool one by one, or, when
+// kFromRun, straight from the run of untouched records the pool hands out first: the caller has
+// seen one there for every byte of the block, and a token starts on a byte of its own, so the run
+// cannot end before the block does. The records taken from the run are handed over to the pool at
+// the end.
 template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
     ConvResult result = CONV_OK;
     // The bytes are read straight from the block; notes, the most common tokens, and the blanks
-    // between them are read here from plain locals, every other start by ReadOtherStart.
+    // between them are read here from plain locals, the delimited tokens by ReadDelimitedToken.
     const char* data = pass.reader.data;
     const auto* text = reinterpret_cast<const unsigned char*>(data);
     const std::size_t length = pass.reader.length;
@@ -460,7 +446,7 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
     auto& pool = pass.records.tokenPool;
     TokenMap& tokens = pass.tokens;
     std::size_t untouched = 0;
-    TokenRecord* run = kFromRun ? pool.Untouched(untouched) : nullptr;
+    TokenRecord* const run = kFromRun ? pool.Untouched(untouched) : nullptr;
     TokenRecord* next = run;
     std::uint32_t number = 0;
     std::size_t pos = 0;
@@ -469,7 +455,7 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
         if (kind == TOKEN_NOTE) {
             // A note starts on a byte inside the text that is not the terminator.
             const std::size_t end = NoteEnd<true>(data, length, pos);
-            TokenRecord* token = kFromRun ? next++ : pool.AcquireUnfilled();
+            TokenRecord* token = TakeRecord<kFromRun>(pool, next);
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
             FillNote(token, tokens, number, blockId, data, pos, end);
@@ -480,16 +466,24 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
             pos += kStartTable[text[pos]] == START_BLANK ? 1 : 0;
         } else if (kind == START_BLANK) {
             ++pos;
-        } else {
-            if constexpr (kFromRun)
-                pool.TakeUntouched(static_cast<std::size_t>(next - run));
-            pass.nextToken = number;
-            pos = ReadOtherStart(pass, kind, pos, result);
-            if (pos == kNoPosition)
+        } else if (kind == START_LEAD && pos + 1 < length && IsCp932TrailByte(text[pos + 1])) {
+            pass.FullWidthError(pos);
+            pos += 2;
+        } else if (kind == START_LEAD) {
+            // A lead byte without its trail is a byte like any other.
+            TokenRecord* token = TakeRecord<kFromRun>(pool, next);
+            if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
-            number = pass.nextToken;
-            if constexpr (kFromRun)
-                next = run = pool.Untouched(untouched);
+            pos = ReadLoneLeadNote(pass, *token, number++, pos);
+        } else if (kind == START_COMMENT) {
+            pos = CommentEnd(text, length, pos);
+        } else {
+            TokenRecord* token = TakeRecord<kFromRun>(pool, next);
+            if (!kFromRun && token == nullptr)
+                return result | CONV_FAILED;
+            FillToken(token, tokens, number, kind, blockId);
+            ++number;
+            pos = ReadDelimitedToken(pass, *token, pos, result);
         }
     }
     if constexpr (kFromRun)
