@@ -3,15 +3,17 @@
 #include "files/FileService.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <random>
+#include <ctime>
 #include <system_error>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,12 +235,24 @@ std::string TemporaryPrefix(const std::string& target) {
            std::to_string(::getpid()) + "-";
 }
 
+// Six letters and digits from the kernel's random bytes, one system call (a seeded generator costs
+// more than the save of a short file). Without random bytes the clock and a count serve: a name
+// that is taken is only tried again.
 std::string RandomSuffix() {
     static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::mt19937 random{std::random_device{}()};
+    static std::atomic<std::uint64_t> calls{0};
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        bits = static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+               static_cast<std::uint64_t>(now.tv_nsec) + ++calls * 0x9E3779B97F4A7C15u;
+    }
     std::string suffix(6, 'x');
-    for (char& c : suffix)
-        c = kAlphabet[random() % (sizeof(kAlphabet) - 1)];
+    for (char& c : suffix) {
+        c = kAlphabet[bits % (sizeof(kAlphabet) - 1)];
+        bits /= sizeof(kAlphabet) - 1;
+    }
     return suffix;
 }
 
