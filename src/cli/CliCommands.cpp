@@ -171,12 +171,15 @@ int RunCheck(const Arguments& args, bool terminal, CCliOutput& out, CCliOutput& 
 // names too, through whatever links; empty when there is none.
 std::string InputNamedBy(const std::string& output, const std::vector<std::string>& inputs,
                          const CPartWorkspace& workspace) {
+    const std::optional<FileId> written = IdentifyFile(output);
+    if (!written)
+        return {};
     for (const std::string& input : inputs)
-        if (IsSameFile(output, input))
+        if (IdentifyFile(input) == written)
             return input;
     for (int i = 0; i < kPartCount; ++i) {
         const std::string& path = workspace.Part(i).FilePath;
-        if (!path.empty() && IsSameFile(output, path))
+        if (!path.empty() && IdentifyFile(path) == written)
             return path;
     }
     return {};
