@@ -355,6 +355,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
         return false;
     }
     PartWalk walk(workspace);
+    const std::string workingDirectory = GetWorkingDirectory();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         std::string text;
         if (reads != nullptr) {
@@ -369,7 +370,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
         }
         workspace.Select(static_cast<int>(i));
         CPartRecord& part = workspace.Current();
-        part.FilePath = CombinePath(GetWorkingDirectory(), inputs[i]);
+        part.FilePath = CombinePath(workingDirectory, inputs[i]);
         part.FileTitle = SplitPath(inputs[i]).name;
         part.Program = instrument;
         workspace.ApplyLoadedText(std::move(text));
