@@ -48,13 +48,13 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
     // One pass: the entries kept move up over the absorbed ones behind them, so the rest of the
     // timeline is moved once in all rather than at every erasure. Members lie behind their head,
     // where the pass has not yet moved anything.
-    std::size_t kept = 0;
+    auto kept = entry;
     for (std::size_t at = 0; at < count; ++at) {
         MusicItem* head = entry[at].second;
         if (head == absorbed)
             continue;
         // Copied in place too until an entry is absorbed: a store costs less than a test.
-        entry[kept++] = entry[at];
+        *kept++ = entry[at];
         if (head == nullptr) {
             result |= CONV_FAILED;
             continue;
@@ -96,7 +96,7 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
             entry[followers[k]].second = absorbed;
         }
     }
-    items->erase(entry + static_cast<std::ptrdiff_t>(kept), items->end());
+    items->erase(kept, items->end());
     return result;
 }
 
