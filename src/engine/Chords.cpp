@@ -3,6 +3,7 @@
 
 #include "engine/BodyPass.h"
 #include "engine/CharClass.h"
+#include "engine/NoteLanes.h"
 
 #include <algorithm>
 
@@ -77,14 +78,14 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const TokenRecord& record,
         pass.ReportTokenError(record, code);
     } else {
         for (int i = 0; i < count; ++i) {
-            MusicItem* item = pass.records.itemPool.Acquire();
+            // Written whole by the fill, or initialised again when it is released.
+            MusicItem* item = pass.records.itemPool.AcquireUnfilled();
             if (item == nullptr) {
                 code |= CONV_FAILED;
                 continue;
             }
-            ConvResult noteCode = FillNote(sums[i], tokenNo, pass.state.noteSeq, notes[i], *item, pass.state);
-            if (OutsideRange(*item, pass.lowestNote, pass.highestNote))
-                noteCode |= CONV_ERR_PITCH_RANGE;
+            const ConvResult noteCode =
+                FillItem<true>(sums[i], tokenNo, pass.state.noteSeq, notes[i], *item, pass.state, pass.range);
             if (noteCode == CONV_OK) {
                 pass.Place(item);
                 chordLength = item->lengthTicks;
