@@ -9,8 +9,11 @@
 
 namespace zezi {
 
-ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes],
-                      NoteSums (&sums)[kMaxChordNotes], int& count) {
+namespace {
+
+// SplitChord, inline for the chord tokens, the most common caller.
+[[gnu::always_inline]] inline ConvResult SplitInto(const TokenText& chord, TokenText (&notes)[kMaxChordNotes],
+                                                   NoteSums (&sums)[kMaxChordNotes], int& count) {
     int n = count; // counted in a local, which the stores into the notes cannot change
     ConvResult flags = CONV_OK;
     const char* text = chord.text;
@@ -62,6 +65,13 @@ ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes]
     return flags;
 }
 
+} // namespace
+
+ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes],
+                      NoteSums (&sums)[kMaxChordNotes], int& count) {
+    return SplitInto(chord, notes, sums, count);
+}
+
 ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes], int& count) {
     NoteSums sums[kMaxChordNotes];
     return SplitChord(chord, notes, sums, count);
@@ -73,7 +83,7 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const TokenRecord& record,
     int count = 0;
     float chordLength = 0.0f;
 
-    ConvResult code = SplitChord(TokenTextOf(record), notes, sums, count);
+    ConvResult code = SplitInto(TokenTextOf(record), notes, sums, count);
     if (code != CONV_OK) {
         pass.ReportTokenError(record, code);
     } else {
