@@ -8,7 +8,6 @@
 #include "cli/CliCommands.h"
 #include "files/Paths.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             args.back() += c == '/' ? '_' : c;
     }
-    std::ostringstream out, err;
+    CStringOutput out, err;
     const int code = RunZeziCli(args, out, err);
     if (code != kExitSuccess && code != kExitFindings && code != kExitFailure)
         __builtin_trap();

@@ -40,7 +40,7 @@ bool WritesAFile(const std::string& command) {
     return command == "midi" || command == "render";
 }
 
-bool Usage(std::ostream& err, const std::string& problem) {
+bool Usage(CCliOutput& err, const std::string& problem) {
     err << "zezi-cli: " << problem << " (" << CliUsageLine() << ")\n";
     return false;
 }
@@ -53,7 +53,7 @@ bool IsHelpRequest(const std::vector<std::string>& args) {
                        [](const std::string& arg) { return arg == "-h" || arg == "--help"; });
 }
 
-bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std::ostream& err) {
+bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, CCliOutput& err) {
     if (args.empty())
         return Usage(err, "no command given");
     parsed.command = args[0];
@@ -148,7 +148,7 @@ std::string CaretLine(std::string_view text, const ErrorRow& row) {
     return caret;
 }
 
-int RunCheck(const Arguments& args, bool terminal, std::ostream& out, std::ostream& err) {
+int RunCheck(const Arguments& args, bool terminal, CCliOutput& out, CCliOutput& err) {
     const std::string& path = args.inputs[0];
     std::string text, error;
     if (!ReadScoreOrSayWhy(path, text, error)) {
@@ -163,7 +163,7 @@ int RunCheck(const Arguments& args, bool terminal, std::ostream& out, std::ostre
     std::vector<std::string> lines = CheckLines(path, text, args.instrument, terminal);
     for (const std::string& line : lines)
         out << line << '\n';
-    out.flush();
+    out.Flush();
     return lines.empty() ? kExitSuccess : kExitFindings;
 }
 
@@ -171,12 +171,15 @@ int RunCheck(const Arguments& args, bool terminal, std::ostream& out, std::ostre
 // names too, through whatever links; empty when there is none.
 std::string InputNamedBy(const std::string& output, const std::vector<std::string>& inputs,
                          const CPartWorkspace& workspace) {
+    const std::optional<FileId> written = IdentifyFile(output);
+    if (!written)
+        return {};
     for (const std::string& input : inputs)
-        if (IsSameFile(output, input))
+        if (IdentifyFile(input) == written)
             return input;
     for (int i = 0; i < kPartCount; ++i) {
         const std::string& path = workspace.Part(i).FilePath;
-        if (!path.empty() && IsSameFile(output, path))
+        if (!path.empty() && IdentifyFile(path) == written)
             return path;
     }
     return {};
@@ -184,13 +187,12 @@ std::string InputNamedBy(const std::string& output, const std::vector<std::strin
 
 // Standard output for "-"; a device or FIFO is written as it stands; a file is saved as the
 // window saves it.
-bool WriteMidiOutput(const std::string& output, BytePieces bytes, std::ostream& out, std::string& reason) {
+bool WriteMidiOutput(const std::string& output, BytePieces bytes, CCliOutput& out, std::string& reason) {
     if (output == "-") {
         for (const std::string_view piece : bytes)
-            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-        out.flush();
+            out << piece;
         reason = "standard output is closed";
-        return out.good();
+        return out.Flush();
     }
     if (IsDeviceOrPipe(output))
         return WriteToDeviceOrPipe(output, bytes, &reason);
@@ -214,7 +216,7 @@ std::vector<std::string> ScoreFilesToRead(const std::vector<std::string>& inputs
 // it; kExitSuccess with the bytes, or the exit code after the reason was written on err. The
 // workers were started before the inputs are read, and read the score files.
 int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, CConversionWorkers& workers,
-                  std::ostream& err, MidiFileParts& file) {
+                  CCliOutput& err, MidiFileParts& file) {
     CConsoleWindowOps window(workspace, err);
     std::string error;
     std::vector<ScoreRead>& reads = workers.ScoreReads();
@@ -237,7 +239,7 @@ int BuildPlayFile(const Arguments& args, CPartWorkspace& workspace, CConversionW
     return kExitSuccess;
 }
 
-int RunMidi(const Arguments& args, CPartWorkspace& workspace, std::ostream& out, std::ostream& err) {
+int RunMidi(const Arguments& args, CPartWorkspace& workspace, CCliOutput& out, CCliOutput& err) {
     // Kept to the end: the workers take their converters down while the file is written.
     CConversionWorkers workers(PartsOfInputs(args.inputs), ScoreFilesToRead(args.inputs));
     MidiFileParts file;
@@ -260,7 +262,7 @@ std::string RenderSoundFont(const Arguments& args) {
         LocateSettingsFile(GetWorkingDirectory(), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
 }
 
-int RunRender(const Arguments& args, CPartWorkspace& workspace, std::ostream& err) {
+int RunRender(const Arguments& args, CPartWorkspace& workspace, CCliOutput& err) {
     if (!args.soundFont.empty() && !ReadableFile(args.soundFont)) {
         err << "zezi-cli: " << args.soundFont << ": cannot read the sound font\n";
         return kExitFailure;
@@ -276,7 +278,8 @@ int RunRender(const Arguments& args, CPartWorkspace& workspace, std::ostream& er
     auto progress = [&](double fraction) {
         const int percent = static_cast<int>(fraction * 100);
         if (showProgress && percent != shown) {
-            err << "\rzezi-cli: rendering " << args.output << ": " << percent << "%" << std::flush;
+            err << "\rzezi-cli: rendering " << args.output << ": " << std::to_string(percent) << "%";
+            err.Flush();
             shown = percent;
         }
         return true;
@@ -352,6 +355,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
         return false;
     }
     PartWalk walk(workspace);
+    const std::string workingDirectory = GetWorkingDirectory();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         std::string text;
         if (reads != nullptr) {
@@ -366,7 +370,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
         }
         workspace.Select(static_cast<int>(i));
         CPartRecord& part = workspace.Current();
-        part.FilePath = CombinePath(GetWorkingDirectory(), inputs[i]);
+        part.FilePath = CombinePath(workingDirectory, inputs[i]);
         part.FileTitle = SplitPath(inputs[i]).name;
         part.Program = instrument;
         workspace.ApplyLoadedText(std::move(text));
@@ -375,7 +379,7 @@ bool LoadMidiInputs(CPartWorkspace& workspace, IWindowOps& window, const std::ve
     return true;
 }
 
-int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int RunZeziCli(const std::vector<std::string>& args, CCliOutput& out, CCliOutput& err,
                const CliRunMode& mode) {
     if (IsHelpRequest(args)) {
         out << CliHelpText();

@@ -1,11 +1,11 @@
 // zezi-cli's command line in; the error check lines or a written MIDI file, messages and an exit code out.
 #pragma once
 
+#include "cli/CliOutput.h"
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,7 @@ struct CliRunMode {
 };
 
 // Runs one command; args are the arguments after the program name.
-int RunZeziCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int RunZeziCli(const std::vector<std::string>& args, CCliOutput& out, CCliOutput& err,
                const CliRunMode& mode = {});
 
 // The instrument value for a catalogue number as the instrument list shows it (1-128, 201, 202,

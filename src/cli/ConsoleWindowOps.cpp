@@ -1,9 +1,9 @@
-// Message boxes in, lines on a stream out; the other operations touch the workspace as a window would.
+// Message boxes in, lines on an output out; the other operations touch the workspace as a window would.
 #include "cli/ConsoleWindowOps.h"
 
 namespace zezi {
 
-CConsoleWindowOps::CConsoleWindowOps(CPartWorkspace& workspace, std::ostream& messages)
+CConsoleWindowOps::CConsoleWindowOps(CPartWorkspace& workspace, CCliOutput& messages)
     : workspace_(workspace), messages_(messages) {
     workspace_.SetWindowOps(this);
 }

@@ -1,18 +1,17 @@
-// Window operations without a window: message boxes in, "caption: text" lines on a stream out.
+// Window operations without a window: message boxes in, "caption: text" lines on an output out.
 #pragma once
 
 // Controls are not there; the tab-name box still names the current part, as its handler would.
 
+#include "cli/CliOutput.h"
 #include "workspace/CPartWorkspace.h"
 #include "workspace/WindowOps.h"
-
-#include <ostream>
 
 namespace zezi {
 
 class CConsoleWindowOps : public IWindowOps {
 public:
-    CConsoleWindowOps(CPartWorkspace& workspace, std::ostream& messages);
+    CConsoleWindowOps(CPartWorkspace& workspace, CCliOutput& messages);
     ~CConsoleWindowOps() override;
 
     void RefreshCaption() override {}
@@ -33,7 +32,7 @@ public:
 
 private:
     CPartWorkspace& workspace_;
-    std::ostream& messages_;
+    CCliOutput& messages_;
     int selectedTab_ = 0;
 };
 

@@ -97,7 +97,8 @@ CConversionWorkers::CConversionWorkers(std::size_t parts, std::vector<std::strin
     : shared_(std::make_unique<Shared>()) {
     shared_->reads.resize(scoreFiles.size());
     shared_->scoreFiles = std::move(scoreFiles);
-    const unsigned workers = WorkerCount(parts, maxThreads);
+    // One part converts on the calling thread, without counting the processors (a file read).
+    const unsigned workers = parts < 2 ? 0 : WorkerCount(parts, maxThreads);
     if (workers < 2)
         return;
     for (unsigned t = 0; t < workers; ++t)

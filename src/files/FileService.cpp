@@ -3,15 +3,17 @@
 #include "files/FileService.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <random>
+#include <ctime>
 #include <system_error>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,16 +161,26 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a path names once its symbolic links are followed, also when the last link dangles.
-bool FollowLinks(std::string path, std::string& target, std::string* reason) {
+// The file a path names once its symbolic links are followed (also when the last link dangles), with
+// what lstat said of it: its information, or the error.
+struct LinkEnd {
+    std::string path;
+    struct stat info {};
+    int error = 0;
+};
+
+bool FollowLinks(std::string path, LinkEnd& end, std::string* reason) {
     if (path.empty()) {
         SetReason(reason, ENOENT);
         return false;
     }
     for (int hop = 0; hop < kLinkHops; ++hop) {
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            target = path;
+        const bool found = ::lstat(path.c_str(), &info) == 0;
+        if (!found || !S_ISLNK(info.st_mode)) {
+            end.error = found ? 0 : errno;
+            end.info = info;
+            end.path = std::move(path);
             return true;
         }
         std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
@@ -233,12 +245,24 @@ std::string TemporaryPrefix(const std::string& target) {
            std::to_string(::getpid()) + "-";
 }
 
+// Six letters and digits from the kernel's random bytes, one system call (a seeded generator costs
+// more than the save of a short file). Without random bytes the clock and a count serve: a name
+// that is taken is only tried again.
 std::string RandomSuffix() {
     static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::mt19937 random{std::random_device{}()};
+    static std::atomic<std::uint64_t> calls{0};
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        bits = static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+               static_cast<std::uint64_t>(now.tv_nsec) + ++calls * 0x9E3779B97F4A7C15u;
+    }
     std::string suffix(6, 'x');
-    for (char& c : suffix)
-        c = kAlphabet[random() % (sizeof(kAlphabet) - 1)];
+    for (char& c : suffix) {
+        c = kAlphabet[bits % (sizeof(kAlphabet) - 1)];
+        bits /= sizeof(kAlphabet) - 1;
+    }
     return suffix;
 }
 
@@ -437,9 +461,10 @@ bool SaveWholeFile(const std::string& path, std::string_view bytes, std::string*
 }
 
 bool SaveWholeFile(const std::string& path, BytePieces bytes, std::string* reason, bool durable) {
-    std::string target;
-    if (!FollowLinks(path, target, reason))
+    LinkEnd end;
+    if (!FollowLinks(path, end, reason))
         return false;
+    const std::string& target = end.path;
     const std::string folder = FolderOf(target);
     struct stat folderInfo {};
     if (::stat(folder.c_str(), &folderInfo) != 0) {
@@ -449,10 +474,10 @@ bool SaveWholeFile(const std::string& path, BytePieces bytes, std::string* reaso
     const bool folderWritable = MayWrite(folder, folderInfo);
 
     int error = 0;
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0) {
-        if (errno != ENOENT) {
-            SetReason(reason, errno);
+    const struct stat& info = end.info;
+    if (end.error != 0) {
+        if (end.error != ENOENT) {
+            SetReason(reason, end.error);
             return false;
         }
         if (!folderWritable) {
@@ -519,11 +544,11 @@ bool IsDeviceOrPipe(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
 }
 
-bool IsSameFile(const std::string& a, const std::string& b) {
-    struct stat first {
-    }, second{};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+std::optional<FileId> IdentifyFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 bool DeleteFile(const std::string& path, std::string* reason) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,8 +49,15 @@ bool WriteToDeviceOrPipe(const std::string& path, BytePieces pieces, std::string
 // True when path names (also through links) a character device or a FIFO.
 bool IsDeviceOrPipe(const std::string& path);
 
-// True when the two paths name the same existing file (also through links).
-bool IsSameFile(const std::string& a, const std::string& b);
+// An existing file's device and inode number: two paths name the same file (also through links)
+// when their identities are equal.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+// The identity of the file path names, or nothing when there is none.
+std::optional<FileId> IdentifyFile(const std::string& path);
 
 // Deletes a file; a missing file is no error.
 bool DeleteFile(const std::string& path, std::string* reason = nullptr);

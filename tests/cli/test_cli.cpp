@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,7 +80,7 @@ CliRun RunCli(const TempFolder& folder, const std::vector<std::string>& args) {
 std::string WriterBytes(const std::vector<std::string>& inputs, int instrument,
                         std::string* tabNames = nullptr) {
     auto workspace = std::make_unique<CPartWorkspace>();
-    std::ostringstream messages;
+    CStringOutput messages;
     CConsoleWindowOps window(*workspace, messages);
     std::string error;
     EXPECT_TRUE(LoadMidiInputs(*workspace, window, inputs, instrument, error)) << error;
