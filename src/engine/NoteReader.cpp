@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace zezi {
 
@@ -119,10 +120,44 @@ template <typename Number> constexpr double MultiplierOf(std::string_view text) 
         return num;
     if (den == 2.0)
         return num * 0.5;
-    return num / den; // a zero denominator gives +inf, which the tick limit lowers
+    // A zero denominator gives an infinity, which the tick limit lowers; written out, as the tables
+    // below are built at compile time, where a division by zero is not allowed.
+    if (den == 0.0)
+        return num > 0.0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+    return num / den;
 }
 
 constexpr std::size_t kExactDigits = 15; // 10^15 < 2^53
+
+// The length characters by their place in kLengthChars; kNotLength for every other byte.
+constexpr char kLengthChars[] = "0123456789/";
+constexpr std::size_t kLengthSymbols = sizeof kLengthChars - 1;
+constexpr std::uint8_t kNotLength = 16;
+constexpr std::array<std::uint8_t, 256> kLengthSymbol = [] {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(kNotLength);
+    for (std::size_t i = 0; i < kLengthSymbols; ++i)
+        table[static_cast<unsigned char>(kLengthChars[i])] = static_cast<std::uint8_t>(i);
+    return table;
+}();
+
+// The multipliers of the length texts of two and three length characters, the common longer
+// ones, by their symbols: a pair at 11 × first + second, a triple behind the pairs at
+// 11 × (11 × first + second) + third.
+constexpr std::size_t kPairs = kLengthSymbols * kLengthSymbols;
+constexpr std::array<double, kPairs + kPairs* kLengthSymbols> kShortMultipliers = [] {
+    std::array<double, kPairs + kPairs * kLengthSymbols> table{};
+    for (std::size_t pair = 0; pair < kPairs; ++pair) {
+        const char two[2] = {kLengthChars[pair / kLengthSymbols], kLengthChars[pair % kLengthSymbols]};
+        table[pair] = MultiplierOf<std::int64_t>(std::string_view(two, 2));
+        for (std::size_t third = 0; third < kLengthSymbols; ++third) {
+            const char three[3] = {two[0], two[1], kLengthChars[third]};
+            table[kPairs + pair * kLengthSymbols + third] =
+                MultiplierOf<std::int64_t>(std::string_view(three, 3));
+        }
+    }
+    return table;
+}();
 
 } // namespace
 
@@ -137,10 +172,19 @@ constexpr std::array<double, kNoLength + 1> kSingleMultipliers = [] {
 }();
 
 double LengthMultiplier(std::string_view lengthText) {
-    if (lengthText.size() == 1)
-        return kSingleMultipliers[static_cast<unsigned char>(lengthText[0])];
-    return lengthText.size() <= kExactDigits ? MultiplierOf<std::int64_t>(lengthText)
-                                             : MultiplierOf<double>(lengthText);
+    const std::size_t size = lengthText.size();
+    const auto* text = reinterpret_cast<const unsigned char*>(lengthText.data());
+    if (size == 1)
+        return kSingleMultipliers[text[0]];
+    if (size == 2 || size == 3) {
+        const std::size_t pair = kLengthSymbol[text[0]] * kLengthSymbols + kLengthSymbol[text[1]];
+        const std::uint8_t third = size == 3 ? kLengthSymbol[text[2]] : 0;
+        const bool lengthChars =
+            ((kLengthSymbol[text[0]] | kLengthSymbol[text[1]] | third) & kNotLength) == 0;
+        if (lengthChars)
+            return kShortMultipliers[size == 2 ? pair : kPairs + pair * kLengthSymbols + third];
+    }
+    return size <= kExactDigits ? MultiplierOf<std::int64_t>(lengthText) : MultiplierOf<double>(lengthText);
 }
 
 TokenText TokenTextOf(const ScoreToken& token) {
