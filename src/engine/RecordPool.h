@@ -41,6 +41,16 @@ public:
     // The same record with whatever its fields hold, for a caller that writes every field itself.
     T* AcquireUnfilled() { return Take<false>(); }
 
+    // The records behind the high-water mark, which are handed out first and in storage order:
+    // the first of them (unfilled), with how many there are in `count`.
+    T* Untouched(std::size_t& count) const {
+        count = static_cast<std::size_t>(end_ - untouched_);
+        return untouched_;
+    }
+    // Hands out the first `count` untouched records (at most as many as there are), as that many
+    // AcquireUnfilled calls would, for a caller that has filled them in place.
+    void TakeUntouched(std::size_t count) { untouched_ += count; }
+
     // Initialises the record and appends it to the free list. A record that is not in use (not
     // from this pool, or already released) is ignored, so it can never be handed out twice.
     void Release(T* record) {

@@ -5,6 +5,7 @@
 #include "engine/SourceReader.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,7 +23,7 @@ constexpr std::array<bool, 256> StopTable(const char* specials) {
         table[static_cast<unsigned char>(*p)] = true;
     return table;
 }
-constexpr std::array<bool, 256> kOutsideStops = StopTable("\n%{");
+constexpr std::array<bool, 256> kOutsideStops = StopTable("%{");
 
 // Whether a full-width character starts at `pos` with both its bytes among the first `length`.
 bool FullWidthAt(const unsigned char* text, std::size_t length, std::size_t pos) {
@@ -36,10 +37,27 @@ std::size_t NextBrace(const unsigned char* text, std::size_t length, std::size_t
                             : length;
 }
 
-// Whether none of the eight bytes is a stop of the scan outside blocks: no lead byte, line feed, `%` or `{`.
-bool EightWithoutOutsideStop(const unsigned char* bytes) {
+// How many of the eight bytes come before the first that may be a stop of the scan outside blocks
+// (a byte with its top bit set, which every lead byte has, `%` or `{`); 8 when none may be. The lowest set
+// bit of each mask is that of its lowest matching byte, the first of the eight on a little-endian machine.
+std::size_t BytesBeforeOutsideStop(const unsigned char* bytes) {
     const std::uint64_t word = EightBytes(bytes);
-    return ((word & kByteTops) | BytesEqual(word, '\n') | BytesEqual(word, '%') | BytesEqual(word, '{')) == 0;
+    const std::uint64_t stops = (word & kByteTops) | BytesEqual(word, '%') | BytesEqual(word, '{');
+    if constexpr (std::endian::native != std::endian::little)
+        return stops == 0 ? 8 : 0; // the lowest bits are not the first byte's
+    return static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+}
+
+// Straight from `pos` to the first byte that may be a stop, eight bytes at a time while eight are
+// left (the bytes before it mean nothing to the scan); the bytes of a shorter tail are left to it.
+std::size_t PassPlainWords(const unsigned char* text, std::size_t length, std::size_t pos) {
+    while (pos + 8 <= length) {
+        const std::size_t plain = BytesBeforeOutsideStop(text + pos);
+        pos += plain;
+        if (plain < 8)
+            break;
+    }
+    return pos;
 }
 
 // Copies the block from `start` (behind its `{`) up to the next `}` (a full-width character is
@@ -89,10 +107,9 @@ std::size_t CopyBlock(const unsigned char* text, std::size_t length, std::size_t
 
     std::size_t pos = 0;
     while (pos < length) {
-        if (pos + 8 <= length && EightWithoutOutsideStop(text + pos)) {
-            pos += 8;
-            continue;
-        }
+        pos = PassPlainWords(text, length, pos);
+        if (pos >= length)
+            break;
         if (!kOutsideStops[text[pos]]) {
             ++pos;
             continue;

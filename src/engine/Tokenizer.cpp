@@ -61,16 +61,27 @@ constexpr std::array<std::uint8_t, 256> kStartTable = [] {
     return false;
 }
 
+// The terminator ends a note wherever it stands, so a reading of a zero-terminated text never goes
+// past it.
+static_assert([] {
+    for (std::size_t row = 0; row < kNoteSteps; row += kNoteRow)
+        if (kNoteStepTable[row] != kNoteEnds)
+            return false;
+    return true;
+}());
+
 // Where the note token starting at `start` (not the terminator, inside the text) ends: on its
 // last byte, or on the byte behind the 64th when that byte could have followed. Read from plain
 // locals, which the compiler keeps in registers, with one look-up a byte and a bound test every
-// four; most notes end within the first four steps, which only the text's end can cut short.
+// four; most notes end within the first four steps, which only the text's end can cut short, or
+// nothing when the text is terminated at `length` (kTerminated), as the terminator ends the note.
 // Inlined into its callers, as a call costs about as much as a short note.
+template <bool kTerminated>
 [[gnu::always_inline]] inline std::size_t NoteEnd(const char* data, std::size_t length, std::size_t start) {
     const auto* text = reinterpret_cast<const unsigned char*>(data);
     std::size_t pos = start;
     std::size_t row = kNoteStartRow[text[start]];
-    if (start + 4 < length && FourNoteSteps(text, pos, row))
+    if ((kTerminated || start + 4 < length) && FourNoteSteps(text, pos, row))
         return pos;
     // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
     const std::size_t last = std::min(length - 1, start + kTokenTextSize);
@@ -87,17 +98,13 @@ constexpr std::array<std::uint8_t, 256> kStartTable = [] {
     return pos;
 }
 
-// A token of the kind and block from the pool, entered under `number` (above every number entered
-// so far) with every field written: the text given (none by default) and no extra; nullptr when
-// the pool is empty. The pool hands the record out as it was left, since writing each field once
-// costs less than clearing the record first.
-[[gnu::always_inline]] inline TokenRecord* EnterToken(ConversionRecords& records, TokenMap& tokens,
-                                                      std::uint32_t number, std::uint32_t kind,
-                                                      std::uint8_t blockId, const char* text = nullptr,
-                                                      std::size_t offset = 0, std::size_t textLength = 0) {
-    TokenRecord* token = records.tokenPool.AcquireUnfilled();
-    if (token == nullptr)
-        return nullptr;
+// Writes every field of a token record of the kind and block, taken unfilled from the pool: the
+// text given (none by default) and no extra; and enters it under `number` (above every number
+// entered so far). Writing each field once costs less than clearing the record first.
+[[gnu::always_inline]] inline void FillToken(TokenRecord* token, TokenMap& tokens, std::uint32_t number,
+                                             std::uint32_t kind, std::uint8_t blockId,
+                                             const char* text = nullptr, std::size_t offset = 0,
+                                             std::size_t textLength = 0) {
     token->text = text;
     token->extra = nullptr;
     token->offset = static_cast<std::uint32_t>(offset);
@@ -106,15 +113,14 @@ constexpr std::array<std::uint8_t, 256> kStartTable = [] {
     token->extraLength = 0;
     token->blockId = blockId;
     tokens.Append(number, token);
-    return token;
 }
 
-// A note token with the bytes [pos, end] of a block's text, at most 64 of them.
-[[gnu::always_inline]] inline TokenRecord* EnterNote(ConversionRecords& records, TokenMap& tokens,
-                                                     std::uint32_t number, std::uint8_t blockId,
-                                                     const char* data, std::size_t pos, std::size_t end) {
-    return EnterToken(records, tokens, number, TOKEN_NOTE, blockId, data + pos, pos,
-                      std::min(end - pos + 1, kTokenTextSize));
+// A note token's fields: the bytes [pos, end] of a block's text, at most 64 of them.
+[[gnu::always_inline]] inline void FillNote(TokenRecord* token, TokenMap& tokens, std::uint32_t number,
+                                            std::uint8_t blockId, const char* data, std::size_t pos,
+                                            std::size_t end) {
+    FillToken(token, tokens, number, TOKEN_NOTE, blockId, data + pos, pos,
+              std::min(end - pos + 1, kTokenTextSize));
 }
 
 // State of one TokenizeTrack run.
@@ -123,7 +129,6 @@ struct Pass {
     TokenMap& tokens;
     ConversionRecords& records;
     SourceReader reader;
-    std::uint32_t nextToken = 0;
     // The whole-text block (startOffset 0) has had its full-width characters reported by the
     // source scan already; this pass reports them only inside braced blocks.
     bool reportFullWidth = true;
@@ -144,24 +149,6 @@ struct Pass {
             }
             scan.Advance();
         }
-    }
-
-    // A token of the kind from the pool entered under the next number; nullptr when the pool is empty.
-    TokenRecord* NewToken(std::uint32_t kind) {
-        TokenRecord* token =
-            EnterToken(records, tokens, nextToken, kind, static_cast<std::uint8_t>(track.blockId));
-        if (token != nullptr)
-            ++nextToken;
-        return token;
-    }
-
-    // A note token over the bytes [pos, end] entered under the next number; false when the pool is empty.
-    bool NewNote(std::size_t pos, std::size_t end) {
-        if (EnterNote(records, tokens, nextToken, static_cast<std::uint8_t>(track.blockId), reader.data, pos,
-                      end) == nullptr)
-            return false;
-        ++nextToken;
-        return true;
     }
 };
 
@@ -267,6 +254,39 @@ private:
     bool copied_ = false;
 };
 
+// The notes a tuplet's text starts with, read without assembling a text: `end` behind the last one
+// taken, and whether they complete the tuplet.
+struct TupletRun {
+    std::size_t end = 0;
+    std::uint32_t count = 0;
+    bool complete = false;
+};
+
+// The notes in a row from `pos` (the most common elements) while together they use fewer than 64
+// characters, so that they stay one view into the block. Stops before a chord, a lead byte or a
+// note that would reach the 64th character, which the general reading takes; at least one note
+// completes a tuplet without a number.
+[[gnu::always_inline]] inline TupletRun ReadNoteRun(const unsigned char* text, std::size_t length,
+                                                    std::size_t pos, std::uint32_t n) {
+    TupletRun run;
+    const std::size_t first = pos;
+    while (pos < length) {
+        const std::uint8_t start = kStartTable[text[pos]];
+        if (start == START_LEAD || start == TOKEN_CHORD)
+            break;
+        const std::size_t end = NoteEnd<true>(reinterpret_cast<const char*>(text), length, pos);
+        if (end - first + 1 >= kTokenTextSize)
+            break;
+        pos = end + 1;
+        if (++run.count >= n) {
+            run.complete = true;
+            break;
+        }
+    }
+    run.end = pos;
+    return run;
+}
+
 // The `]` a chord of a tuplet's text closes with: the block's own when it stands right behind the
 // inner text, else a plain one (the chord has no `]`, or a full-width character was left out).
 const char* CloseOf(const SourceReader& r, const BracketGroup& chord) {
@@ -289,12 +309,15 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
         std::min<std::size_t>(static_cast<std::size_t>(r.data + r.pos - token.extra), kTokenExtraSize));
 
     ConvResult result = CONV_OK;
-    TupletText text;
-    std::uint32_t count = 0;
     // Over a plain position; the chord reader takes the reader's.
     const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
-    std::size_t pos = r.pos;
-    while (pos < r.length) {
+    const TupletRun run = ReadNoteRun(bytes, r.length, r.pos, n);
+    TupletText text;
+    text.Append(r.data + r.pos, run.end - r.pos);
+    std::uint32_t count = run.count;
+    // A complete run leaves the position on its last byte, as the reading of each element does.
+    std::size_t pos = run.complete ? run.end - 1 : run.end;
+    while (!run.complete && pos < r.length) {
         // One look-up tells a lead byte and a chord's `[` from the rest.
         const std::uint8_t start = kStartTable[bytes[pos]];
         if (start == START_LEAD && pos + 1 < r.length && IsCp932TrailByte(bytes[pos + 1])) {
@@ -317,7 +340,7 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
                 }
             } else {
                 // A note starts on a byte inside the text that is not the terminator.
-                const std::size_t end = NoteEnd(r.data, r.length, pos);
+                const std::size_t end = NoteEnd<true>(r.data, r.length, pos);
                 const std::size_t length = std::min(end - pos + 1, kTokenTextSize);
                 if (text.Length() + length <= kTokenTextSize) {
                     text.Append(r.data + pos, length);
@@ -341,60 +364,36 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     return result;
 }
 
-// No position: what ReadOtherStart returns when the pool is empty.
-constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
-
-// Every start but a note's and a blank: a comment, a full-width character, a lone lead byte (a
-// note) and the delimited tokens from `pos`. Returns the position behind what it read, or
-// kNoPosition when the pool is empty. Kept out of the note loop, whose locals stay in registers.
-[[gnu::noinline]] std::size_t ReadOtherStart(Pass& pass, std::uint32_t kind, std::size_t pos,
-                                             ConvResult& result) {
-    const auto* text = reinterpret_cast<const unsigned char*>(pass.reader.data);
-    const std::size_t length = pass.reader.length;
-    if (kind == START_COMMENT) {
-        // The comment runs to the line feed, which is read like any other byte.
-        const void* feed = std::memchr(text + pos, '\n', length - pos);
-        return feed != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - text)
-                               : length;
-    }
-    if (kind == START_LEAD) {
-        if (pos + 1 < length && IsCp932TrailByte(text[pos + 1])) {
-            pass.FullWidthError(pos);
-            return pos + 2;
-        }
-        // A lead byte without its trail is a byte like any other.
-        const std::size_t end = NoteEnd(pass.reader.data, length, pos);
-        if (!pass.NewNote(pos, end))
-            return kNoPosition;
-        return end + 1;
-    }
-    TokenRecord* token = pass.NewToken(kind);
-    if (token == nullptr)
-        return kNoPosition;
+// The delimited tokens (field, chord symbol, chord, tuplet) from `pos` into `token`, whose kind
+// and number are entered. Returns the position behind what it read. Kept out of the note loop,
+// whose locals stay in registers.
+[[gnu::noinline]] std::size_t ReadDelimitedToken(Pass& pass, TokenRecord& token, std::size_t pos,
+                                                 ConvResult& result) {
+    const std::uint32_t kind = token.kind;
     SourceReader& r = pass.reader;
     r.pos = pos;
     if (kind == TOKEN_FIELD) {
-        ReadDelimited(pass, *token, '>');
+        ReadDelimited(pass, token, '>');
     } else if (kind == TOKEN_CHORD_SYMBOL) {
-        ReadDelimited(pass, *token, '"');
+        ReadDelimited(pass, token, '"');
     } else if (kind == TOKEN_CHORD) {
         r.Advance();
-        token->offset = static_cast<std::uint32_t>(r.pos);
+        token.offset = static_cast<std::uint32_t>(r.pos);
         const BracketGroup group = ReadBracketView(r);
-        token->text = r.data + group.inner.start;
-        token->textLength = static_cast<std::uint8_t>(group.inner.length);
-        token->extra = r.data + group.extra.start;
-        token->extraLength = static_cast<std::uint8_t>(group.extra.length);
+        token.text = r.data + group.inner.start;
+        token.textLength = static_cast<std::uint8_t>(group.inner.length);
+        token.extra = r.data + group.extra.start;
+        token.extraLength = static_cast<std::uint8_t>(group.extra.length);
         if ((group.result & CONV_ERR_FULL_WIDTH) != 0)
-            pass.FullWidthErrors(token->offset, r.pos);
+            pass.FullWidthErrors(token.offset, r.pos);
         result |= group.result;
     } else {
-        const ConvResult tuplet = ReadTuplet(pass, *token);
+        const ConvResult tuplet = ReadTuplet(pass, token);
         if (tuplet != CONV_OK) {
             // In the whole-text block the scan has reported the full-width characters.
             const ConvResult code = pass.reportFullWidth ? tuplet : (tuplet & ~CONV_ERR_FULL_WIDTH);
-            const std::size_t span = std::size_t{token->textLength} + token->extraLength + 1;
-            pass.records.AddError(static_cast<std::uint32_t>(pass.track.startOffset + token->offset),
+            const std::size_t span = std::size_t{token.textLength} + token.extraLength + 1;
+            pass.records.AddError(static_cast<std::uint32_t>(pass.track.startOffset + token.offset),
                                   static_cast<std::uint32_t>(span), code);
             result |= tuplet;
         }
@@ -403,13 +402,102 @@ constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
     return r.pos + 1;
 }
 
+// Where a comment from `pos` ends: on the line feed, which is read like any other byte, or at the
+// end of the text.
+std::size_t CommentEnd(const unsigned char* text, std::size_t length, std::size_t pos) {
+    const void* feed = std::memchr(text + pos, '\n', length - pos);
+    return feed != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - text)
+                           : length;
+}
+
+// A record for the next token: the run's next when kFromRun, else one from the pool (nullptr when
+// it is empty).
+template <bool kFromRun, typename Pool>
+[[gnu::always_inline]] inline TokenRecord* TakeRecord(Pool& pool, TokenRecord*& next) {
+    if constexpr (kFromRun)
+        return next++;
+    else
+        return pool.AcquireUnfilled();
+}
+
+// A note starting with a lead byte that has no trail, from `pos` into `token` under `number`;
+// returns the position behind it. Rare, so kept out of the note loop.
+[[gnu::noinline]] std::size_t ReadLoneLeadNote(Pass& pass, TokenRecord& token, std::uint32_t number,
+                                               std::size_t pos) {
+    const std::size_t end = NoteEnd<true>(pass.reader.data, pass.reader.length, pos);
+    FillNote(&token, pass.tokens, number, static_cast<std::uint8_t>(pass.track.blockId), pass.reader.data,
+             pos, end);
+    return end + 1;
+}
+
+// The tokens of the pass's block in order. The records come from the pool one by one, or, when
+// kFromRun, straight from the run of untouched records the pool hands out first: the caller has
+// seen one there for every byte of the block, and a token starts on a byte of its own, so the run
+// cannot end before the block does. The records taken from the run are handed over to the pool at
+// the end.
+template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
+    ConvResult result = CONV_OK;
+    // The bytes are read straight from the block; notes, the most common tokens, and the blanks
+    // between them are read here from plain locals, the delimited tokens by ReadDelimitedToken.
+    const char* data = pass.reader.data;
+    const auto* text = reinterpret_cast<const unsigned char*>(data);
+    const std::size_t length = pass.reader.length;
+    const auto blockId = static_cast<std::uint8_t>(pass.track.blockId);
+    auto& pool = pass.records.tokenPool;
+    TokenMap& tokens = pass.tokens;
+    std::size_t untouched = 0;
+    TokenRecord* const run = kFromRun ? pool.Untouched(untouched) : nullptr;
+    TokenRecord* next = run;
+    std::uint32_t number = 0;
+    std::size_t pos = 0;
+    while (pos < length) {
+        const std::uint32_t kind = kStartTable[text[pos]];
+        if (kind == TOKEN_NOTE) {
+            // A note starts on a byte inside the text that is not the terminator.
+            const std::size_t end = NoteEnd<true>(data, length, pos);
+            TokenRecord* token = TakeRecord<kFromRun>(pool, next);
+            if (!kFromRun && token == nullptr)
+                return result | CONV_FAILED;
+            FillNote(token, tokens, number, blockId, data, pos, end);
+            ++number;
+            // A blank mostly follows a note: passed here, without the loop's tests. The byte behind
+            // the note is inside the text or its terminator, which is no blank.
+            pos = end + 1;
+            pos += kStartTable[text[pos]] == START_BLANK ? 1 : 0;
+        } else if (kind == START_BLANK) {
+            ++pos;
+        } else if (kind == START_LEAD && pos + 1 < length && IsCp932TrailByte(text[pos + 1])) {
+            pass.FullWidthError(pos);
+            pos += 2;
+        } else if (kind == START_LEAD) {
+            // A lead byte without its trail is a byte like any other.
+            TokenRecord* token = TakeRecord<kFromRun>(pool, next);
+            if (!kFromRun && token == nullptr)
+                return result | CONV_FAILED;
+            pos = ReadLoneLeadNote(pass, *token, number++, pos);
+        } else if (kind == START_COMMENT) {
+            pos = CommentEnd(text, length, pos);
+        } else {
+            TokenRecord* token = TakeRecord<kFromRun>(pool, next);
+            if (!kFromRun && token == nullptr)
+                return result | CONV_FAILED;
+            FillToken(token, tokens, number, kind, blockId);
+            ++number;
+            pos = ReadDelimitedToken(pass, *token, pos, result);
+        }
+    }
+    if constexpr (kFromRun)
+        pool.TakeUntouched(static_cast<std::size_t>(next - run));
+    return result;
+}
+
 } // namespace
 
 TextView ReadNoteView(SourceReader& reader) {
     TextView view{reader.pos, 0};
     if (reader.AtEnd() || reader.data[reader.pos] == '\0')
         return view;
-    reader.pos = NoteEnd(reader.data, reader.length, reader.pos);
+    reader.pos = NoteEnd<false>(reader.data, reader.length, reader.pos);
     view.length = std::min(reader.pos - view.start + 1, kTokenTextSize);
     return view;
 }
@@ -466,36 +554,9 @@ std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
     // The block's text ends at its terminator, so no byte read below is zero.
     Pass pass{track, tokens, records, SourceReader(track.text, strnlen(track.text, kMaxScoreText))};
     pass.reportFullWidth = track.startOffset != 0;
-    ConvResult result = CONV_OK;
-
-    // The bytes are read straight from the block; notes, the most common tokens, and the blanks
-    // between them are read here from plain locals, every other start by ReadOtherStart.
-    const char* data = track.text;
-    const auto* text = reinterpret_cast<const unsigned char*>(data);
-    const std::size_t length = pass.reader.length;
-    const auto blockId = static_cast<std::uint8_t>(track.blockId);
-    std::uint32_t number = 0;
-    std::size_t pos = 0;
-    while (pos < length) {
-        const std::uint32_t kind = kStartTable[text[pos]];
-        if (kind == TOKEN_NOTE) {
-            // A note starts on a byte inside the text that is not the terminator.
-            const std::size_t end = NoteEnd(data, length, pos);
-            if (EnterNote(records, tokens, number, blockId, data, pos, end) == nullptr)
-                return result | CONV_FAILED;
-            ++number;
-            pos = end + 1;
-        } else if (kind == START_BLANK) {
-            ++pos;
-        } else {
-            pass.nextToken = number;
-            pos = ReadOtherStart(pass, kind, pos, result);
-            if (pos == kNoPosition)
-                return result | CONV_FAILED;
-            number = pass.nextToken;
-        }
-    }
-    return result;
+    std::size_t untouched = 0;
+    records.tokenPool.Untouched(untouched);
+    return untouched >= pass.reader.length ? ReadTokens<true>(pass) : ReadTokens<false>(pass);
 }
 
 } // namespace zezi

@@ -102,6 +102,31 @@ TEST(RecordPool, AcquiresUnfilledFromTheSameFreeList) {
     }
 }
 
+// The untouched run is the records AcquireUnfilled would hand out next, in the same order; taking
+// some of them leaves the pool as that many acquisitions would, released records still behind them.
+TEST(RecordPool, HandsOutItsUntouchedRunAsUnfilledAcquisitionsWould) {
+    CPageMapping pages(CRecordPool<Slot, 4>::MappedBytes());
+    CRecordPool<Slot, 4> pool(pages);
+    Slot* r0 = pool.Acquire();
+    pool.Release(r0);
+    std::size_t count = 0;
+    Slot* run = pool.Untouched(count);
+    EXPECT_EQ(run, r0 + 1);
+    EXPECT_EQ(count, 3u);
+
+    pool.TakeUntouched(2);
+    EXPECT_EQ(pool.InUse(), 2u);
+    EXPECT_TRUE(pool.Owns(run + 1));
+    EXPECT_FALSE(pool.Owns(run + 2)) << "not handed out yet";
+    EXPECT_EQ(pool.Untouched(count), r0 + 3);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(pool.AcquireUnfilled(), r0 + 3);
+    EXPECT_EQ(pool.AcquireUnfilled(), r0) << "the released record comes behind the run";
+    EXPECT_EQ(pool.AcquireUnfilled(), nullptr);
+    EXPECT_EQ(pool.Untouched(count), r0 + 4);
+    EXPECT_EQ(count, 0u);
+}
+
 TEST(RecordPool, BuildsRecordsWithTheirOwnConstructorWhenHandedOutAndReleased) {
     CPageMapping pages(CRecordPool<BuiltSlot, 2>::MappedBytes());
     CRecordPool<BuiltSlot, 2> pool(pages);
