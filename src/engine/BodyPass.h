@@ -3,6 +3,7 @@
 
 #include "engine/Chords.h"
 #include "engine/ConversionRecords.h"
+#include "engine/NoteLanes.h"
 #include "engine/NoteReader.h"
 
 #include <cstdint>
@@ -16,8 +17,7 @@ namespace zezi {
 struct BodyPass {
     ConversionRecords& records;
     ItemTimeline& items;
-    std::int32_t lowestNote;
-    std::int32_t highestNote;
+    SoundingRange range; // of the part's lowest and highest notes
     InterpreterState state;
     // Scratch space for the notes of the chord being read and their sums, cleared once per pass
     // rather than once per chord; a chord reads only the notes it has just written.

@@ -3,13 +3,17 @@
 
 #include "engine/BodyPass.h"
 #include "engine/CharClass.h"
+#include "engine/NoteLanes.h"
 
 #include <algorithm>
 
 namespace zezi {
 
-ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes],
-                      NoteSums (&sums)[kMaxChordNotes], int& count) {
+namespace {
+
+// SplitChord, inline for the chord tokens, the most common caller.
+[[gnu::always_inline]] inline ConvResult SplitInto(const TokenText& chord, TokenText (&notes)[kMaxChordNotes],
+                                                   NoteSums (&sums)[kMaxChordNotes], int& count) {
     int n = count; // counted in a local, which the stores into the notes cannot change
     ConvResult flags = CONV_OK;
     const char* text = chord.text;
@@ -61,6 +65,13 @@ ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes]
     return flags;
 }
 
+} // namespace
+
+ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes],
+                      NoteSums (&sums)[kMaxChordNotes], int& count) {
+    return SplitInto(chord, notes, sums, count);
+}
+
 ConvResult SplitChord(const TokenText& chord, TokenText (&notes)[kMaxChordNotes], int& count) {
     NoteSums sums[kMaxChordNotes];
     return SplitChord(chord, notes, sums, count);
@@ -72,19 +83,19 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const TokenRecord& record,
     int count = 0;
     float chordLength = 0.0f;
 
-    ConvResult code = SplitChord(TokenTextOf(record), notes, sums, count);
+    ConvResult code = SplitInto(TokenTextOf(record), notes, sums, count);
     if (code != CONV_OK) {
         pass.ReportTokenError(record, code);
     } else {
         for (int i = 0; i < count; ++i) {
-            MusicItem* item = pass.records.itemPool.Acquire();
+            // Written whole by the fill, or initialised again when it is released.
+            MusicItem* item = pass.records.itemPool.AcquireUnfilled();
             if (item == nullptr) {
                 code |= CONV_FAILED;
                 continue;
             }
-            ConvResult noteCode = FillNote(sums[i], tokenNo, pass.state.noteSeq, notes[i], *item, pass.state);
-            if (OutsideRange(*item, pass.lowestNote, pass.highestNote))
-                noteCode |= CONV_ERR_PITCH_RANGE;
+            const ConvResult noteCode =
+                FillItem<true>(sums[i], tokenNo, pass.state.noteSeq, notes[i], *item, pass.state, pass.range);
             if (noteCode == CONV_OK) {
                 pass.Place(item);
                 chordLength = item->lengthTicks;

@@ -4,6 +4,7 @@
 #include "engine/BodyPass.h"
 #include "engine/Chords.h"
 #include "engine/Fields.h"
+#include "engine/NoteLanes.h"
 #include "engine/Tuplets.h"
 
 namespace zezi {
@@ -17,8 +18,15 @@ constexpr std::uint32_t kTimeLimit = 0x80000000u;
 
 ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int32_t lowestNote,
                           std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records) {
-    BodyPass pass{records, items, lowestNote, highestNote,        InterpreterState{},
-                  {},      {},    {},         BodyPass::kNoBlock, nullptr};
+    BodyPass pass{records,
+                  items,
+                  SoundingRangeOf(lowestNote, highestNote),
+                  InterpreterState{},
+                  {},
+                  {},
+                  {},
+                  BodyPass::kNoBlock,
+                  nullptr};
     pass.state.instrument = instrument;
 
     ConvResult result = CONV_OK;
@@ -60,14 +68,16 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
 }
 
 ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, BodyPass& pass) {
-    MusicItem* item = pass.records.itemPool.Acquire();
+    // The item is written whole by the fill, or initialised again when it is released.
+    MusicItem* item = pass.records.itemPool.AcquireUnfilled();
     if (item == nullptr)
         return CONV_FAILED;
 
-    ConvResult code = ParseNote(tokenNo, pass.state.noteSeq, TokenTextOf(record), *item, pass.state);
-    if (OutsideRange(*item, pass.lowestNote, pass.highestNote))
-        code |= CONV_ERR_PITCH_RANGE;
-
+    const TokenText note = TokenTextOf(record);
+    NoteSums sums;
+    ConvResult code = CONV_ERR_NOTE;
+    if (ReadWholeNote(note.text, note.length, sums))
+        code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state, pass.range);
     if (code == CONV_OK) {
         pass.Place(item);
         AdvanceTime(pass.state, item->lengthTicks);

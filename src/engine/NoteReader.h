@@ -46,7 +46,13 @@ bool ValidNoteText(const char* text);
 // characters count.
 double LengthMultiplier(std::string_view lengthText);
 // Multiple × unit in ticks, limited to 30..30720.
-float LimitedTicks(double multiplier, std::uint32_t unitTicks);
+inline float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
+    const double ticks = multiplier * static_cast<double>(unitTicks);
+    // Written so that a NaN fails the first comparison and becomes the least length.
+    const double atLeast = ticks > static_cast<double>(kMinTicks) ? ticks : static_cast<double>(kMinTicks);
+    return static_cast<float>(atLeast < static_cast<double>(kMaxTicks) ? atLeast
+                                                                       : static_cast<double>(kMaxTicks));
+}
 
 // A token's text as a view (no zero byte inside it), its offset in the block's text and its block.
 struct TokenText {
@@ -62,37 +68,24 @@ inline TokenText TokenTextOf(const TokenRecord& record) {
 }
 TokenText TokenTextOf(const ScoreToken& token);
 
-// Fills `item` (at its defaults) from one note text; returns 0 or CONV_ERR_NOTE, leaving the item
-// as it was on an error.
-ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
-                     const InterpreterState& state);
-
-// What the bytes of a note text add up to, as the note reader sums them; exact for texts of up to
-// 127 bytes (a token's text has at most 64).
+// What the bytes of a note text add up to, as the note reader sums them (ReadNoteRun); exact for
+// texts of up to 127 bytes (a token's text has at most 64).
 struct NoteSums {
     std::uint64_t sum = 0;
     std::uint64_t atNatural = 0;
 };
-// Reads the longest run of at most `length` bytes from the start of `text` (one byte at least,
-// when there is one) in which every byte may follow the one before inside a note token, and
-// sums it; returns the run's length.
-std::size_t ReadNoteRun(const char* text, std::size_t length, NoteSums& sums);
-// Whether the summed bytes hold a rest letter.
-bool HoldsRest(const NoteSums& sums);
+
+// Writes every field of `item` from one note text; returns 0 or CONV_ERR_NOTE, leaving the item
+// as it was on an error. The token handlers read their notes inline (NoteLanes.h) the same way.
+ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
+                     const InterpreterState& state);
 // ParseNote for a note text whose bytes are in order, from the sums ReadNoteRun took over exactly
 // its bytes.
 ConvResult FillNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
                     MusicItem& item, const InterpreterState& state);
-// FillNote without the length, which is left as it was: for notes whose length the caller sets.
-ConvResult FillUntimedNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq,
-                           const TokenText& note, MusicItem& item, const InterpreterState& state);
-// The written length in ticks of a note text that FillNote takes, from the same sums.
-float WrittenTicks(const NoteSums& sums, const TokenText& note, const InterpreterState& state);
 
 // noteId + accidental + 12 × octave, limited to the 2..109 scale.
 int LimitedPitch(const MusicItem& item);
-// Whether a note item's limited pitch lies outside lowest..highest (always false for rests).
-bool OutsideRange(const MusicItem& item, std::int32_t lowestNote, std::int32_t highestNote);
 
 // A length at a tempo in microseconds: whole ones and the fraction left over.
 struct TimeStep {
@@ -102,13 +95,12 @@ struct TimeStep {
 // The step of `ticks` at the state's tempo; worked out once for a length taken many times.
 TimeStep StepOf(const InterpreterState& state, float ticks);
 // Moves the block's time on by a step, carrying fractions of a microsecond.
+// The carry is added and taken off without a branch, as it comes at no fixed rhythm.
 inline void AdvanceTime(InterpreterState& state, TimeStep step) {
-    state.time += step.whole;
-    state.accumulator += step.fraction;
-    if (state.accumulator >= 1.0f) {
-        state.time += 1;
-        state.accumulator -= 1.0f;
-    }
+    const float accumulated = state.accumulator + step.fraction;
+    const bool carry = accumulated >= 1.0f;
+    state.time += step.whole + static_cast<std::uint32_t>(carry);
+    state.accumulator = accumulated - static_cast<float>(carry);
 }
 // Moves the block's time on by `ticks` at the state's tempo, carrying fractions of a microsecond.
 void AdvanceTime(InterpreterState& state, float ticks);

@@ -4,6 +4,7 @@
 #include "engine/BodyPass.h"
 #include "engine/ByteWords.h"
 #include "engine/Chords.h"
+#include "engine/NoteLanes.h"
 #include "engine/SourceReader.h"
 #include "engine/Tokenizer.h"
 
@@ -132,7 +133,8 @@ struct TupletNotes {
         marks[i] = inChord ? kChordGoesOn : 0;
         lastNote = &note;
         lastSums = &sums;
-        MusicItem* item = pass.records.itemPool.Acquire();
+        // Written whole by the fill (but for the length), or initialised again when it is released.
+        MusicItem* item = pass.records.itemPool.AcquireUnfilled();
         items[i] = item;
         if (item == nullptr) {
             errors |= CONV_FAILED;
@@ -140,19 +142,16 @@ struct TupletNotes {
         }
         const ConvResult code =
             restCut ? CONV_ERR_NOTE
-                    : FillUntimedNote(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state);
-        if (code != CONV_OK) {
-            marks[i] |= kNoteFault;
-            errors |= code;
-        }
-        if (item->kind != ITEM_NOTE)
-            return;
-        if (OutsideRange(*item, pass.lowestNote, pass.highestNote)) {
+                    : FillItem<false>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state, pass.range);
+        if (code == CONV_ERR_PITCH_RANGE) {
             marks[i] |= kRangeFault;
             errors |= CONV_ERR_PITCH_RANGE;
             pass.records.itemPool.Release(item);
             items[i] = nullptr;
-        } else if (!inChord) {
+        } else if (code != CONV_OK) {
+            marks[i] |= kNoteFault;
+            errors |= code;
+        } else if (item->kind == ITEM_NOTE && !inChord) {
             ++pass.state.noteSeq;
         }
     }

@@ -1,10 +1,12 @@
 // Score text in, note and rest items with their times and error spans out.
 #include "support/EngineHarness.h"
 
+#include "engine/NoteLanes.h"
 #include "engine/NoteReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -252,6 +254,44 @@ TEST(Notes, ValidNoteTextFollowsTheOrderOfANoteToken) {
     EXPECT_FALSE(ValidNoteText("c2'"));
     EXPECT_FALSE(ValidNoteText("z-"));
     EXPECT_FALSE(ValidNoteText("C-~"));
+}
+
+// The interval of sounding pitches holds exactly the pitches whose limited pitch lies inside
+// lowest..highest, for limits inside, at and beyond both ends of the scale and crossed ones.
+TEST(Notes, SoundingRangeHoldsThePitchesWhoseLimitedPitchIsInRange) {
+    for (int lowest = -3; lowest <= 112; ++lowest)
+        for (int highest = -3; highest <= 112; ++highest) {
+            const SoundingRange range = SoundingRangeOf(lowest, highest);
+            for (int pitch = -300; pitch <= 300; ++pitch) {
+                const int limited = std::clamp(pitch, kLowestPitch, kHighestPitch);
+                const bool inside = limited >= lowest && limited <= highest;
+                if ((static_cast<std::uint32_t>(pitch - range.low) <= range.span) != inside)
+                    FAIL() << "lowest " << lowest << " highest " << highest << " pitch " << pitch;
+            }
+        }
+}
+
+// Reading a whole note text to its end finds it in order exactly when the run that stops at the
+// first byte out of order takes all of it, and then sums the same; every text of up to three
+// bytes from the note characters and a few others is tried.
+TEST(Notes, WholeNoteReadAgreesWithTheRunRead) {
+    const std::string bytes = "CcGzx^_='/,29~.- %#";
+    std::vector<std::string> texts = {""};
+    for (std::size_t length = 1; length <= 3; ++length)
+        for (std::size_t i = 0, n = texts.size(); i < n; ++i)
+            if (texts[i].size() == length - 1)
+                for (const char c : bytes)
+                    texts.push_back(texts[i] + c);
+    for (const std::string& text : texts) {
+        NoteSums run;
+        NoteSums whole;
+        const bool inOrder = ReadNoteRun(text.data(), text.size(), run) == text.size();
+        ASSERT_EQ(ReadWholeNote(text.data(), text.size(), whole), inOrder) << text;
+        if (inOrder) {
+            EXPECT_EQ(whole.sum, run.sum) << text;
+            EXPECT_EQ(whole.atNatural, run.atNatural) << text;
+        }
+    }
 }
 
 // Sharp keys raise F C G D A E B in that order, flat keys lower B E A D G C F; the keys come in

@@ -1,0 +1,269 @@
+// A note text's bytes in; their sums in eight lanes and the note item they describe out, inline for the token
+// handlers.
+#pragma once
+
+#include "engine/CharClass.h"
+#include "engine/ConvResult.h"
+#include "engine/NoteReader.h"
+#include "engine/Records.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace zezi {
+
+// noteId of the upper-case letters A..G.
+inline constexpr std::int8_t kLetterNoteId[7] = {59, 61, 50, 52, 54, 55, 57};
+
+// What each key does to each letter, by keyId and the letter's place in the A..G order; row 0,
+// all naturals, stands for every keyId outside the table.
+extern const std::array<std::array<std::int8_t, 7>, kKeyCount + 1> kKeyShifts;
+
+// The row of kKeyShifts for a keyId.
+constexpr std::uint32_t ShiftRow(std::uint32_t keyId) {
+    return keyId <= kKeyCount ? keyId : 0;
+}
+
+// The order of a note text as a table of steps: at the current byte's row plus the next byte, the
+// next byte's row, or the out-of-order row when it may not follow, which every byte leaves as it
+// is. There is a row per byte class, one for the natural sign (an accidental that starts the
+// accidental again) and a start row, after which any byte may come. Rows are kept as their offsets
+// in the table.
+inline constexpr std::uint32_t kNoteOrderRow = 256;
+inline constexpr int kNaturalClass = kClassCount;
+inline constexpr int kStartClass = kClassCount + 1;
+inline constexpr int kOutOfOrderClass = kClassCount + 2;
+inline constexpr std::uint32_t kNaturalRow = kNaturalClass * kNoteOrderRow;
+inline constexpr std::uint32_t kStartRow = kStartClass * kNoteOrderRow;
+inline constexpr std::uint32_t kOutOfOrder = kOutOfOrderClass * kNoteOrderRow;
+
+inline constexpr std::array<std::uint16_t, kOutOfOrder + kNoteOrderRow> kNoteOrder = [] {
+    std::array<std::uint16_t, kOutOfOrder + kNoteOrderRow> table{};
+    for (int current = 0; current <= kOutOfOrderClass; ++current)
+        for (int c = 0; c < 256; ++c) {
+            const int currentClass = current == kNaturalClass ? CLASS_ACCIDENTAL : current;
+            const bool follows = current == kStartClass ||
+                                 (current != kOutOfOrderClass && MayFollowRule(currentClass, ClassRule(c)));
+            const int next = c == '=' ? kNaturalClass : ClassRule(static_cast<unsigned char>(c));
+            table[current * kNoteOrderRow + c] =
+                static_cast<std::uint16_t>(follows ? next * kNoteOrderRow : kOutOfOrder);
+        }
+    return table;
+}();
+
+// What the bytes of a note text add up to, summed in one word of eight 8-bit lanes, each biased by
+// 128: the sum of a note text of up to 127 bytes keeps every lane within 0..255, so each lane reads
+// back exactly however the lanes carried into each other on the way. The letter lane holds
+// ITEM_NOTE or ITEM_REST plus the letter's place in A..G times 4 (C's for a rest), and 32 for a
+// blank in front.
+enum NoteLane : int {
+    kLetterLane = 0,
+    kOctaveLane = 1,     // lower-case letters and ' up, , down
+    kAccidentalLane = 2, // ^ up, _ down
+    kMarkLane = 3,       // accidental marks, = included
+    kDynamicLane = 4,    // ~ up, . down
+    kLengthLane = 5,     // length characters
+    kTrailingLane = 6,   // dynamic marks and ties
+    kTieLane = 7,
+};
+inline constexpr std::uint64_t kLaneBias = 0x8080808080808080u;
+
+constexpr std::uint64_t Lane(NoteLane lane, int value) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(value)) << (8 * lane);
+}
+
+// The lane's value (-128..127) out of a sum.
+constexpr int LaneOf(std::uint64_t sum, NoteLane lane) {
+    return static_cast<int>((sum >> (8 * lane)) & 0xFF) - 128;
+}
+
+// The place of a letter byte (either case) in the A..G order.
+constexpr int LetterSlot(unsigned char letter) {
+    return (letter & 0x1F) - 1;
+}
+
+// A blank may stand only in front of a note text, so a note text holds at most one.
+inline constexpr int kBlankMark = 32;
+
+constexpr std::uint64_t NoteEffect(unsigned char c) {
+    if (c >= 'A' && c <= 'G')
+        return Lane(kLetterLane, static_cast<int>(ITEM_NOTE) | LetterSlot(c) << 2);
+    if (c >= 'a' && c <= 'g')
+        return Lane(kLetterLane, static_cast<int>(ITEM_NOTE) | LetterSlot(c) << 2) + Lane(kOctaveLane, 1);
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+        return Lane(kLetterLane, kBlankMark);
+    switch (ClassRule(c)) {
+    case CLASS_REST:
+        return Lane(kLetterLane, static_cast<int>(ITEM_REST) | LetterSlot('C') << 2);
+    case CLASS_ACCIDENTAL:
+        return Lane(kAccidentalLane, c == '^' ? 1 : (c == '_' ? -1 : 0)) + Lane(kMarkLane, 1);
+    case CLASS_OCTAVE:
+        return Lane(kOctaveLane, c == '\'' ? 1 : -1);
+    case CLASS_LENGTH:
+        return Lane(kLengthLane, 1);
+    case CLASS_DYNAMIC:
+        return Lane(kDynamicLane, c == '~' ? 1 : -1) + Lane(kTrailingLane, 1);
+    case CLASS_TIE:
+        return Lane(kTrailingLane, 1) + Lane(kTieLane, 1);
+    default:
+        return 0;
+    }
+}
+
+inline constexpr std::array<std::uint64_t, 256> kNoteEffects = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = NoteEffect(static_cast<unsigned char>(c));
+    return table;
+}();
+
+// Reads the longest run of at most `length` bytes from the start of `text` (one byte at least,
+// when there is one) in which every byte may follow the one before inside a note token, and
+// sums it; returns the run's length. Every byte takes one step in the order table and adds its
+// effect to the lane sums; only a byte out of order leaves the loop early. The steps are taken
+// without branching on the byte, since the mix of note shapes differs from note to note and
+// defeats branch prediction.
+[[gnu::always_inline]] inline std::size_t ReadNoteRun(const char* note, std::size_t length, NoteSums& sums) {
+    const auto* text = reinterpret_cast<const unsigned char*>(note);
+    std::uint32_t row = kStartRow;
+    std::uint64_t sum = kLaneBias;
+    std::uint64_t atNatural = kLaneBias; // the sums as they were at the last natural sign
+    std::size_t read = 0;
+    for (; read != length; ++read) {
+        row = kNoteOrder[row + text[read]];
+        if (row == kOutOfOrder)
+            break;
+        sum += kNoteEffects[text[read]];
+        atNatural = row == kNaturalRow ? sum : atNatural;
+    }
+    sums = {sum, atNatural};
+    return read;
+}
+
+// Whether every byte of a note text may follow the one before inside a note token, with the sums
+// of its bytes: ReadNoteRun over the whole text, its steps taken to the end without a test.
+[[gnu::always_inline]] inline bool ReadWholeNote(const char* note, std::size_t length, NoteSums& sums) {
+    const auto* text = reinterpret_cast<const unsigned char*>(note);
+    std::uint32_t row = kStartRow;
+    std::uint64_t sum = kLaneBias;
+    std::uint64_t atNatural = kLaneBias;
+    for (std::size_t read = 0; read != length; ++read) {
+        row = kNoteOrder[row + text[read]];
+        sum += kNoteEffects[text[read]];
+        atNatural = row == kNaturalRow ? sum : atNatural;
+    }
+    sums = {sum, atNatural};
+    return row != kOutOfOrder;
+}
+
+// Whether the summed bytes hold a rest letter.
+inline bool HoldsRest(const NoteSums& sums) {
+    return (LaneOf(sums.sum, kLetterLane) & 3) == ITEM_REST;
+}
+
+// The multipliers of the one-byte length texts, the most common ones, for every byte (a view that
+// terminators have moved may hold any), and behind them the multiplier of no length text.
+inline constexpr std::size_t kNoLength = 256;
+extern const std::array<double, kNoLength + 1> kSingleMultipliers;
+
+// The written length of a note text in ticks, from its sums and its end.
+[[gnu::always_inline]] inline float SummedTicks(std::uint64_t sum, const unsigned char* end,
+                                                const InterpreterState& state) {
+    // The length characters are one run, followed only by dynamic marks and a tie; they are read
+    // at the text's end less those marks (terminators, not counted among them, move the place).
+    const int lengthCount = LaneOf(sum, kLengthLane);
+    const auto* const length = end - LaneOf(sum, kTrailingLane) - lengthCount;
+    if (lengthCount > 1)
+        return LimitedTicks(
+            LengthMultiplier({reinterpret_cast<const char*>(length), static_cast<std::size_t>(lengthCount)}),
+            state.unitTicks);
+    // No length text or one byte, the common notes, from the table without a call; the byte before
+    // the place is inside the text (a letter stands before it).
+    const std::size_t single = lengthCount == 0 ? kNoLength : length[lengthCount - 1];
+    return LimitedTicks(kSingleMultipliers[single], state.unitTicks);
+}
+
+// The written length in ticks of a note text, from the sums of its bytes.
+[[gnu::always_inline]] inline float WrittenTicks(const NoteSums& sums, const TokenText& note,
+                                                 const InterpreterState& state) {
+    return SummedTicks(sums.sum, reinterpret_cast<const unsigned char*>(note.text) + note.length, state);
+}
+
+// The pitches before the limit to the note scale (noteId + accidental + 12 × octave) whose limited
+// pitch lies inside lowest..highest, as one interval from `low`: a note sounds when its pitch less
+// `low` is at most `span`, taken as unsigned. Unlimited pitches stay within ±1,000.
+struct SoundingRange {
+    std::int32_t low = 0;
+    std::uint32_t span = 0;
+};
+
+constexpr SoundingRange SoundingRangeOf(std::int32_t lowestNote, std::int32_t highestNote) {
+    constexpr std::int32_t kFar = 1 << 20; // beyond any unlimited pitch
+    const std::int32_t low = std::max(lowestNote, kLowestPitch);
+    const std::int32_t high = std::min(highestNote, kHighestPitch);
+    if (low > high)
+        return {kFar, 0}; // nothing sounds
+    // A limit at the end of the scale takes in every pitch beyond it, which it is limited to.
+    const std::int32_t from = low == kLowestPitch ? -kFar : low;
+    const std::int32_t to = high == kHighestPitch ? kFar : high;
+    return {from, static_cast<std::uint32_t>(to - from)};
+}
+
+// The note or rest item of a note text from the sums of its bytes: every field of `item` written
+// (the length only when `kTimed`; else the default, for the caller to set), and CONV_OK, or
+// CONV_ERR_PITCH_RANGE for a note outside the sounding range. A text without
+// a letter or rest letter gives CONV_ERR_NOTE and leaves the item as it was.
+template <bool kTimed>
+[[gnu::always_inline]] inline ConvResult
+FillItem(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
+         MusicItem& item, const InterpreterState& state, SoundingRange range) {
+    static constexpr MusicItem kDefaults{};
+    const std::uint64_t sum = sums.sum;
+    const int letter = LaneOf(sum, kLetterLane);
+    const int kind = letter & 3;
+    if (kind == 0)
+        return CONV_ERR_NOTE; // no letter or rest letter
+
+    const int slot = (letter >> 2) & 7;
+    const int noteId = kLetterNoteId[slot]; // a rest's is C's, the default
+    const int octave = LaneOf(sum, kOctaveLane);
+    // A natural starts the accidental again from 0; only the steps behind it count. A note without
+    // accidental marks (and every rest) takes the key's.
+    const int marked = LaneOf(sum, kAccidentalLane) - LaneOf(sums.atNatural, kAccidentalLane);
+    const int keys = kKeyShifts[ShiftRow(state.keyId)][slot];
+    // Chosen by a mask, not a branch: whether a note carries marks changes from note to note.
+    const int unmarked = -static_cast<int>(LaneOf(sum, kMarkLane) == 0);
+    const int accidental = (marked & ~unmarked) | (keys & unmarked);
+    // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»); only the
+    // first byte of a note text may be one.
+    const int blank = (letter & kBlankMark) != 0;
+
+    item.kind = static_cast<std::uint8_t>(kind);
+    item.blockId = static_cast<std::uint8_t>(note.blockId);
+    item.keyId = kDefaults.keyId;
+    item.tiedToNext = LaneOf(sum, kTieLane) != 0 ? 1 : 0;
+    item.tokenNo = tokenNo;
+    item.noteSeq = noteSeq;
+    item.sourceOffset = note.offset + static_cast<std::uint32_t>(blank);
+    if constexpr (kTimed)
+        item.lengthTicks = WrittenTicks(sums, note, state);
+    else
+        item.lengthTicks = kDefaults.lengthTicks;
+    item.sourceLength = static_cast<std::uint16_t>(note.length - static_cast<std::size_t>(blank));
+    item.noteId = static_cast<std::int8_t>(noteId);
+    item.accidental = static_cast<std::int8_t>(accidental);
+    item.octave = static_cast<std::int8_t>(octave);
+    item.velocity =
+        static_cast<std::uint8_t>(std::clamp(state.velocity + 5 * LaneOf(sum, kDynamicLane), 1, 127));
+    item.volume = kDefaults.volume;
+    item.tempo = kDefaults.tempo;
+    item.program = kDefaults.program;
+
+    const std::int32_t pitch = noteId + accidental + 12 * octave;
+    const bool outside = static_cast<std::uint32_t>(pitch - range.low) > range.span && kind == ITEM_NOTE;
+    return outside ? CONV_ERR_PITCH_RANGE : CONV_OK;
+}
+
+} // namespace zezi
