@@ -17,8 +17,8 @@ CScoreConverter::CScoreConverter() {
     Reset();
 }
 
-// Cheap when little was used: the pools forget their high-water marks, the event list zeroes
-// only the records it wrote, and the containers keep their arrays and forget their entries.
+// Cheap: the pools forget their high-water marks (a bit per record used), the event list its
+// count, and the containers keep their arrays and forget their entries.
 void CScoreConverter::Reset() {
     input_.Clear();
     records_.Clear();

@@ -6,8 +6,6 @@
 #include "engine/MessageTimeline.h"
 #include "engine/NoteSources.h"
 
-#include <cstring>
-
 namespace zezi {
 
 EventList::EventList()
@@ -22,12 +20,6 @@ void EventList::Append(std::uint32_t delta, MidiMessage message) {
     records_[count].delta = delta;
     records_[count].message = message;
     ++count;
-}
-
-void EventList::Clear() {
-    if (count > 0)
-        std::memset(static_cast<void*>(records_), 0, sizeof(MidiEvent) * count);
-    count = 0;
 }
 
 ConvResult BeginEventList(const PartInput& input, EventList& events) {

@@ -53,8 +53,9 @@ public:
     MidiEvent* Unused() { return records_ + count; }
     std::size_t UnusedCount() const { return kEventCapacity - count; }
     void Commit(std::size_t written) { count = static_cast<std::uint16_t>(count + written); }
-    // Zeroes the records in use and sets the count to 0.
-    void Clear();
+    // Sets the count to 0. The records keep what they held: every writer fills a record before
+    // anything reads it, and a finished list ends with its end record, where readers stop.
+    void Clear() { count = 0; }
 
     MidiEvent& operator[](std::size_t i) { return records_[i]; }
     const MidiEvent& operator[](std::size_t i) const { return records_[i]; }

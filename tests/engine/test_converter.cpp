@@ -254,4 +254,26 @@ TEST_F(Converter, HostileBytesGiveSpansInsideTheText) {
     EXPECT_TRUE(out.spans.empty());
 }
 
+// A converter reused part after part (long parts before short ones among them) converts each as a
+// fresh one does, and what a reader walking to the end record sees is exactly the list in use.
+TEST_F(Converter, AReusedConverterConvertsAsAFreshOne) {
+    auto reused = std::make_unique<CScoreConverter>();
+    int variant = 0;
+    for (const std::string& text : HostileTexts()) {
+        const std::int16_t instrument = variant % 3 == 0 ? 200 : 0;
+        SCOPED_TRACE(testing::Message() << "text #" << ++variant << " of " << text.size() << " bytes");
+        const Outcome fresh = Convert(text, instrument);
+        converter.swap(reused);
+        const Outcome again = Convert(text, instrument);
+        converter.swap(reused);
+        EXPECT_EQ(again, fresh);
+        const EventList& events = reused->GetEventList();
+        std::size_t walked = 0;
+        while (walked < kEventCapacity && !IsEndRecord(events[walked]))
+            ++walked;
+        EXPECT_EQ(walked, events.count < kEventCapacity ? events.count - 1u : kEventCapacity);
+        converter = std::make_unique<CScoreConverter>();
+    }
+}
+
 } // namespace zezi

@@ -62,10 +62,14 @@ TEST(EventList, StartsEmptyAndDropsRecordsBeyondCapacity) {
     EXPECT_EQ(list.count, kEventCapacity);
     EXPECT_EQ(list[kEventCapacity - 1].delta, kEventCapacity - 1);
 
+    // A cleared list is empty and fills from its first record again.
     list.Clear();
     EXPECT_EQ(list.count, 0);
-    EXPECT_TRUE(IsZero(list[0]));
-    EXPECT_TRUE(IsZero(list[kEventCapacity - 1]));
+    EXPECT_EQ(list.UnusedCount(), kEventCapacity);
+    list.Append(7, Off(62));
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list[0].delta, 7u);
+    EXPECT_EQ(list[0].message, Off(62));
 }
 
 TEST(EventList, OpeningEventsChooseTheProgramFromTheInstrument) {
