@@ -227,6 +227,12 @@ std::uint8_t* PutRecord(std::uint8_t* out, const MidiEvent& event, TrackState& s
     return out;
 }
 
+// The bytes a track takes at most when its list holds `count` records, the end record among them
+// (records beyond the count, when there is no end record, make the track longer).
+std::size_t TrackBound(const EventList& events) {
+    return 8 + (std::size_t{events.count} + 2) * kMaxEventBytes;
+}
+
 // Appends the events from the list's start to its end record (or through the whole list when it
 // has none), then the tail note and the end of track; returns the file's new size. The file holds
 // `size` bytes when called; it is lengthened as the writing goes on.
@@ -235,8 +241,11 @@ std::size_t AppendEvents(MidiBytes& file, std::size_t size, const EventList& eve
     // Room for one event, or for the tail note and the end of track.
     constexpr std::size_t kRoom = 2 * kMaxEventBytes;
     // Lengthening zero-fills: a step at a time, the bytes are filled just before they are written
-    // and no further, as a new buffer's pages are first touched there.
+    // and no further, as a new buffer's pages are first touched there. The first step is no longer
+    // than the records in use can take (the track's bound without its head), so a short track
+    // fills only what it may write, within the room WriteTrack reserved.
     constexpr std::size_t kStep = 16 * 1024;
+    std::size_t step = std::min(kStep, TrackBound(events) - 8);
     std::uint8_t* out = file.data() + size;
     std::uint8_t* limit = out - 1;
     // Held here: the stores through `out` could otherwise change the list's pointer.
@@ -245,7 +254,8 @@ std::size_t AppendEvents(MidiBytes& file, std::size_t size, const EventList& eve
     for (std::size_t i = 0; i < kEventCapacity; ++i) {
         if (out > limit) [[unlikely]] {
             const std::size_t used = static_cast<std::size_t>(out - file.data());
-            file.resize(file.size() + kStep);
+            file.resize(file.size() + step);
+            step = kStep;
             out = file.data() + used;
             limit = file.data() + file.size() - kRoom;
         }
@@ -262,12 +272,6 @@ std::size_t AppendEvents(MidiBytes& file, std::size_t size, const EventList& eve
         out = PutRecord<kDrum, true>(out, e, state, carry);
     }
     return static_cast<std::size_t>(out - file.data());
-}
-
-// The bytes a track takes at most when its list holds `count` records, the end record among them
-// (records beyond the count, when there is no end record, make the track longer).
-std::size_t TrackBound(const EventList& events) {
-    return 8 + (std::size_t{events.count} + 2) * kMaxEventBytes;
 }
 
 } // namespace
