@@ -61,8 +61,8 @@ struct LaneSums {
 // when one of them ends it, else false with `pos` and `row` four bytes on. Each byte taken is
 // added to `sums`.
 template <typename Sums>
-[[gnu::always_inline]] inline bool FourNoteSteps(const unsigned char* text, std::size_t& pos, std::size_t& row,
-                                                 Sums& sums) {
+[[gnu::always_inline]] inline bool FourNoteSteps(const unsigned char* text, std::size_t& pos,
+                                                 std::size_t& row, Sums& sums) {
     std::size_t next = kNoteStepTable[row + text[pos + 1]];
     if (next == kNoteEnds)
         return true;
