@@ -76,7 +76,7 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, 
     const TokenText note = TokenTextOf(record);
     NoteSums sums;
     ConvResult code = CONV_ERR_NOTE;
-    if (ReadWholeNote(note.text, note.length, sums))
+    if (NoteTokenSums(record, sums))
         code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state, pass.range);
     if (code == CONV_OK) {
         pass.Place(item);

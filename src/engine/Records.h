@@ -99,15 +99,22 @@ inline constexpr ScoreToken kEmptyToken{};
 // One token of a block as the tokenizer keeps it: its text and extra characters as views into
 // the block's text, or into the records' text store where the tokenizer assembles a text (a
 // tuplet's). ExpandToken gives the stages' form.
+// A note's record may carry the sums of its bytes in place of its extra characters (which a note
+// has none of), taken as the tokenizer found the note's end, so that its bytes are read once.
 struct TokenRecord {
     const char* text = nullptr;
-    const char* extra = nullptr;
+    union {
+        const char* extra = nullptr;
+        std::uint64_t noteSum; // when `summed`: the lane sums of NoteLanes.h, the naturals applied
+    };
     std::uint32_t offset = 0; // byte offset in the block's text
     std::uint8_t kind = TOKEN_NONE;
     std::uint8_t textLength = 0;  // at most kTokenTextSize
-    std::uint8_t extraLength = 0; // at most kTokenExtraSize
-    std::uint8_t blockId = 0;
+    std::uint8_t extraLength = 0; // at most kTokenExtraSize; 0 when `summed`
+    std::uint8_t blockId : 7 = 0; // 0 or 1
+    std::uint8_t summed : 1 = 0;
 };
+static_assert(sizeof(TokenRecord) == 2 * sizeof(void*) + 8, "token records are kept compact");
 static_assert(kTokenTextSize <= 0xFF && kTokenExtraSize <= 0xFF, "token lengths are kept in bytes");
 
 // The token in the stages' form; the bytes behind each terminator are left as they were, since

@@ -3,6 +3,7 @@
 
 #include "engine/ByteWords.h"
 #include "engine/CharClass.h"
+#include "engine/NoteLanes.h"
 
 #include <algorithm>
 #include <array>
@@ -34,29 +35,56 @@ constexpr std::array<std::uint8_t, 256> kStartTable = [] {
     return table;
 }();
 
+// What a note token's reading adds up over the bytes it takes: nothing, or the lane sums of the
+// note reader (NoteLanes.h), which spare the interpreter a second reading of the note.
+struct NoSums {
+    void Add(unsigned char) {}
+};
+
+struct LaneSums {
+    std::uint64_t sum = kLaneBias;
+    std::uint64_t atNatural = kLaneBias; // the sum as it was at the last natural sign
+
+    [[gnu::always_inline]] void Add(unsigned char c) {
+        sum += kNoteEffects[c];
+        atNatural = c == '=' ? sum : atNatural;
+    }
+    // The sum with only the accidental steps behind the last natural in its accidental lane, as
+    // FillItem reads it with no natural.
+    std::uint64_t NaturalsApplied() const {
+        return sum - Lane(kAccidentalLane, LaneOf(atNatural, kAccidentalLane));
+    }
+};
+
 // Four steps of a note token's reading from `pos` at `row` (the caller knows the four bytes
 // behind `pos` to be inside the text and the 64 places): true with `pos` on the token's last byte
-// when one of them ends it, else false with `pos` and `row` four bytes on.
+// when one of them ends it, else false with `pos` and `row` four bytes on. Each byte taken is
+// added to `sums`.
+template <typename Sums>
 [[gnu::always_inline]] inline bool FourNoteSteps(const unsigned char* text, std::size_t& pos,
-                                                 std::size_t& row) {
+                                                 std::size_t& row, Sums& sums) {
     std::size_t next = kNoteStepTable[row + text[pos + 1]];
     if (next == kNoteEnds)
         return true;
+    sums.Add(text[pos + 1]);
     row = kNoteStepTable[next + text[pos + 2]];
     if (row == kNoteEnds) {
         pos += 1;
         return true;
     }
+    sums.Add(text[pos + 2]);
     next = kNoteStepTable[row + text[pos + 3]];
     if (next == kNoteEnds) {
         pos += 2;
         return true;
     }
+    sums.Add(text[pos + 3]);
     row = kNoteStepTable[next + text[pos + 4]];
     if (row == kNoteEnds) {
         pos += 3;
         return true;
     }
+    sums.Add(text[pos + 4]);
     pos += 4;
     return false;
 }
@@ -75,23 +103,27 @@ static_assert([] {
 // locals, which the compiler keeps in registers, with one look-up a byte and a bound test every
 // four; most notes end within the first four steps, which only the text's end can cut short, or
 // nothing when the text is terminated at `length` (kTerminated), as the terminator ends the note.
-// Inlined into its callers, as a call costs about as much as a short note.
-template <bool kTerminated>
-[[gnu::always_inline]] inline std::size_t NoteEnd(const char* data, std::size_t length, std::size_t start) {
+// Inlined into its callers, as a call costs about as much as a short note. Every byte up to the
+// end is added to `sums`.
+template <bool kTerminated, typename Sums = NoSums>
+[[gnu::always_inline]] inline std::size_t NoteEnd(const char* data, std::size_t length, std::size_t start,
+                                                  Sums&& sums = {}) {
     const auto* text = reinterpret_cast<const unsigned char*>(data);
     std::size_t pos = start;
     std::size_t row = kNoteStartRow[text[start]];
-    if ((kTerminated || start + 4 < length) && FourNoteSteps(text, pos, row))
+    sums.Add(text[start]);
+    if ((kTerminated || start + 4 < length) && FourNoteSteps(text, pos, row, sums))
         return pos;
     // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
     const std::size_t last = std::min(length - 1, start + kTokenTextSize);
     while (pos + 4 <= last)
-        if (FourNoteSteps(text, pos, row))
+        if (FourNoteSteps(text, pos, row, sums))
             return pos;
     while (pos < last) {
         const std::size_t next = kNoteStepTable[row + text[pos + 1]];
         if (next == kNoteEnds)
             break;
+        sums.Add(text[pos + 1]);
         row = next;
         ++pos;
     }
@@ -112,6 +144,7 @@ template <bool kTerminated>
     token->textLength = static_cast<std::uint8_t>(textLength);
     token->extraLength = 0;
     token->blockId = blockId;
+    token->summed = 0;
     tokens.Append(number, token);
 }
 
@@ -454,11 +487,17 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
         const std::uint32_t kind = kStartTable[text[pos]];
         if (kind == TOKEN_NOTE) {
             // A note starts on a byte inside the text that is not the terminator.
-            const std::size_t end = NoteEnd<true>(data, length, pos);
+            LaneSums sums;
+            const std::size_t end = NoteEnd<true>(data, length, pos, sums);
             TokenRecord* token = TakeRecord<kFromRun>(pool, next);
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
             FillNote(token, tokens, number, blockId, data, pos, end);
+            // Its bytes in order, all of them summed unless the 64 places cut the note short.
+            if (end - pos < kTokenTextSize) {
+                token->noteSum = sums.NaturalsApplied();
+                token->summed = 1;
+            }
             ++number;
             // A blank mostly follows a note: passed here, without the loop's tests. The byte behind
             // the note is inside the text or its terminator, which is no blank.

@@ -2,6 +2,7 @@
 #include "engine/CharClass.h"
 #include "engine/ConvResult.h"
 #include "engine/ConversionRecords.h"
+#include "engine/NoteLanes.h"
 #include "engine/Tokenizer.h"
 #include "support/Span.h"
 
@@ -362,6 +363,48 @@ TEST(Tokenizer, NoteViewsFollowTheMayFollowRule) {
             ASSERT_EQ(view.length, std::min(end - start + 1, kTokenTextSize));
         }
     }
+}
+
+// The sums a note's record carries read back as the note's own bytes do: naturals anywhere in the
+// accidentals, every class of byte, notes at and beyond the 64 places (those read by the
+// interpreter itself).
+TEST(Tokenizer, NoteRecordsCarryTheSumsOfTheirBytes) {
+    const std::string text = "C ^=_^D,,2/3~.- =c'' __=^^=G ^^^=e// z3/4 x2- " + std::string(40, '_') +
+                             "=^B''3 " + "A" + std::string(63, '2') + " a" + std::string(64, '\'') + " C" +
+                             std::string(70, '2') + "- #E kanji" + kKanji + "F";
+    auto records = std::make_unique<ConversionRecords>();
+    TrackText* track = records->trackPool.Acquire();
+    std::strcpy(track->text, text.c_str());
+    track->startOffset = 1;
+    records->tracks[0] = track;
+    TokenizeTrack(*track, records->tokens[0], *records);
+
+    const InterpreterState state;
+    std::size_t summed = 0;
+    for (const auto& [number, record] : records->tokens[0]) {
+        if (record->kind != TOKEN_NOTE)
+            continue;
+        const TokenText note = TokenTextOf(*record);
+        SCOPED_TRACE(std::string(note.text, note.length));
+        summed += record->summed;
+        NoteSums sums;
+        ASSERT_TRUE(NoteTokenSums(*record, sums));
+        MusicItem fromRecord;
+        MusicItem fromText;
+        ASSERT_EQ(FillNote(sums, number, 0, note, fromRecord, state),
+                  ParseNote(number, 0, note, fromText, state));
+        EXPECT_EQ(fromRecord.kind, fromText.kind);
+        EXPECT_EQ(fromRecord.noteId, fromText.noteId);
+        EXPECT_EQ(fromRecord.accidental, fromText.accidental);
+        EXPECT_EQ(fromRecord.octave, fromText.octave);
+        EXPECT_EQ(fromRecord.lengthTicks, fromText.lengthTicks);
+        EXPECT_EQ(fromRecord.velocity, fromText.velocity);
+        EXPECT_EQ(fromRecord.tiedToNext, fromText.tiedToNext);
+        EXPECT_EQ(fromRecord.sourceOffset, fromText.sourceOffset);
+        EXPECT_EQ(fromRecord.sourceLength, fromText.sourceLength);
+    }
+    // All but the two notes the 64 places cut short.
+    EXPECT_EQ(summed, 16u);
 }
 
 } // namespace zezi
