@@ -5,7 +5,6 @@
 #include "engine/PageMapping.h"
 #include "engine/Records.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -59,8 +58,6 @@ public:
         notes_[count_] = NoteSource{start, length};
         return static_cast<std::uint32_t>(count_++);
     }
-    // Keeps the first `count` notes.
-    void KeepFirst(std::size_t count) { count_ = std::min(count, count_); }
 
 private:
     friend class EventWriter;
