@@ -24,6 +24,9 @@ struct Job {
 // that reuse their converters beat one thread a part. With the workers started before the files
 // are read, six did best on 18 dense parts (four and eight were slower).
 unsigned WorkerCount(std::size_t parts, unsigned maxThreads) {
+    // One part converts on the calling thread, without counting the processors (a file read).
+    if (parts < 2)
+        return 0;
     constexpr unsigned kDefaultWorkers = 6;
     unsigned threads = maxThreads != 0
                            ? maxThreads
@@ -100,8 +103,7 @@ CConversionWorkers::CConversionWorkers(std::size_t parts, std::vector<std::strin
     : shared_(std::make_unique<Shared>()) {
     shared_->reads.resize(scoreFiles.size());
     shared_->scoreFiles = std::move(scoreFiles);
-    // One part converts on the calling thread, without counting the processors (a file read).
-    const unsigned workers = parts < 2 ? 0 : WorkerCount(parts, maxThreads);
+    const unsigned workers = WorkerCount(parts, maxThreads);
     if (workers < 2)
         return;
     for (unsigned t = 0; t < workers; ++t)
