@@ -228,9 +228,9 @@ private:
     }
     // Enters a key behind every one that is not above it: nearly always at the end or a place or
     // two before it. Every key written before lies below it, so all keys from offs_ to endOff_ are
-    // in order, the three keys 0 at the start included. The key passes the last three keys without
-    // a branch (how far it goes follows the music); only a key below all three, rarely, is moved
-    // on further.
+    // in order, the three in front of the waiting ones included (0 before the first is written).
+    // The key passes the last three keys without a branch (how far it goes follows the music);
+    // only a key below all three, rarely, is moved on further.
     [[gnu::always_inline]] void Wait(std::uint64_t key) {
         std::uint64_t* at = endOff_++;
         const std::uint64_t third = at[-3];
@@ -240,7 +240,7 @@ private:
         at[-1] = pastSecond.higher;
         const OrderedKeys pastThird = Order(pastSecond.lower, third);
         at[-2] = pastThird.higher;
-        at -= 3;
+        at -= kKeysInFront;
         *at = pastThird.lower;
         if (key < third) [[unlikely]] {
             while (at[-1] > key) {
