@@ -366,12 +366,16 @@ TEST(Tokenizer, NoteViewsFollowTheMayFollowRule) {
 }
 
 // The sums a note's record carries read back as the note's own bytes do: naturals anywhere in the
-// accidentals, every class of byte, notes at and beyond the 64 places (those read by the
-// interpreter itself).
+// accidentals (on each side of the eighth byte, where a note's first reading ends) and right behind
+// a note, every class of byte, notes at and beyond the 64 places (those read by the interpreter
+// itself), notes in the last bytes of the text.
 TEST(Tokenizer, NoteRecordsCarryTheSumsOfTheirBytes) {
     const std::string text = "C ^=_^D,,2/3~.- =c'' __=^^=G ^^^=e// z3/4 x2- " + std::string(40, '_') +
                              "=^B''3 " + "A" + std::string(63, '2') + " a" + std::string(64, '\'') + " C" +
-                             std::string(70, '2') + "- #E kanji" + kKanji + "F";
+                             std::string(70, '2') +
+                             "- ^C^=D ^^^^^=C ^^^^^^=C2 ^^^^^^^=C ^^^^^^^^=_c'3/ "
+                             "#E kanji" +
+                             kKanji + "F =^_e";
     auto records = std::make_unique<ConversionRecords>();
     TrackText* track = records->trackPool.Acquire();
     std::strcpy(track->text, text.c_str());
@@ -404,7 +408,7 @@ TEST(Tokenizer, NoteRecordsCarryTheSumsOfTheirBytes) {
         EXPECT_EQ(fromRecord.sourceLength, fromText.sourceLength);
     }
     // All but the two notes the 64 places cut short.
-    EXPECT_EQ(summed, 16u);
+    EXPECT_EQ(summed, 23u);
 }
 
 } // namespace zezi
