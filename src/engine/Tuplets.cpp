@@ -265,18 +265,21 @@ ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_
 }
 
 // The tick length every element gets: n elements in the time of two, four or eight of the base
-// length, which is the last chord's written length or else the last element's.
+// length, which is the last chord's written length or else the last element's. Three share theirs
+// by the single-precision third, the others by n. Taken from tables, not branches, as n changes
+// from tuplet to tuplet; each product by 1 or a power of two is exact.
 float TupletStep(const InterpreterState& state, const TupletNotes& notes, std::uint32_t n) {
+    constexpr auto kThird = static_cast<double>(kOneThird);
+    // The time in base lengths, its factor and its divisor (n where it is no tuplet number: 1).
+    static constexpr std::array<double, 16> kTimes = {1, 1, 1, 2, 1, 4, 4, 4, 1, 8, 8, 8, 8, 8, 8, 8};
+    static constexpr std::array<double, 16> kFactors = {1, 1, 1, kThird, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    static constexpr std::array<double, 16> kDivisors = {1, 1, 1,  1,  1,  5,  6,  7,
+                                                         1, 9, 10, 11, 12, 13, 14, 15};
     const double base = !notes.lastExtra.empty()
                             ? LimitedTicks(LengthMultiplier(notes.lastExtra), state.unitTicks)
                             : static_cast<double>(WrittenTicks(*notes.lastSums, *notes.lastNote, state));
-    if (n == 3)
-        return static_cast<float>(2.0 * base * static_cast<double>(kOneThird));
-    if (n >= 5 && n <= 7)
-        return static_cast<float>(base * 4.0 / n);
-    if (n >= 9 && n <= 15)
-        return static_cast<float>(base * 8.0 / n);
-    return static_cast<float>(base);
+    const std::size_t at = std::min<std::size_t>(n, kTimes.size() - 1);
+    return static_cast<float>(base * kTimes[at] * kFactors[at] / kDivisors[at]);
 }
 
 } // namespace
