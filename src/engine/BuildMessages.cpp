@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 
 namespace zezi {
 
@@ -94,17 +95,29 @@ bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords
     constexpr std::size_t kBatch = 64;
     BuiltMessage batch[kBatch];
     // The blocks' items in time order, block 0's first at equal times.
-    auto next0 = blocks[0].begin();
-    auto next1 = blocks[1].begin();
-    const auto end0 = blocks[0].end();
-    const auto end1 = blocks[1].end();
+    const ItemTimeline::value_type* next0 = std::to_address(blocks[0].begin());
+    const ItemTimeline::value_type* next1 = std::to_address(blocks[1].begin());
+    const ItemTimeline::value_type* const end0 = std::to_address(blocks[0].end());
+    const ItemTimeline::value_type* const end1 = std::to_address(blocks[1].end());
     for (;;) {
         BuiltMessage* built = batch;
         for (; built != batch + kBatch;) {
-            const bool fromBlock0 = next0 != end0 && (next1 == end1 || next0->first <= next1->first);
-            if (!fromBlock0 && next1 == end1)
+            // While both blocks have items left, the earlier is picked without a branch: which
+            // block's comes next follows the music and cannot be foreseen.
+            const ItemTimeline::value_type* entry;
+            if (next0 != end0 && next1 != end1) [[likely]] {
+                const bool fromBlock0 = next0->first <= next1->first;
+                entry = fromBlock0 ? next0 : next1;
+                next0 += fromBlock0;
+                next1 += !fromBlock0;
+            } else if (next0 != end0) {
+                entry = next0++;
+            } else if (next1 != end1) {
+                entry = next1++;
+            } else {
                 break;
-            const auto& [time, item] = fromBlock0 ? *next0++ : *next1++;
+            }
+            const auto& [time, item] = *entry;
             if (item == nullptr) {
                 result |= CONV_FAILED;
                 continue;

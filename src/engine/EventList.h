@@ -157,23 +157,19 @@ public:
 
 private:
     // The delta of a record at `time`, with the carried fractions; the time becomes the last one.
-    // A new moment starts at a nonzero delta.
+    // A new moment starts at a nonzero delta. Without a branch, as whether the time moves on and
+    // whether the carry passes a millisecond follow the music: at the time before, exactly 0 is
+    // added to the carry, which leaves it as it is.
     [[gnu::always_inline]] std::uint32_t Advance(std::uint32_t time) {
-        std::uint32_t delta = 0;
-        // At the time before (most messages), nothing is added: the carry stays as it is.
-        if (time != previous_) {
-            const std::uint32_t d = time - previous_;
-            delta = d / 1000;
-            carry_ += static_cast<float>(d) * 0.001f - static_cast<float>(delta);
-            previous_ = time;
-        }
-        if (carry_ > 1.0f) {
-            delta += 1;
-            carry_ -= 1.0f;
-        }
+        const std::uint32_t d = time - previous_;
+        std::uint32_t delta = d / 1000;
+        carry_ += static_cast<float>(d) * 0.001f - static_cast<float>(delta);
+        previous_ = time;
+        const bool over = carry_ > 1.0f;
+        delta += over;
+        carry_ -= static_cast<float>(over);
         ms_ += delta;
-        if (delta != 0)
-            onRun_ = 0;
+        onRun_ &= -static_cast<std::size_t>(delta == 0);
         return delta;
     }
     // Writes a note-on behind the others; false when the list is full. Its note is the last of the

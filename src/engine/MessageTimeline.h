@@ -7,6 +7,7 @@
 #include "engine/PageMapping.h"
 #include "engine/Records.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -57,9 +58,9 @@ public:
     MessageTimeline();
     // Its working arrays taken from `pages`.
     explicit MessageTimeline(CPageMapping& pages);
-    // The stream's waiting note-offs, with a key in front of them and one behind: a note takes two
-    // of the message pool's records, so at most half as many wait.
-    static constexpr std::size_t kNoteOffRoom = kMessageCapacity / 2 + 2;
+    // The stream's waiting note-offs, with three keys in front of them and one behind: a note takes
+    // two of the message pool's records, so at most half as many wait.
+    static constexpr std::size_t kNoteOffRoom = kMessageCapacity / 2 + 4;
     static constexpr std::size_t MappedBytes() {
         return CPageMapping::ArrayBytes<std::uint32_t>(kEventCapacity) +
                CPageMapping::ArrayBytes<Waiting>(kEventCapacity) +
@@ -156,13 +157,14 @@ class MessageTimeline::Stream {
 public:
     Stream(MessageTimeline& timeline, EventList& events, NoteSourceTable& table, bool fillTable)
         : writer_(events, table, fillTable ? NoteSourceTable::kCapacity : 0), offs_(timeline.noteOffs_) {
-        offs_[0] = 0;
-        offs_[1] = kNoOff;
+        std::fill(offs_, firstOff_, 0);
+        *endOff_ = kNoOff;
     }
 
     // Writes the messages, each note's note-off waiting for its time; false when a note-off lies
     // before the last message written (the stream cannot take it back).
     bool Take(const BuiltMessage* built, const BuiltMessage* end) {
+        KeepKeysInFront();
         // One loop over both: the note-offs due by the next message's time, else that message.
         while (built != end) {
             const std::uint64_t off = *firstOff_;
@@ -197,6 +199,7 @@ private:
     // A waiting note-off as one key: its time, its note's place in the table and its pitch, so
     // that the keys' order is the order of time and, at equal times, of entry.
     static constexpr std::uint64_t kNoOff = ~std::uint64_t{0}; // behind the last, above every key
+    static constexpr std::size_t kKeysInFront = 3;             // as many as Wait passes without a branch
 
     [[gnu::always_inline]] void WriteNoteOff(std::uint64_t key) {
         const auto pitch = static_cast<std::uint8_t>(key);
@@ -204,28 +207,56 @@ private:
                              MessageWord(MidiMessage{0x80, pitch, 0, 0}),
                              static_cast<std::uint32_t>(key) >> 8);
     }
+    // Two keys as the higher and the lower, by their bits: the compiler would make a branch of
+    // std::max and std::min on the same two keys.
+    struct OrderedKeys {
+        std::uint64_t higher;
+        std::uint64_t lower;
+    };
+    static OrderedKeys Order(std::uint64_t a, std::uint64_t b) {
+        const std::uint64_t swap = (a ^ b) & -static_cast<std::uint64_t>(a < b);
+        return {a ^ swap, b ^ swap};
+    }
+    // Moves the waiting keys, with the three in front of them and the one behind, to the front of
+    // their array, so that it stays within a few cache lines: once a batch, rather than a branch
+    // each time the wait is empty.
+    void KeepKeysInFront() {
+        std::memmove(offs_, firstOff_ - kKeysInFront,
+                     static_cast<std::size_t>(endOff_ + 1 - (firstOff_ - kKeysInFront)) * sizeof *offs_);
+        endOff_ = offs_ + kKeysInFront + (endOff_ - firstOff_);
+        firstOff_ = offs_ + kKeysInFront;
+    }
     // Enters a key behind every one that is not above it: nearly always at the end or a place or
-    // two before it. Every key written before lies below it, so the one in front of the first
-    // waiting (the key 0 when none waits) stops the search.
+    // two before it. Every key written before lies below it, so all keys from offs_ to endOff_ are
+    // in order, the three in front of the waiting ones included (0 before the first is written).
+    // The key passes the last three keys without a branch (how far it goes follows the music);
+    // only a key below all three, rarely, is moved on further.
     [[gnu::always_inline]] void Wait(std::uint64_t key) {
-        if (firstOff_ == endOff_) {
-            firstOff_ = offs_ + 1;
-            endOff_ = offs_ + 1;
-        }
         std::uint64_t* at = endOff_++;
-        while (at[-1] > key) {
-            *at = at[-1];
-            --at;
+        const std::uint64_t third = at[-3];
+        const OrderedKeys pastLast = Order(key, at[-1]);
+        at[0] = pastLast.higher;
+        const OrderedKeys pastSecond = Order(pastLast.lower, at[-2]);
+        at[-1] = pastSecond.higher;
+        const OrderedKeys pastThird = Order(pastSecond.lower, third);
+        at[-2] = pastThird.higher;
+        at -= kKeysInFront;
+        *at = pastThird.lower;
+        if (key < third) [[unlikely]] {
+            while (at[-1] > key) {
+                *at = at[-1];
+                --at;
+            }
+            *at = key;
         }
-        *at = key;
         *endOff_ = kNoOff;
     }
 
     EventWriter writer_;
     // [firstOff_, endOff_) in the order of their keys, kNoOff behind them.
     std::uint64_t* const offs_;
-    std::uint64_t* firstOff_ = offs_ + 1;
-    std::uint64_t* endOff_ = offs_ + 1;
+    std::uint64_t* firstOff_ = offs_ + kKeysInFront;
+    std::uint64_t* endOff_ = offs_ + kKeysInFront;
 };
 static_assert(kEventCapacity < (1u << 24), "a note's place in the table fits in its note-off's key");
 

@@ -119,6 +119,11 @@ TEST(EventList, DeltasCarryTheDroppedFractionsOfAMillisecond) {
         {"a sum of exactly 1.0 waits", {0, 500, 1000, 1500}, {0, 0, 0, 1}},
         {"whole milliseconds", {3000, 3000, 10000}, {3, 0, 7}},
         {"500,000 us is 500 ms", {0, 500000}, {0, 500}},
+        // Rounded to single precision, the second gap's fraction comes out above 1.0: the carry is
+        // still above 1.0 after one millisecond, and the message at the same time takes another.
+        {"a carry left above 1.0 goes to the next message",
+         {2691780869u, 4259770840u, 4259770840u},
+         {2691780, 1567990, 1}},
     };
     for (const Case& c : cases) {
         EventList list;
