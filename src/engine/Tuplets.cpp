@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace zezi {
 
@@ -56,6 +57,14 @@ public:
         if (block == nullptr)
             return;
         known_ = true;
+        // Most texts are the block's own bytes, in which nothing was left out: each place is a byte.
+        const auto textAt = reinterpret_cast<std::uintptr_t>(tuplet.text);
+        const auto blockText = reinterpret_cast<std::uintptr_t>(block->text);
+        if (textAt >= blockText && textAt + tuplet.textLength <= blockText + block->length) {
+            start_ = textAt - blockText;
+            plainEnd_ = start_ + tuplet.textLength;
+            return;
+        }
         block_ = SourceReader(block->text, block->length);
         const auto* text = reinterpret_cast<const unsigned char*>(block_.data);
         const std::size_t length = block_.length;
@@ -203,84 +212,84 @@ ConvResult ReadChordElement(const TokenRecord& tuplet, SourceReader& reader, Tup
     return flags;
 }
 
-// One note element: its bytes run while each may follow the one before, and are summed in the
-// same walk. A tuplet's text holds at most a token's length, so the run needs no cut of its own.
-void ReadNoteElement(const TokenRecord& tuplet, SourceReader& reader, TupletOffsets& offsets,
-                     std::uint32_t tokenNo, BodyPass& pass, TupletNotes& notes) {
-    TokenText& note = notes.noteText;
-    note.text = reader.data + reader.pos;
-    note.offset = offsets.Of(reader.pos);
-    note.blockId = tuplet.blockId;
-    note.length = ReadNoteRun(note.text, reader.length - reader.pos, notes.noteSums);
-    reader.pos += note.length - 1;
-    notes.Take(note, notes.noteSums, false, false, tokenNo, pass);
-}
-
 // Reads the tuplet's elements (notes, rests, chords) into `notes`, each note as it is split off;
 // returns 0 or the flags of the split. A quote, angle or closing bracket among the elements is
-// recorded over the tuplet's text at once.
+// recorded over the tuplet's text at once. Notes, the most common elements, are read from plain
+// locals: their bytes run while each may follow the one before, summed in the same walk (a
+// tuplet's text holds at most a token's length, so the run needs no cut of its own).
 ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_t tokenNo, BodyPass& pass,
                         TupletNotes& notes) {
     ConvResult flags = CONV_OK;
-    SourceReader reader(tuplet.text, tuplet.textLength);
-    const auto* text = reinterpret_cast<const unsigned char*>(tuplet.text);
+    const char* const data = tuplet.text;
+    const auto* text = reinterpret_cast<const unsigned char*>(data);
+    const std::size_t length = data != nullptr ? tuplet.textLength : 0;
     std::uint32_t elements = 0;
-    bool comment = false;
     TupletOffsets offsets(tuplet, pass.Block(tuplet.blockId));
+    TokenText& note = notes.noteText;
+    note.blockId = tuplet.blockId;
 
     // A record's text holds no zero byte, so the text ends only at its length.
-    while (!reader.AtEnd() && elements < kMaxTupletElements) {
+    std::size_t pos = 0;
+    while (pos < length && elements < kMaxTupletElements) {
         if (elements > n) {
             flags |= CONV_ERR_TUPLET;
             break;
         }
-        const unsigned char c = text[reader.pos];
-        if (comment) {
-            if (c != '\n') {
-                reader.Advance();
-                continue;
-            }
-            comment = false; // the line feed itself is then read like any other byte
-        }
-        const std::uint8_t start = kElementStarts[c];
-        if (start == START_NOTE) {
-            ReadNoteElement(tuplet, reader, offsets, tokenNo, pass, notes);
+        const std::uint8_t start = kElementStarts[text[pos]];
+        if (start == START_NOTE) [[likely]] {
+            note.text = data + pos;
+            note.offset = offsets.Of(pos);
+            note.length = ReadNoteRun(note.text, length - pos, notes.noteSums);
+            pos += note.length;
+            notes.Take(note, notes.noteSums, false, false, tokenNo, pass);
             notes.lastExtra = {};
             ++elements;
         } else if (start == START_CHORD) {
-            reader.Advance();
+            SourceReader reader(data, length);
+            reader.pos = pos + 1;
             flags |= ReadChordElement(tuplet, reader, offsets, tokenNo, pass, notes);
+            reader.Advance();
+            pos = reader.pos;
             ++elements;
         } else if (start == START_COMMENT) {
-            comment = true;
+            // Up to the line feed, which is then read like any other byte.
+            const void* feed = std::memchr(data + pos, '\n', length - pos);
+            pos = feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) : length;
         } else {
             pass.ReportTokenError(tuplet, CONV_ERR_TUPLET);
             flags |= CONV_ERR_TUPLET;
             break;
         }
-        reader.Advance();
     }
     return flags;
 }
 
 // The tick length every element gets: n elements in the time of two, four or eight of the base
-// length, which is the last chord's written length or else the last element's.
+// length, which is the last chord's written length or else the last element's. Three share theirs
+// by the single-precision third, the others by n. Taken from tables, not branches, as n changes
+// from tuplet to tuplet; each product by 1 or a power of two is exact.
 float TupletStep(const InterpreterState& state, const TupletNotes& notes, std::uint32_t n) {
+    constexpr auto kThird = static_cast<double>(kOneThird);
+    // The time in base lengths, its factor and its divisor (n where it is no tuplet number: 1).
+    static constexpr std::array<double, 16> kTimes = {1, 1, 1, 2, 1, 4, 4, 4, 1, 8, 8, 8, 8, 8, 8, 8};
+    static constexpr std::array<double, 16> kFactors = {1, 1, 1, kThird, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    static constexpr std::array<double, 16> kDivisors = {1, 1, 1,  1,  1,  5,  6,  7,
+                                                         1, 9, 10, 11, 12, 13, 14, 15};
     const double base = !notes.lastExtra.empty()
                             ? LimitedTicks(LengthMultiplier(notes.lastExtra), state.unitTicks)
                             : static_cast<double>(WrittenTicks(*notes.lastSums, *notes.lastNote, state));
-    if (n == 3)
-        return static_cast<float>(2.0 * base * static_cast<double>(kOneThird));
-    if (n >= 5 && n <= 7)
-        return static_cast<float>(base * 4.0 / n);
-    if (n >= 9 && n <= 15)
-        return static_cast<float>(base * 8.0 / n);
-    return static_cast<float>(base);
+    const std::size_t at = std::min<std::size_t>(n, kTimes.size() - 1);
+    return static_cast<float>(base * kTimes[at] * kFactors[at] / kDivisors[at]);
 }
 
 } // namespace
 
 std::uint32_t TupletNumber(std::string_view digits) {
+    // Most numbers are one digit.
+    if (digits.size() == 1) {
+        const auto value = static_cast<std::uint32_t>(static_cast<unsigned char>(digits[0]) - '0');
+        return value <= 9 && ValidTupletNumber(value) ? value : kInvalidTuplet;
+    }
     // The first 31 digits count. Leading zeros are allowed; more than two significant digits can
     // only be invalid, and judging them by their count keeps a long digit run from passing.
     const std::size_t counted = std::min(digits.size(), kCountedDigits);

@@ -55,6 +55,7 @@ const std::vector<ChordCase> kChordCases = {
     {"[CE2]D", 2, CONV_OK, {{0, 50, 480, 0}, {0, 54, 960, 0}, {1000000, 52, 480, 1}}, {}},
     {"<L:1/8>[CE]3/2D", 2, CONV_OK, {{0, 50, 240, 0}, {0, 54, 240, 0}, {375000, 52, 240, 1}}, {}},
     {"[C%x\nE]D", 2, CONV_OK, {{0, 50, 480, 0}, {0, 54, 480, 0}, {500000, 52, 480, 1}}, {}},
+    {"[C%xE]D", 2, CONV_OK, {{0, 50, 480, 0}, {500000, 52, 480, 1}}, {}}, // the comment runs to the end
     {"[CEGceg]",
      2,
      CONV_OK,
@@ -160,6 +161,32 @@ TEST(Chords, SplitChordUsesTheBodyNoteRule) {
             };
             EXPECT_EQ(fields(reread), fields(summed));
         }
+    }
+}
+
+// Where a note may start, a terminator ends the chord's text, in a comment too; inside a note's run
+// it is read like the bytes that may follow anything. A line feed ends a comment and starts a note.
+TEST(Chords, SplitChordStopsAtATerminatorWhereANoteMayStart) {
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view text;
+        std::vector<std::string_view> notes;
+    };
+    const Case cases[] = {
+        {"\0CE"sv, {}},
+        {"C%x\0\nE"sv, {"C"}},
+        {"C%x\n\0E"sv, {"C", "\n\0"sv, "E"}},
+        {"C\0E"sv, {"C\0"sv, "E"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        const TokenText chord{c.text.data(), c.text.size(), 0, 0};
+        TokenText notes[kMaxChordNotes];
+        int count = 0;
+        EXPECT_EQ(SplitChord(chord, notes, count), CONV_OK);
+        ASSERT_EQ(count, static_cast<int>(c.notes.size()));
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(std::string_view(notes[i].text, notes[i].length), c.notes[i]);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zezi {
@@ -185,6 +186,35 @@ TEST(Tuplets, ItemsCarryTheTupletTokenAndBlock) {
     for (std::size_t i = 1; i < notes.size(); ++i) {
         EXPECT_EQ(notes[i].item.tokenNo, 1u);
         EXPECT_EQ(notes[i].item.blockId, 1u);
+    }
+}
+
+// Each element's note is written at its own bytes in the block, whether the tuplet's text is the
+// block's own bytes or was put together without a full-width character.
+TEST(Tuplets, ElementsKeepTheirPlacesInTheBlock) {
+    struct Case {
+        std::string text;
+        std::vector<std::pair<std::uint32_t, std::uint16_t>> sources; // offset and length of each note
+    };
+    const Case cases[] = {
+        {"(3abc", {{2, 1}, {3, 1}, {4, 1}}},
+        {"(3a2 b c", {{2, 2}, {5, 1}, {7, 1}}},
+        {"(3[CE]2ab", {{3, 1}, {4, 1}, {7, 1}, {8, 1}}},
+        {"(3a\x82\xa0"
+         "bc",
+         {{2, 1}, {5, 1}, {6, 1}}},
+        {"(3\x82\xa0"
+         "abc",
+         {{4, 1}, {5, 1}, {6, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EngineHarness h;
+        h.Run(c.text);
+        std::vector<std::pair<std::uint32_t, std::uint16_t>> sources;
+        for (const TimedItem& n : h.Notes())
+            sources.emplace_back(n.item.sourceOffset, n.item.sourceLength);
+        EXPECT_EQ(sources, c.sources);
     }
 }
 

@@ -92,7 +92,7 @@ private:
         track_ = records_->trackPool.Acquire();
         track_->blockId = blockId;
         track_->startOffset = startOffset;
-        std::strncpy(track_->text, text.c_str(), kMaxScoreText);
+        CopyScoreText(*track_, text.c_str());
         records_->tracks[static_cast<std::uint16_t>(blockId)] = track_;
         records_->textLength = static_cast<std::uint32_t>(startOffset + text.size());
     }
