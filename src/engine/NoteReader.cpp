@@ -61,13 +61,41 @@ const char* KeyName(std::uint32_t keyId) {
     return kKeys[keyId - 1].name;
 }
 
+namespace {
+
+// Every key name is a letter A..G, then # or b or neither, then m or not: the keyId of each such
+// name by its letter, sign and mode (0 for the names that are no key's).
+constexpr int kSigns = 3; // none, #, b
+constexpr int SignOf(char c) {
+    return c == '#' ? 1 : (c == 'b' ? 2 : 0);
+}
+constexpr std::size_t NamePlace(char letter, int sign, bool minor) {
+    return (static_cast<std::size_t>(letter - 'A') * kSigns + static_cast<std::size_t>(sign)) * 2 +
+           (minor ? 1 : 0);
+}
+constexpr std::array<std::uint8_t, 7 * kSigns* 2> kKeyIdByName = [] {
+    std::array<std::uint8_t, 7 * kSigns * 2> table{};
+    for (int i = 0; i < kKeyCount; ++i) {
+        const char* name = kKeys[i].name;
+        const int sign = SignOf(name[1]);
+        const char* mode = name + 1 + (sign != 0 ? 1 : 0);
+        table[NamePlace(name[0], sign, mode[0] == 'm')] = static_cast<std::uint8_t>(i + 1);
+    }
+    return table;
+}();
+
+} // namespace
+
 std::uint32_t KeyIdOfName(const char* name) {
-    if (name == nullptr)
+    if (name == nullptr || name[0] < 'A' || name[0] > 'G')
         return kDefaultKeyId;
-    for (int i = 0; i < kKeyCount; ++i)
-        if (std::strcmp(kKeys[i].name, name) == 0)
-            return static_cast<std::uint32_t>(i + 1);
-    return kDefaultKeyId;
+    const int sign = SignOf(name[1]);
+    const char* mode = name + 1 + (sign != 0 ? 1 : 0);
+    const bool minor = mode[0] == 'm';
+    if (mode[minor ? 1 : 0] != '\0')
+        return kDefaultKeyId;
+    const std::uint8_t keyId = kKeyIdByName[NamePlace(name[0], sign, minor)];
+    return keyId != 0 ? keyId : kDefaultKeyId;
 }
 
 int KeyAccidental(std::int32_t letterNoteId, std::uint32_t keyId) {

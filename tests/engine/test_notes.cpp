@@ -318,8 +318,10 @@ TEST(Notes, KeyTableFollowsTheCircleOfFifths) {
     }
     EXPECT_EQ(KeyAccidental(50, 0), 0);
     EXPECT_EQ(KeyAccidental(51, 1), 0); // not a letter's noteId
-    EXPECT_EQ(KeyIdOfName("g"), 15u);
-    EXPECT_EQ(KeyIdOfName(""), 15u);
+    // Only a key's name exactly, case and every byte included, names a key.
+    for (const char* other : {"g", "", "H", "E#", "Fb", "Dbm", "Gm ", " G", "Gmm", "G#x", "Bbb", "C#mm", "m"})
+        EXPECT_EQ(KeyIdOfName(other), 15u) << other;
+    EXPECT_EQ(KeyIdOfName(nullptr), 15u);
 }
 
 } // namespace
