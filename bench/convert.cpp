@@ -210,6 +210,31 @@ BENCHMARK(BM_ConvertEighteenParts)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
+// Eighteen conversions as in BM_ConvertEighteenParts, on 18 converters or one, of the 18 texts or
+// of the first one 18 times: tells what the converters' own memory costs from what converting the
+// same text again and again gains (the branch predictor learns a text it sees over and over).
+void BM_EighteenConversions(benchmark::State& state) {
+    const auto converterCount = static_cast<std::size_t>(state.range(0));
+    const auto textCount = static_cast<std::size_t>(state.range(1));
+    std::vector<std::unique_ptr<PartInput>> inputs;
+    std::vector<std::unique_ptr<CScoreConverter>> converters;
+    for (std::size_t i = 0; i < textCount; ++i)
+        inputs.push_back(InputFor(DensePart(100 + static_cast<std::uint32_t>(i)),
+                                  static_cast<std::int16_t>(i % 3 == 0 ? 300 + i : i)));
+    for (std::size_t i = 0; i < converterCount; ++i)
+        converters.push_back(std::make_unique<CScoreConverter>());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kParts; ++i)
+            benchmark::DoNotOptimize(ConvertOnce(*converters[i % converterCount], *inputs[i % textCount]));
+    }
+}
+BENCHMARK(BM_EighteenConversions)
+    ->ArgNames({"converters", "texts"})
+    ->ArgsProduct({{kParts, 1}, {kParts, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
 // Real tunes, when ZEZI_CORPUS_DIR names a folder of NAME.abc files (read in place, never copied):
 // every tune converted once per iteration, as the General MIDI piano.
 void BM_ConvertCorpus(benchmark::State& state) {
