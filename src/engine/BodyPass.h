@@ -28,6 +28,9 @@ struct BodyPass {
     // The block whose text the tuplets read, looked up once rather than at every tuplet.
     std::uint32_t blockId = kNoBlock;
     const TrackText* block = nullptr;
+    // Whether every item goes behind the timeline's last, as when no item in it lies beyond the
+    // pass's start: the time never goes back within a block. (Else the timeline is not empty.)
+    bool appendOnly = false;
 
     static constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
 
@@ -51,7 +54,7 @@ struct BodyPass {
     // goes back within a block, so the item goes behind every other and is appended in place,
     // without the search (and the call) of an insertion.
     [[gnu::always_inline]] void Place(MusicItem* item) {
-        if (items.empty() || !(state.time < std::prev(items.end())->first))
+        if (appendOnly || !(state.time < std::prev(items.end())->first))
             items.Append(state.time, item);
         else
             Insert(item);

@@ -28,6 +28,7 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
                   BodyPass::kNoBlock,
                   nullptr};
     pass.state.instrument = instrument;
+    pass.appendOnly = items.empty() || !(pass.state.time < std::prev(items.end())->first);
 
     ConvResult result = CONV_OK;
     ScoreToken& token = pass.token;

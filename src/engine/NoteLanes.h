@@ -173,10 +173,32 @@ inline bool HoldsRest(const NoteSums& sums) {
     return (LaneOf(sums.sum, kLetterLane) & 3) == ITEM_REST;
 }
 
-// The multipliers of the one-byte length texts, the most common ones, for every byte (a view that
-// terminators have moved may hold any), and behind them the multiplier of no length text.
+// The multipliers of the length texts the notes mostly carry, in one table: each one-byte text at
+// its byte (any byte, as a view that terminators have moved may hold any); no length text at every
+// place of the row behind them, so that a byte with 256 added finds it; then the texts of two bytes
+// from / up to > (the length characters and five bytes behind them, which the same reading gives a
+// value), at 16 × (first - /) + (second - /).
 inline constexpr std::size_t kNoLength = 256;
-extern const std::array<double, kNoLength + 1> kSingleMultipliers;
+inline constexpr std::size_t kLengthPairs = 2 * kNoLength;
+inline constexpr std::uint32_t kPairFirstByte = '/';
+inline constexpr std::uint32_t kPairBytes = 16;
+inline constexpr std::size_t kShortLengths = kLengthPairs + kPairBytes * kPairBytes;
+extern const std::array<double, kShortLengths> kShortLengthMultipliers;
+
+// The place in kShortLengthMultipliers of the pair of bytes given by their distances from /
+// (both below kPairBytes).
+constexpr std::size_t PairPlace(std::uint32_t first, std::uint32_t second) {
+    return kLengthPairs + first * kPairBytes + second;
+}
+
+// The place in kShortLengthMultipliers of the two-byte length text at `text`; kNotPair when a byte
+// lies outside the table.
+inline constexpr std::size_t kNotPair = kShortLengths;
+[[gnu::always_inline]] inline std::size_t PairPlace(const unsigned char* text) {
+    const std::uint32_t first = text[0] - kPairFirstByte;
+    const std::uint32_t second = text[1] - kPairFirstByte;
+    return (first | second) < kPairBytes ? PairPlace(first, second) : kNotPair;
+}
 
 // The written length of a note text in ticks, from its sums and its end.
 [[gnu::always_inline]] inline float SummedTicks(std::uint64_t sum, const unsigned char* end,
@@ -185,14 +207,20 @@ extern const std::array<double, kNoLength + 1> kSingleMultipliers;
     // at the text's end less those marks (terminators, not counted among them, move the place).
     const int lengthCount = LaneOf(sum, kLengthLane);
     const auto* const length = end - LaneOf(sum, kTrailingLane) - lengthCount;
-    if (lengthCount > 1)
+    if (lengthCount > 1) {
+        const std::size_t pair = lengthCount == 2 ? PairPlace(length) : kNotPair;
+        if (pair != kNotPair)
+            return LimitedTicks(kShortLengthMultipliers[pair], state.unitTicks);
         return LimitedTicks(
             LengthMultiplier({reinterpret_cast<const char*>(length), static_cast<std::size_t>(lengthCount)}),
             state.unitTicks);
-    // No length text or one byte, the common notes, from the table without a call; the byte before
-    // the place is inside the text (a letter stands before it).
-    const std::size_t single = lengthCount == 0 ? kNoLength : length[lengthCount - 1];
-    return LimitedTicks(kSingleMultipliers[single], state.unitTicks);
+    }
+    // No length text or one byte, the most common notes, without a branch between them: the byte
+    // before the place is inside the text (a letter stands before it), and is read as no length
+    // text when 256 is added to it.
+    const std::uint32_t last = length[lengthCount - 1];
+    return LimitedTicks(kShortLengthMultipliers[last | static_cast<std::uint32_t>(lengthCount == 0) << 8],
+                        state.unitTicks);
 }
 
 // The written length in ticks of a note text, from the sums of its bytes.

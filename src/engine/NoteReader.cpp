@@ -61,13 +61,41 @@ const char* KeyName(std::uint32_t keyId) {
     return kKeys[keyId - 1].name;
 }
 
+namespace {
+
+// Every key name is a letter A..G, then # or b or neither, then m or not: the keyId of each such
+// name by its letter, sign and mode (0 for the names that are no key's).
+constexpr int kSigns = 3; // none, #, b
+constexpr int SignOf(char c) {
+    return c == '#' ? 1 : (c == 'b' ? 2 : 0);
+}
+constexpr std::size_t NamePlace(char letter, int sign, bool minor) {
+    return (static_cast<std::size_t>(letter - 'A') * kSigns + static_cast<std::size_t>(sign)) * 2 +
+           (minor ? 1 : 0);
+}
+constexpr std::array<std::uint8_t, 7 * kSigns* 2> kKeyIdByName = [] {
+    std::array<std::uint8_t, 7 * kSigns * 2> table{};
+    for (int i = 0; i < kKeyCount; ++i) {
+        const char* name = kKeys[i].name;
+        const int sign = SignOf(name[1]);
+        const char* mode = name + 1 + (sign != 0 ? 1 : 0);
+        table[NamePlace(name[0], sign, mode[0] == 'm')] = static_cast<std::uint8_t>(i + 1);
+    }
+    return table;
+}();
+
+} // namespace
+
 std::uint32_t KeyIdOfName(const char* name) {
-    if (name == nullptr)
+    if (name == nullptr || name[0] < 'A' || name[0] > 'G')
         return kDefaultKeyId;
-    for (int i = 0; i < kKeyCount; ++i)
-        if (std::strcmp(kKeys[i].name, name) == 0)
-            return static_cast<std::uint32_t>(i + 1);
-    return kDefaultKeyId;
+    const int sign = SignOf(name[1]);
+    const char* mode = name + 1 + (sign != 0 ? 1 : 0);
+    const bool minor = mode[0] == 'm';
+    if (mode[minor ? 1 : 0] != '\0')
+        return kDefaultKeyId;
+    const std::uint8_t keyId = kKeyIdByName[NamePlace(name[0], sign, minor)];
+    return keyId != 0 ? keyId : kDefaultKeyId;
 }
 
 int KeyAccidental(std::int32_t letterNoteId, std::uint32_t keyId) {
@@ -141,33 +169,34 @@ constexpr std::array<std::uint8_t, 256> kLengthSymbol = [] {
     return table;
 }();
 
-// The multipliers of the length texts of two and three length characters, the common longer
-// ones, by their symbols: a pair at 11 × first + second, a triple behind the pairs at
-// 11 × (11 × first + second) + third.
-constexpr std::size_t kPairs = kLengthSymbols * kLengthSymbols;
-constexpr std::array<double, kPairs + kPairs* kLengthSymbols> kShortMultipliers = [] {
-    std::array<double, kPairs + kPairs * kLengthSymbols> table{};
-    for (std::size_t pair = 0; pair < kPairs; ++pair) {
-        const char two[2] = {kLengthChars[pair / kLengthSymbols], kLengthChars[pair % kLengthSymbols]};
-        table[pair] = MultiplierOf<std::int64_t>(std::string_view(two, 2));
-        for (std::size_t third = 0; third < kLengthSymbols; ++third) {
-            const char three[3] = {two[0], two[1], kLengthChars[third]};
-            table[kPairs + pair * kLengthSymbols + third] =
-                MultiplierOf<std::int64_t>(std::string_view(three, 3));
-        }
+// The multipliers of the length texts of three length characters, the common longer ones, by
+// their symbols at 11 × (11 × first + second) + third.
+constexpr std::array<double, kLengthSymbols* kLengthSymbols* kLengthSymbols> kTripleMultipliers = [] {
+    std::array<double, kLengthSymbols * kLengthSymbols * kLengthSymbols> table{};
+    for (std::size_t triple = 0; triple < table.size(); ++triple) {
+        const char three[3] = {kLengthChars[triple / (kLengthSymbols * kLengthSymbols)],
+                               kLengthChars[triple / kLengthSymbols % kLengthSymbols],
+                               kLengthChars[triple % kLengthSymbols]};
+        table[triple] = MultiplierOf<std::int64_t>(std::string_view(three, 3));
     }
     return table;
 }();
 
 } // namespace
 
-constexpr std::array<double, kNoLength + 1> kSingleMultipliers = [] {
-    std::array<double, kNoLength + 1> table{};
+constexpr std::array<double, kShortLengths> kShortLengthMultipliers = [] {
+    std::array<double, kShortLengths> table{};
     for (int c = 0; c < 256; ++c) {
         const char text[1] = {static_cast<char>(c)};
         table[c] = MultiplierOf<std::int64_t>(std::string_view(text, 1));
+        table[kNoLength + c] = 1.0;
     }
-    table[kNoLength] = 1.0;
+    for (std::uint32_t first = 0; first < kPairBytes; ++first)
+        for (std::uint32_t second = 0; second < kPairBytes; ++second) {
+            const char two[2] = {static_cast<char>(kPairFirstByte + first),
+                                 static_cast<char>(kPairFirstByte + second)};
+            table[PairPlace(first, second)] = MultiplierOf<std::int64_t>(std::string_view(two, 2));
+        }
     return table;
 }();
 
@@ -175,14 +204,16 @@ double LengthMultiplier(std::string_view lengthText) {
     const std::size_t size = lengthText.size();
     const auto* text = reinterpret_cast<const unsigned char*>(lengthText.data());
     if (size == 1)
-        return kSingleMultipliers[text[0]];
-    if (size == 2 || size == 3) {
-        const std::size_t pair = kLengthSymbol[text[0]] * kLengthSymbols + kLengthSymbol[text[1]];
-        const std::uint8_t third = size == 3 ? kLengthSymbol[text[2]] : 0;
-        const bool lengthChars =
-            ((kLengthSymbol[text[0]] | kLengthSymbol[text[1]] | third) & kNotLength) == 0;
-        if (lengthChars)
-            return kShortMultipliers[size == 2 ? pair : kPairs + pair * kLengthSymbols + third];
+        return kShortLengthMultipliers[text[0]];
+    const std::size_t pair = size == 2 ? PairPlace(text) : kNotPair;
+    if (pair != kNotPair)
+        return kShortLengthMultipliers[pair];
+    if (size == 3) {
+        const std::uint32_t first = kLengthSymbol[text[0]];
+        const std::uint32_t second = kLengthSymbol[text[1]];
+        const std::uint32_t third = kLengthSymbol[text[2]];
+        if (((first | second | third) & kNotLength) == 0)
+            return kTripleMultipliers[(first * kLengthSymbols + second) * kLengthSymbols + third];
     }
     return size <= kExactDigits ? MultiplierOf<std::int64_t>(lengthText) : MultiplierOf<double>(lengthText);
 }

@@ -49,7 +49,8 @@ const std::vector<NoteCase> kNoteCases = {
     {"<K:G>F", ITEM_NOTE, 55, 1, 0, 480, 100, 0},    {"<K:G>=F", ITEM_NOTE, 55, 0, 0, 480, 100, 0},
     {"<K:G>^F", ITEM_NOTE, 55, 1, 0, 480, 100, 0},   {"<K:Bb>e", ITEM_NOTE, 54, -1, 1, 480, 100, 0},
     {"<v:125>C~", ITEM_NOTE, 50, 0, 0, 480, 127, 0}, {"<v:1>C..", ITEM_NOTE, 50, 0, 0, 480, 1, 0},
-    {"<L:1/8>C3", ITEM_NOTE, 50, 0, 0, 720, 100, 0},
+    {"<L:1/8>C3", ITEM_NOTE, 50, 0, 0, 720, 100, 0}, {"C12", ITEM_NOTE, 50, 0, 0, 5760, 100, 0},
+    {"C/2~-", ITEM_NOTE, 50, 0, 0, 240, 105, 1},     {"C3/.", ITEM_NOTE, 50, 0, 0, 720, 95, 0},
 };
 
 TEST(Notes, TokenTextGivesItemFields) {
@@ -240,6 +241,9 @@ TEST(Notes, LengthMultiplierReadsNumeratorAndDenominator) {
     EXPECT_DOUBLE_EQ(LengthMultiplier("/"), 0.5);
     EXPECT_DOUBLE_EQ(LengthMultiplier("0"), 0.0);
     EXPECT_DOUBLE_EQ(LengthMultiplier("7"), 7.0);
+    EXPECT_DOUBLE_EQ(LengthMultiplier("12"), 12.0);
+    EXPECT_DOUBLE_EQ(LengthMultiplier("3/"), 1.5);
+    EXPECT_DOUBLE_EQ(LengthMultiplier("/3"), 1.0 / 3.0);
     EXPECT_DOUBLE_EQ(LengthMultiplier("12345678901234567/1"), 12345678901234567.0); // read as double
     EXPECT_TRUE(std::isinf(LengthMultiplier("1/0")));
     // Only the first 31 characters count, so the denominator here is cut off.
@@ -314,8 +318,10 @@ TEST(Notes, KeyTableFollowsTheCircleOfFifths) {
     }
     EXPECT_EQ(KeyAccidental(50, 0), 0);
     EXPECT_EQ(KeyAccidental(51, 1), 0); // not a letter's noteId
-    EXPECT_EQ(KeyIdOfName("g"), 15u);
-    EXPECT_EQ(KeyIdOfName(""), 15u);
+    // Only a key's name exactly, case and every byte included, names a key.
+    for (const char* other : {"g", "", "H", "E#", "Fb", "Dbm", "Gm ", " G", "Gmm", "G#x", "Bbb", "C#mm", "m"})
+        EXPECT_EQ(KeyIdOfName(other), 15u) << other;
+    EXPECT_EQ(KeyIdOfName(nullptr), 15u);
 }
 
 } // namespace
