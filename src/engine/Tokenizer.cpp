@@ -98,6 +98,26 @@ static_assert([] {
     return true;
 }());
 
+// A note token's reading on from `pos` at `row` (past its first steps) up to `last` (the text's last
+// byte, or the byte behind the 64th): four steps at a time with a bound test every four, then
+// one at a time. Returns the position of its last byte.
+template <typename Sums>
+[[gnu::always_inline]] inline std::size_t ReadNoteOn(const unsigned char* text, std::size_t pos,
+                                                     std::size_t row, std::size_t last, Sums& sums) {
+    while (pos + 4 <= last)
+        if (FourNoteSteps(text, pos, row, sums))
+            return pos;
+    while (pos < last) {
+        const std::size_t next = kNoteStepTable[row + text[pos + 1]];
+        if (next == kNoteEnds)
+            break;
+        sums.Add(text[pos + 1]);
+        row = next;
+        ++pos;
+    }
+    return pos;
+}
+
 // Where the note token starting at `start` (not the terminator, inside the text) ends: on its
 // last byte, or on the byte behind the 64th when that byte could have followed. Read from plain
 // locals, which the compiler keeps in registers, with one look-up a byte and a bound test every
@@ -115,19 +135,35 @@ template <bool kTerminated, typename Sums = NoSums>
     if ((kTerminated || start + 4 < length) && FourNoteSteps(text, pos, row, sums))
         return pos;
     // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
-    const std::size_t last = std::min(length - 1, start + kTokenTextSize);
-    while (pos + 4 <= last)
-        if (FourNoteSteps(text, pos, row, sums))
-            return pos;
-    while (pos < last) {
-        const std::size_t next = kNoteStepTable[row + text[pos + 1]];
-        if (next == kNoteEnds)
-            break;
-        sums.Add(text[pos + 1]);
-        row = next;
-        ++pos;
-    }
-    return pos;
+    return ReadNoteOn(text, pos, row, std::min(length - 1, start + kTokenTextSize), sums);
+}
+
+// Whether the byte behind `at` continues a note token behind the byte at `at`: 1 or 0.
+[[gnu::always_inline]] inline std::uint32_t Continues(const unsigned char* at) {
+    return kPairContinues[at[0] | std::size_t{at[1]} << 8];
+}
+
+// NoteEnd without sums, for the notes of a tuplet, which follow one another with no blank or bar
+// between them, so that their shapes are not learnt from the text before them. When the four
+// bytes behind the start are inside the text, how many of them continue the note comes without a
+// branch on the bytes: each pair of neighbours is tested on its own, so the tests need not wait for
+// one another, and a byte is taken when it and every one before it continue.
+[[gnu::always_inline]] inline std::size_t NoteExtent(const char* data, std::size_t length,
+                                                     std::size_t start) {
+    if (start + 4 >= length)
+        return NoteEnd<false>(data, length, start);
+    const auto* note = reinterpret_cast<const unsigned char*>(data) + start;
+    const std::uint32_t first = Continues(note);
+    const std::uint32_t second = first & Continues(note + 1);
+    const std::uint32_t third = second & Continues(note + 2);
+    const std::uint32_t fourth = third & Continues(note + 3);
+    const std::size_t taken = first + second + third + fourth;
+    if (taken < 4)
+        return start + taken;
+    NoSums none;
+    const std::size_t pos = start + 4;
+    return ReadNoteOn(note - start, pos, kNoteStartRow[note[4]], std::min(length - 1, start + kTokenTextSize),
+                      none);
 }
 
 // Writes every field of a token record of the kind and block, taken unfilled from the pool: the
@@ -307,7 +343,7 @@ struct TupletRun {
         const std::uint8_t start = kStartTable[text[pos]];
         if (start == START_LEAD || start == TOKEN_CHORD)
             break;
-        const std::size_t end = NoteEnd<true>(reinterpret_cast<const char*>(text), length, pos);
+        const std::size_t end = NoteExtent(reinterpret_cast<const char*>(text), length, pos);
         if (end - first + 1 >= kTokenTextSize)
             break;
         pos = end + 1;
@@ -373,7 +409,7 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
                 }
             } else {
                 // A note starts on a byte inside the text that is not the terminator.
-                const std::size_t end = NoteEnd<true>(r.data, r.length, pos);
+                const std::size_t end = NoteExtent(r.data, r.length, pos);
                 const std::size_t length = std::min(end - pos + 1, kTokenTextSize);
                 if (text.Length() + length <= kTokenTextSize) {
                     text.Append(r.data + pos, length);
