@@ -540,7 +540,9 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
             pos = end + 1;
             pos += kStartTable[text[pos]] == START_BLANK ? 1 : 0;
         } else if (kind == START_BLANK) {
-            ++pos;
+            // Blanks come in pairs often (a bar and a space): the second is passed here too. The
+            // byte behind is inside the text or its terminator.
+            pos += kStartTable[text[pos + 1]] == START_BLANK ? 2 : 1;
         } else if (kind == START_LEAD && pos + 1 < length && IsCp932TrailByte(text[pos + 1])) {
             pass.FullWidthError(pos);
             pos += 2;
@@ -558,7 +560,10 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
                 return result | CONV_FAILED;
             FillToken(token, tokens, number, kind, blockId);
             ++number;
+            // A blank following is passed here too, as behind a note; the position may be one
+            // behind the text's end, which the byte looked at never is.
             pos = ReadDelimitedToken(pass, *token, pos, result);
+            pos += kStartTable[text[std::min(pos, length)]] == START_BLANK ? 1 : 0;
         }
     }
     if constexpr (kFromRun)

@@ -145,6 +145,8 @@ TEST(Tokenizer, CutsTheBlockIntoTokens) {
         {"[CEG]3/2", {C("CEG", "3/2", 1)}},
         {"[CEG] 2", {C("CEG", "", 1), N("2", 6)}},
         {"[CEG]", {C("CEG", "", 1)}},
+        {"[CE]| |C<L:1/8> D\"Am\"  E",
+         {C("CE", "", 1), N("C", 7), F("L:1/8", 9), N("D", 16), S("Am", 18), N("E", 23)}},
         // Plain bytes at or above 0x80 that start no full-width character, before and after the
         // eighth byte.
         {"[C\x80G\xa1^c_e=gab]2", {C("C\x80G\xa1^c_e=gab", "2", 1)}},
