@@ -134,21 +134,6 @@ inline constexpr std::array<std::uint16_t, 256> kNoteStartRow = [] {
     return table;
 }();
 
-// The relation once more, by pairs of bytes: at the byte `current` plus 256 times the byte `next`,
-// 1 when `next` continues a note token behind `current` (it may follow, and it is not the
-// terminator), else 0. Each pair of neighbours answers on its own, so the bytes of a note need not
-// be read one after another.
-inline constexpr std::array<std::uint8_t, 256 * 256> kPairContinues = [] {
-    std::array<std::uint8_t, 256 * 256> table{};
-    for (int current = 0; current < 256; ++current)
-        for (int next = 0; next < 256; ++next) {
-            const CharClass nextClass = kClassTable[next];
-            table[current + 256 * next] =
-                nextClass != CLASS_END && kMayFollowTable[kClassTable[current]][nextClass] ? 1 : 0;
-        }
-    return table;
-}();
-
 constexpr CharClass ClassOf(unsigned char c) {
     return kClassTable[c];
 }

@@ -138,31 +138,56 @@ template <bool kTerminated, typename Sums = NoSums>
     return ReadNoteOn(text, pos, row, std::min(length - 1, start + kTokenTextSize), sums);
 }
 
+// The may-follow relation by pairs of bytes: at the byte `current` plus 256 times the byte `next`,
+// 1 when `next` continues a note token behind `current` (it may follow, and it is not the
+// terminator), else 0. Each pair of neighbours answers on its own, so the bytes of a note need not
+// be read one after another. Built over plain arrays, in few enough steps for every compiler's
+// limit on a constant evaluation.
+struct PairTable {
+    std::uint8_t continues[256 * 256];
+};
+
+constexpr PairTable kPairContinues = [] {
+    std::uint8_t classOf[256] = {};
+    for (int c = 0; c < 256; ++c)
+        classOf[c] = static_cast<std::uint8_t>(kClassTable[c]);
+    bool continues[kClassCount][kClassCount] = {};
+    for (int current = 0; current < kClassCount; ++current)
+        for (int next = 0; next < CLASS_END; ++next)
+            continues[current][next] = kMayFollowTable[current][next];
+    PairTable table{};
+    for (int pair = 0; pair < 256 * 256; ++pair)
+        table.continues[pair] = continues[classOf[pair & 0xFF]][classOf[pair >> 8]] ? 1 : 0;
+    return table;
+}();
+
 // Whether the byte behind `at` continues a note token behind the byte at `at`: 1 or 0.
 [[gnu::always_inline]] inline std::uint32_t Continues(const unsigned char* at) {
-    return kPairContinues[at[0] | std::size_t{at[1]} << 8];
+    return kPairContinues.continues[at[0] | std::size_t{at[1]} << 8];
 }
 
 // NoteEnd without sums, for the notes of a tuplet, which follow one another with no blank or bar
-// between them, so that their shapes are not learnt from the text before them. When the four
+// between them, so that their shapes are not learnt from the text before them. When the six
 // bytes behind the start are inside the text, how many of them continue the note comes without a
 // branch on the bytes: each pair of neighbours is tested on its own, so the tests need not wait for
 // one another, and a byte is taken when it and every one before it continue.
 [[gnu::always_inline]] inline std::size_t NoteExtent(const char* data, std::size_t length,
                                                      std::size_t start) {
-    if (start + 4 >= length)
+    if (start + 6 >= length)
         return NoteEnd<false>(data, length, start);
     const auto* note = reinterpret_cast<const unsigned char*>(data) + start;
     const std::uint32_t first = Continues(note);
     const std::uint32_t second = first & Continues(note + 1);
     const std::uint32_t third = second & Continues(note + 2);
     const std::uint32_t fourth = third & Continues(note + 3);
-    const std::size_t taken = first + second + third + fourth;
-    if (taken < 4)
+    const std::uint32_t fifth = fourth & Continues(note + 4);
+    const std::uint32_t sixth = fifth & Continues(note + 5);
+    const std::size_t taken = first + second + third + fourth + fifth + sixth;
+    if (taken < 6)
         return start + taken;
     NoSums none;
-    const std::size_t pos = start + 4;
-    return ReadNoteOn(note - start, pos, kNoteStartRow[note[4]], std::min(length - 1, start + kTokenTextSize),
+    const std::size_t pos = start + 6;
+    return ReadNoteOn(note - start, pos, kNoteStartRow[note[6]], std::min(length - 1, start + kTokenTextSize),
                       none);
 }
 
