@@ -47,39 +47,45 @@ std::int32_t MidiNoteNumber(const MusicItem& item) {
 
 namespace {
 
-// Where the built messages go: the timeline, or straight into the event list.
+// Where the built messages go: the timeline, or straight into the event list. Each message's time
+// is handed over first (ReachTime), then the message: Note takes a note-on (its pitch and
+// velocity) with its note-off's time and its note's source bytes, and is false when it refused
+// them; Wall takes any other message.
 struct ToTimeline {
     MessageTimeline& messages;
     NoteSourceTable* table; // nullptr when it is left unfilled
-    bool Take(const BuiltMessage* built, const BuiltMessage* end) {
-        for (; built != end; ++built) {
-            const MidiMessage message = built->Message();
-            if (!built->IsNote()) {
-                messages.Add(built->Time(), message);
-                continue;
-            }
-            const std::uint32_t note =
-                table != nullptr ? table->AddBuilt(built->start, built->length) : kNoNote;
-            messages.Add(built->Time(), message);
-            messages.AddAhead(built->off, MidiMessage{0x80, message.data1, 0, 0}, note);
-        }
+    bool Note(std::uint32_t time, std::uint32_t off, std::uint8_t pitch, std::uint8_t velocity,
+              std::uint32_t start, std::uint32_t length) {
+        const std::uint32_t note = table != nullptr ? table->AddBuilt(start, length) : kNoNote;
+        messages.Add(time, MidiMessage{0x90, pitch, velocity, 0});
+        messages.AddAhead(off, MidiMessage{0x80, pitch, 0, 0}, note);
         return true;
     }
+    void ReachTime(std::uint32_t) {}
+    void Wall(std::uint32_t time, MidiMessage message) { messages.Add(time, message); }
     void Finish(ConversionRecords&) { messages.Finish(); }
 };
-struct ToEvents {
-    MessageTimeline::Stream stream;
-    bool Take(const BuiltMessage* built, const BuiltMessage* end) { return stream.Take(built, end); }
+template <bool kFillTable> struct ToEvents {
+    MessageTimeline::Stream<kFillTable> stream;
+    // Done before the message's fields are worked out, so that they need not be kept meanwhile.
+    [[gnu::always_inline]] void ReachTime(std::uint32_t time) { stream.WriteNoteOffsDueBy(time); }
+    [[gnu::always_inline]] bool Note(std::uint32_t time, std::uint32_t off, std::uint8_t pitch,
+                                     std::uint8_t velocity, std::uint32_t start, std::uint32_t length) {
+        return stream.TakeNote(time, off, pitch, velocity, start, length);
+    }
+    [[gnu::always_inline]] void Wall(std::uint32_t time, MidiMessage message) {
+        stream.TakeWall(time, message);
+    }
     void Finish(ConversionRecords& records) { stream.Finish(records.events, records.notes); }
 };
 
 // Enters the messages of the blocks' items into the sink and finishes it; false, with the sink
-// left unfinished, when it refused a message. The messages are built a batch at a time and then
-// handed over: each loop keeps its own state in registers. The sink is this function's own, so
-// that its state can stay in registers.
-template <typename Sink>
-bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords& records,
-                   ConvResult& result) {
+// left unfinished, when it refused a message. Each message goes into the sink as it is built, so
+// that nothing is stored to be read again; the sink is this function's own, so that its state can
+// stay in registers, and the function is kept out of line, so that its loop has them to itself.
+template <typename Sink, bool kPoolMayRunDry>
+[[gnu::noinline]] bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords& records,
+                                     ConvResult& result) {
     // Per block: where it starts in the part's text, for the notes' source bytes, and its tempo.
     // Blocks are 0 and 1; an item of any other block counts as block 0's.
     std::uint32_t blockStart[2] = {0, 0};
@@ -90,84 +96,94 @@ bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords
     const std::uint32_t textLength = records.textLength;
     // The message pool counts the messages: each takes one of its records, and a full pool fails
     // the conversion. Its count is kept here while the items are walked, so it stays in a register,
-    // and is handed back once they all are.
+    // and is handed back once they all are. When it has room for two messages an item, it cannot
+    // run dry, and the messages are only counted.
     auto messagePool = records.messagePool;
-    constexpr std::size_t kBatch = 64;
-    BuiltMessage batch[kBatch];
+    std::size_t taken = 0;
+    const auto take = [&](std::size_t count) {
+        if constexpr (!kPoolMayRunDry) {
+            taken += count;
+            return true;
+        }
+        const bool first = messagePool.Acquire();
+        return first && (count == 1 || messagePool.Acquire());
+    };
     // The blocks' items in time order, block 0's first at equal times.
     const ItemTimeline::value_type* next0 = std::to_address(blocks[0].begin());
     const ItemTimeline::value_type* next1 = std::to_address(blocks[1].begin());
     const ItemTimeline::value_type* const end0 = std::to_address(blocks[0].end());
     const ItemTimeline::value_type* const end1 = std::to_address(blocks[1].end());
     for (;;) {
-        BuiltMessage* built = batch;
-        for (; built != batch + kBatch;) {
-            // While both blocks have items left, the earlier is picked without a branch: which
-            // block's comes next follows the music and cannot be foreseen.
-            const ItemTimeline::value_type* entry;
-            if (next0 != end0 && next1 != end1) [[likely]] {
-                const bool fromBlock0 = next0->first <= next1->first;
-                entry = fromBlock0 ? next0 : next1;
-                next0 += fromBlock0;
-                next1 += !fromBlock0;
-            } else if (next0 != end0) {
-                entry = next0++;
-            } else if (next1 != end1) {
-                entry = next1++;
-            } else {
-                break;
-            }
-            const auto& [time, item] = *entry;
-            if (item == nullptr) {
+        // While both blocks have items left, the earlier is picked without a branch: which
+        // block's comes next follows the music and cannot be foreseen.
+        const ItemTimeline::value_type* entry;
+        if (next0 != end0 && next1 != end1) [[likely]] {
+            const bool fromBlock0 = next0->first <= next1->first;
+            entry = fromBlock0 ? next0 : next1;
+            next0 += fromBlock0;
+            next1 += !fromBlock0;
+        } else if (next0 != end0) {
+            entry = next0++;
+        } else if (next1 != end1) {
+            entry = next1++;
+        } else {
+            break;
+        }
+        const auto& [time, item] = *entry;
+        if (item == nullptr) {
+            result |= CONV_FAILED;
+            continue;
+        }
+        const std::size_t block = item->blockId == 1 ? 1 : 0;
+        // Notes first: nearly every item is one.
+        if (item->kind == ITEM_NOTE) {
+            if (!take(2)) {
                 result |= CONV_FAILED;
                 continue;
             }
-            const std::size_t block = item->blockId == 1 ? 1 : 0;
-            // Notes first: nearly every item is one.
-            if (item->kind == ITEM_NOTE) {
-                const bool on = messagePool.Acquire();
-                if (!on || !messagePool.Acquire()) {
-                    result |= CONV_FAILED;
-                    continue;
-                }
-                // Kept inside the part's text like every error span: a tuplet whose chord a
-                // full-width character cuts places its later elements past their bytes, at worst
-                // past the end.
-                const std::uint32_t start =
-                    std::min<std::uint32_t>(blockStart[block] + item->sourceOffset, textLength);
-                // Truncated, with no carried fraction: the note-off may fall up to a microsecond early.
-                const double duration = static_cast<double>(item->lengthTicks) * 125000.0 / tempo[block];
-                *built++ = BuiltMessage{time, time + static_cast<std::uint32_t>(duration),
-                                        MidiMessage{0x90, static_cast<std::uint8_t>(MidiNoteNumber(*item)),
-                                                    kVelocity[item->velocity], 0},
-                                        static_cast<std::uint16_t>(start),
-                                        static_cast<std::uint16_t>(
-                                            std::min<std::uint32_t>(item->sourceLength, textLength - start))};
-            } else if (item->kind == ITEM_TEMPO) {
-                // A tempo of 0 cannot be timed; the interpreter never makes one, so it is ignored.
-                if (item->tempo > 0)
-                    tempo[block] = item->tempo;
-            } else if (item->kind == ITEM_VOLUME || item->kind == ITEM_TONE) {
-                if (!messagePool.Acquire()) {
-                    result |= CONV_FAILED;
-                    continue;
-                }
-                const auto low = static_cast<std::uint8_t>(
-                    (item->kind == ITEM_VOLUME ? item->volume : item->program) & 0xFF);
-                *built++ = BuiltMessage{time, 0,
-                                        item->kind == ITEM_VOLUME ? MidiMessage{0xB0, 0x0B, low, 0}
-                                                                  : MidiMessage{0xC0, low, 0, 0}};
+            sink.ReachTime(time);
+            // Kept inside the part's text like every error span: a tuplet whose chord a
+            // full-width character cuts places its later elements past their bytes, at worst
+            // past the end.
+            const std::uint32_t start =
+                std::min<std::uint32_t>(blockStart[block] + item->sourceOffset, textLength);
+            // Truncated, with no carried fraction: the note-off may fall up to a microsecond early.
+            const double duration = static_cast<double>(item->lengthTicks) * 125000.0 / tempo[block];
+            if (!sink.Note(time, time + static_cast<std::uint32_t>(duration),
+                           static_cast<std::uint8_t>(MidiNoteNumber(*item)), kVelocity[item->velocity], start,
+                           std::min<std::uint32_t>(item->sourceLength, textLength - start)))
+                return false;
+        } else if (item->kind == ITEM_TEMPO) {
+            // A tempo of 0 cannot be timed; the interpreter never makes one, so it is ignored.
+            if (item->tempo > 0)
+                tempo[block] = item->tempo;
+        } else if (item->kind == ITEM_VOLUME || item->kind == ITEM_TONE) {
+            if (!take(1)) {
+                result |= CONV_FAILED;
+                continue;
             }
-            // Rests, key, unit-length and velocity changes act inside the interpreter only.
+            sink.ReachTime(time);
+            const auto low =
+                static_cast<std::uint8_t>((item->kind == ITEM_VOLUME ? item->volume : item->program) & 0xFF);
+            sink.Wall(time, item->kind == ITEM_VOLUME ? MidiMessage{0xB0, 0x0B, low, 0}
+                                                      : MidiMessage{0xC0, low, 0, 0});
         }
-        if (!sink.Take(batch, built))
-            return false;
-        if (built != batch + kBatch)
-            break;
+        // Rests, key, unit-length and velocity changes act inside the interpreter only.
     }
     sink.Finish(records);
+    messagePool.AcquireFitting(taken);
     records.messagePool = messagePool;
     return true;
+}
+
+// EnterMessages, counting the messages only where the pool has room for two an item.
+template <typename Sink>
+bool EnterAllMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords& records,
+                      ConvResult& result) {
+    const std::size_t room = records.messagePool.Capacity() - records.messagePool.InUse();
+    if (2 * (blocks[0].size() + blocks[1].size()) <= room)
+        return EnterMessages<Sink, false>(blocks, sink, records, result);
+    return EnterMessages<Sink, true>(blocks, sink, records, result);
 }
 
 } // namespace
@@ -177,18 +193,21 @@ ConvResult BuildMessages(const ItemTimeline (&blocks)[2], MessageTimeline& messa
     ConvResult result = CONV_OK;
     // Every message but a note-off goes behind the last record; the note-offs wait until their time
     // comes.
-    EnterMessages(blocks, ToTimeline{messages, records.fillNoteSources ? &records.notes : nullptr}, records,
-                  result);
+    EnterAllMessages(blocks, ToTimeline{messages, records.fillNoteSources ? &records.notes : nullptr},
+                     records, result);
     return result;
 }
 
 ConvResult BuildEvents(const ItemTimeline (&blocks)[2], ConversionRecords& records) {
     EventList& events = records.events;
     ConvResult result = CONV_OK;
-    if (EnterMessages(blocks,
-                      ToEvents{MessageTimeline::Stream(records.messages, events, records.notes,
-                                                       records.fillNoteSources)},
-                      records, result))
+    const bool written =
+        records.fillNoteSources
+            ? EnterAllMessages(blocks, ToEvents<true>{{records.messages, events, records.notes}}, records,
+                               result)
+            : EnterAllMessages(blocks, ToEvents<false>{{records.messages, events, records.notes}}, records,
+                               result);
+    if (written)
         return result;
     // The stream counts nothing as taken before it finishes: the records and notes it wrote lie
     // behind the list's and the table's counts, and are written again, and the pool's count is as

@@ -41,7 +41,7 @@ ConvResult WriteEvents(MessageTimeline& messages, EventList& events, NoteSourceT
     const MidiEvent* timed = messages.Records();
     const std::uint32_t* noteOfRecord = messages.NotesOfRecords();
     const std::size_t count = messages.size();
-    EventWriter writer(events, table, table.size());
+    EventWriter<TableNotes::kFirst> writer(events, table, table.size());
     for (std::size_t i = 0; i < count; ++i)
         writer.Write(timed[i].delta, timed[i].message, noteOfRecord[i]);
     writer.Finish(events, table);

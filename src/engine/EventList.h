@@ -8,6 +8,7 @@
 #include "engine/Records.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,13 @@ inline std::uint32_t MessageWord(MidiMessage message) {
     std::uint32_t word;
     std::memcpy(&word, &message, sizeof word);
     return word;
+}
+
+// The same word put together from a message's three bytes (each below 256), without building the
+// message in memory first.
+constexpr std::uint32_t MessageWord(std::uint32_t status, std::uint32_t data1, std::uint32_t data2) {
+    static_assert(std::endian::native == std::endian::little, "a message's first byte is its word's lowest");
+    return status | data1 << 8 | data2 << 16;
 }
 
 class EventList {
@@ -79,28 +87,29 @@ ConvResult BeginEventList(const PartInput& input, EventList& events);
 // any other message is a wall that no note-off passes. Written records are moved only among
 // themselves, so the messages may be read from the very records being written, each before it is
 // written. Kept in a local while a part's messages are written, so its state stays in registers.
-class EventWriter {
+template <TableNotes kNotes> class EventWriter {
 public:
-    // The k-th note-on written is the k-th note of `table`, for the first `notes` note-ons (none
-    // past the table's capacity).
-    EventWriter(EventList& events, NoteSourceTable& table, std::size_t notes)
-        : list_(&events[0]), next_(events.Unused()), end_(next_ + events.UnusedCount()), notes_(table.notes_),
+    // The k-th note-on written is the k-th note of `table`: for every note-on (kAll: no part has
+    // more notes than the table has room for), none (kNone), or the first `notes` (kFirst, none past
+    // the table's capacity).
+    EventWriter(EventList& events, NoteSourceTable& table, std::size_t notes = 0)
+        : records_(&events[0]), next_(events.count), notes_(table.notes_),
           noteCount_(std::min(notes, NoteSourceTable::kCapacity)) {
-        for (const MidiEvent* record = list_; record != next_; ++record)
-            ms_ += record->delta;
+        for (std::size_t record = 0; record != next_; ++record)
+            ms_ += records_[record].delta;
     }
 
     // Appends the message; once the list is full, the message is dropped. `note` is the note a
-    // note-off ends (its place in the table), anything for other messages. Each of the first
-    // `notes` notes is in the table before its note-on is written.
+    // note-off ends (its place in the table), anything for other messages. Each note of the table
+    // is in it before its note-on is written.
     void Write(std::uint32_t time, MidiMessage message, std::uint32_t note) {
         const unsigned kind = message.status & 0xF0u;
         const std::uint32_t word = MessageWord(message);
         if (kind == 0x90) {
-            if (!WriteOn(time, word) || ons_ > noteCount_)
+            if (!WriteOn(time, word) || !InTable(ons_ - 1))
                 return;
             NoteSource& on = notes_[ons_ - 1];
-            on.onEvent = Index(next_ - 1);
+            on.onEvent = next_ - 1;
             on.onMs = ms_;
             if (on.offEvent == kNoEvent)
                 on.offMs = ms_; // until its note-off is written, if it ever is
@@ -114,22 +123,22 @@ public:
     // whole: its source bytes, its record and its times (those of its note-off once that is written).
     [[gnu::always_inline]] void WriteNoteOn(std::uint32_t time, std::uint32_t message, std::uint32_t start,
                                             std::uint32_t length) {
-        if (WriteOn(time, message) && ons_ <= noteCount_)
-            notes_[ons_ - 1] = NoteSource{start, length, Index(next_ - 1), kNoEvent, ms_, ms_};
+        if (WriteOn(time, message) && InTable(ons_ - 1))
+            notes_[ons_ - 1] = NoteSource{start, length, next_ - 1, kNoEvent, ms_, ms_};
     }
     [[gnu::always_inline]] void WriteNoteOff(std::uint32_t time, std::uint32_t message, std::uint32_t note) {
         if (Full())
             return;
-        MidiEvent* at = next_++;
+        std::uint32_t at = next_++;
         StoreMessage(at, message);
-        at->delta = Advance(time);
+        records_[at].delta = Advance(time);
         if (onRun_ != 0) [[unlikely]] {
-            MoveOnRunUp(at, onRun_, notes_, ons_, noteCount_);
+            MoveOnRunUp(records_ + at, onRun_, notes_, ons_, noteCount_);
             at -= onRun_;
             StoreMessage(at, message);
         }
-        if (note < noteCount_) {
-            notes_[note].offEvent = Index(at);
+        if (InTable(note)) {
+            notes_[note].offEvent = at;
             notes_[note].offMs = ms_;
         }
     }
@@ -138,24 +147,35 @@ public:
         if (Full())
             return;
         StoreMessage(next_, message);
-        next_++->delta = Advance(time);
+        records_[next_++].delta = Advance(time);
         onRun_ = 0;
     }
 
-    bool Full() const { return next_ == end_; }
+    bool Full() const { return next_ == kEventCapacity; }
     // The time of the last message written; 0 before the first.
     std::uint32_t LastTime() const { return previous_; }
     // The note-ons written so far.
-    std::size_t NoteOns() const { return ons_; }
+    std::uint32_t NoteOns() const { return ons_; }
     // Counts the written records as in use, then appends the end record; the notes whose note-on
     // did not fit (the last ones) leave the table, and every note the writer entered is in it.
     void Finish(EventList& events, NoteSourceTable& table) const {
-        table.count_ = std::min(ons_, noteCount_);
-        events.Commit(static_cast<std::size_t>(next_ - events.Unused()));
+        if constexpr (kNotes == TableNotes::kAll)
+            table.count_ = ons_;
+        else
+            table.count_ = std::min<std::size_t>(ons_, noteCount_);
+        events.Commit(next_ - events.count);
         events.Append(0, kEndMessage);
     }
 
 private:
+    bool InTable(std::size_t note) const {
+        if constexpr (kNotes == TableNotes::kAll)
+            return true;
+        else if constexpr (kNotes == TableNotes::kNone)
+            return false;
+        else
+            return note < noteCount_;
+    }
     // The delta of a record at `time`, with the carried fractions; the time becomes the last one.
     // A new moment starts at a nonzero delta. Without a branch, as whether the time moves on and
     // whether the carry passes a millisecond follow the music: at the time before, exactly 0 is
@@ -169,7 +189,7 @@ private:
         delta += over;
         carry_ -= static_cast<float>(over);
         ms_ += delta;
-        onRun_ &= -static_cast<std::size_t>(delta == 0);
+        onRun_ &= -static_cast<std::uint32_t>(delta == 0);
         return delta;
     }
     // Writes a note-on behind the others; false when the list is full. Its note is the last of the
@@ -178,37 +198,37 @@ private:
         if (Full())
             return false;
         StoreMessage(next_, message);
-        next_++->delta = Advance(time);
+        records_[next_++].delta = Advance(time);
         ++onRun_;
         ++ons_;
         return true;
     }
     // The message is stored before the delta is worked out: stored side by side, the two would be
     // put together into one word first, which takes more instructions than it saves.
-    static void StoreMessage(MidiEvent* record, std::uint32_t message) {
-        std::memcpy(static_cast<void*>(&record->message), &message, sizeof message);
+    void StoreMessage(std::uint32_t record, std::uint32_t message) {
+        std::memcpy(static_cast<void*>(&records_[record].message), &message, sizeof message);
     }
-    std::uint32_t Index(const MidiEvent* record) const { return static_cast<std::uint32_t>(record - list_); }
     // The `run` note-ons in front of `record` move up one record, with their notes (the last `run`
-    // of the `ons` written, those of the first `notes` that are in the table).
-    [[gnu::noinline]] static void MoveOnRunUp(MidiEvent* record, std::size_t run, NoteSource* table,
-                                              std::size_t ons, std::size_t notes) {
+    // of the `ons` written, those that are in the table). Static, so that the writer's state is
+    // never taken to be seen by it and can stay in registers.
+    [[gnu::noinline]] static void MoveOnRunUp(MidiEvent* record, std::uint32_t run, NoteSource* table,
+                                              std::uint32_t ons, std::size_t notes) {
         for (MidiEvent* k = record; k != record - run; --k)
             k->message = (k - 1)->message;
-        for (std::size_t k = ons - run; k < std::min(ons, notes); ++k)
-            ++table[k].onEvent;
+        if constexpr (kNotes != TableNotes::kNone)
+            for (std::uint32_t k = ons - run; k < ons && (kNotes == TableNotes::kAll || k < notes); ++k)
+                ++table[k].onEvent;
     }
 
-    const MidiEvent* list_; // the list's first record
-    MidiEvent* next_;       // the next record written
-    MidiEvent* end_;        // behind the last one that fits
-    NoteSource* notes_;
-    std::size_t noteCount_;
+    MidiEvent* const records_; // the list's first record
+    std::uint32_t next_;       // the next record written
+    NoteSource* const notes_;
+    const std::size_t noteCount_; // kFirst's
     std::uint32_t previous_ = 0;
     std::uint32_t ms_ = 0; // milliseconds from the list's start to the last record written
     float carry_ = 0.0f;
-    std::size_t onRun_ = 0; // note-ons directly behind the last wall of the moment
-    std::size_t ons_ = 0;   // note-ons so far
+    std::uint32_t onRun_ = 0; // note-ons directly behind the last wall of the moment
+    std::uint32_t ons_ = 0;   // note-ons so far
 };
 
 class MessageTimeline;

@@ -18,32 +18,6 @@ namespace zezi {
 // The note table's entry a note-off belongs to; kNoNote for any other message.
 inline constexpr std::uint32_t kNoNote = 0xFFFFFFFF;
 
-// A message as BuildMessages builds it: a note-on, with its note-off's time and its note's source
-// bytes, or another message at its time.
-struct BuiltMessage {
-    // Its time in the upper half, the lower half above that of every waiting note-off's key (see
-    // MessageTimeline::Stream), so that the stream tells which note-offs are due in one comparison.
-    std::uint64_t due = 0;
-    std::uint32_t off = 0;     // a note's: its note-off's time
-    std::uint32_t message = 0; // as its MessageWord
-    std::uint16_t start = 0;   // a note's: its text's first byte and length in the part's text
-    std::uint16_t length = 0;
-
-    BuiltMessage() = default;
-    BuiltMessage(std::uint32_t time, std::uint32_t offTime, MidiMessage built, std::uint16_t sourceStart = 0,
-                 std::uint16_t sourceLength = 0)
-        : due(static_cast<std::uint64_t>(time) << 32 | 0xFFFFFFFEu), off(offTime),
-          message(MessageWord(built)), start(sourceStart), length(sourceLength) {}
-    std::uint32_t Time() const { return static_cast<std::uint32_t>(due >> 32); }
-    MidiMessage Message() const {
-        MidiMessage built;
-        std::memcpy(static_cast<void*>(&built), &message, sizeof built);
-        return built;
-    }
-    bool IsNote() const { return Message().status == 0x90; }
-};
-static_assert(kMaxScoreText <= 0xFFFF, "a note's source bytes fit in 16 bits");
-
 // A part's messages at microsecond times, in the order of a multimap: by time, and at equal times
 // in the order they were entered. Built right in the unused records of the event list, each
 // record's delta holding its time until WriteEvents replaces it, so the messages are never copied;
@@ -87,8 +61,9 @@ public:
     // For each record, the note it is the note-off of (kNoNote for other messages).
     const std::uint32_t* NotesOfRecords() const { return noteOfRecord_; }
 
-    // The same order written straight into an event list, waiting in this timeline's array.
-    class Stream;
+    // The same order written straight into an event list, waiting in this timeline's array; the
+    // notes entered in the table unless it is left unfilled.
+    template <bool kFillTable> class Stream;
 
 private:
     struct Waiting {
@@ -153,40 +128,37 @@ private:
 // meanwhile. The records are those the timeline would hold, written as WriteEvents writes them;
 // each note is entered in the (empty) table as its note-on is written, unless the table is left
 // unfilled. Kept in a local while the messages are entered, as its writer is.
-class MessageTimeline::Stream {
+template <bool kFillTable> class MessageTimeline::Stream {
 public:
-    Stream(MessageTimeline& timeline, EventList& events, NoteSourceTable& table, bool fillTable)
-        : writer_(events, table, fillTable ? NoteSourceTable::kCapacity : 0), offs_(timeline.noteOffs_) {
+    Stream(MessageTimeline& timeline, EventList& events, NoteSourceTable& table)
+        : writer_(events, table), offs_(timeline.noteOffs_) {
         std::fill(offs_, firstOff_, 0);
         *endOff_ = kNoOff;
     }
 
-    // Writes the messages, each note's note-off waiting for its time; false when a note-off lies
-    // before the last message written (the stream cannot take it back).
-    bool Take(const BuiltMessage* built, const BuiltMessage* end) {
-        KeepKeysInFront();
-        // One loop over both: the note-offs due by the next message's time, else that message.
-        while (built != end) {
-            const std::uint64_t off = *firstOff_;
-            if (off <= built->due) {
-                ++firstOff_;
-                WriteNoteOff(off);
-                continue;
-            }
-            if (built->IsNote()) {
-                writer_.WriteNoteOn(built->Time(), built->message, built->start, built->length);
-                if (built->off < writer_.LastTime())
-                    return false;
-                // Once the list is full, a note-off could only be dropped.
-                if (!writer_.Full())
-                    Wait(static_cast<std::uint64_t>(built->off) << 32 | (writer_.NoteOns() - 1) << 8 |
-                         built->Message().data1);
-            } else {
-                writer_.WriteWall(built->Time(), built->message);
-            }
-            ++built;
-        }
+    // The waiting note-offs at or before `time`, which go before a message at that time: each
+    // key lies below the time in the upper half with the lower half above every key's.
+    [[gnu::always_inline]] void WriteNoteOffsDueBy(std::uint32_t time) {
+        const std::uint64_t due = static_cast<std::uint64_t>(time) << 32 | 0xFFFFFFFEu;
+        while (*firstOff_ <= due)
+            WriteNoteOff(*firstOff_++);
+    }
+    // A note-on at a time the note-offs were written up to, its note-off waiting for its time;
+    // false when the note-off lies before the last message written (the stream cannot take it
+    // back).
+    [[gnu::always_inline]] bool TakeNote(std::uint32_t time, std::uint32_t off, std::uint32_t pitch,
+                                         std::uint32_t velocity, std::uint32_t start, std::uint32_t length) {
+        writer_.WriteNoteOn(time, MessageWord(0x90, pitch, velocity), start, length);
+        if (off < writer_.LastTime())
+            return false;
+        // Once the list is full, a note-off could only be dropped.
+        if (!writer_.Full())
+            Wait(static_cast<std::uint64_t>(off) << 32 | (writer_.NoteOns() - 1) << 8 | pitch);
         return true;
+    }
+    // Any other message, at a time the note-offs were written up to.
+    [[gnu::always_inline]] void TakeWall(std::uint32_t time, MidiMessage message) {
+        writer_.WriteWall(time, MessageWord(message));
     }
     // Writes the waiting note-offs, then finishes the list as the writer does.
     void Finish(EventList& events, NoteSourceTable& table) {
@@ -200,26 +172,25 @@ private:
     // that the keys' order is the order of time and, at equal times, of entry.
     static constexpr std::uint64_t kNoOff = ~std::uint64_t{0}; // behind the last, above every key
     static constexpr std::size_t kKeysInFront = 3;             // as many as Wait passes without a branch
+    static constexpr std::size_t kKeysPassed = 64; // note-offs written between two moves to the front
 
     [[gnu::always_inline]] void WriteNoteOff(std::uint64_t key) {
-        const auto pitch = static_cast<std::uint8_t>(key);
-        writer_.WriteNoteOff(static_cast<std::uint32_t>(key >> 32),
-                             MessageWord(MidiMessage{0x80, pitch, 0, 0}),
+        writer_.WriteNoteOff(static_cast<std::uint32_t>(key >> 32), MessageWord(0x80, key & 0xFF, 0),
                              static_cast<std::uint32_t>(key) >> 8);
     }
-    // Two keys as the higher and the lower, by their bits: the compiler would make a branch of
-    // std::max and std::min on the same two keys.
+    // Two keys as the higher and the lower, picked by one comparison: the compiler makes two
+    // selects of it, where it would make a branch of std::max and std::min on the same two keys.
     struct OrderedKeys {
         std::uint64_t higher;
         std::uint64_t lower;
     };
     static OrderedKeys Order(std::uint64_t a, std::uint64_t b) {
-        const std::uint64_t swap = (a ^ b) & -static_cast<std::uint64_t>(a < b);
-        return {a ^ swap, b ^ swap};
+        const bool below = a < b;
+        return {below ? b : a, below ? a : b};
     }
     // Moves the waiting keys, with the three in front of them and the one behind, to the front of
-    // their array, so that it stays within a few cache lines: once a batch, rather than a branch
-    // each time the wait is empty.
+    // their array, so that it stays within a few cache lines: once kKeysPassed more have been
+    // written, rather than a branch each time the wait is empty.
     void KeepKeysInFront() {
         std::memmove(offs_, firstOff_ - kKeysInFront,
                      static_cast<std::size_t>(endOff_ + 1 - (firstOff_ - kKeysInFront)) * sizeof *offs_);
@@ -232,6 +203,8 @@ private:
     // The key passes the last three keys without a branch (how far it goes follows the music);
     // only a key below all three, rarely, is moved on further.
     [[gnu::always_inline]] void Wait(std::uint64_t key) {
+        if (firstOff_ >= keepAt_) [[unlikely]]
+            KeepKeysInFront();
         std::uint64_t* at = endOff_++;
         const std::uint64_t third = at[-3];
         const OrderedKeys pastLast = Order(key, at[-1]);
@@ -252,12 +225,15 @@ private:
         *endOff_ = kNoOff;
     }
 
-    EventWriter writer_;
+    EventWriter<kFillTable ? TableNotes::kAll : TableNotes::kNone> writer_;
     // [firstOff_, endOff_) in the order of their keys, kNoOff behind them.
     std::uint64_t* const offs_;
     std::uint64_t* firstOff_ = offs_ + kKeysInFront;
     std::uint64_t* endOff_ = offs_ + kKeysInFront;
+    std::uint64_t* const keepAt_ = offs_ + kKeysInFront + kKeysPassed; // where KeepKeysInFront is due
 };
 static_assert(kEventCapacity < (1u << 24), "a note's place in the table fits in its note-off's key");
+static_assert(kMessageCapacity / 2 <= NoteSourceTable::kCapacity,
+              "each note takes two message records, so the table has room for every note the stream writes");
 
 } // namespace zezi

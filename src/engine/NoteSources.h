@@ -10,7 +10,9 @@
 
 namespace zezi {
 
-class EventWriter;
+// Which note-ons an EventWriter enters in the table: all, none, or the first so many.
+enum class TableNotes { kAll, kNone, kFirst };
+template <TableNotes> class EventWriter;
 
 inline constexpr std::uint32_t kNoEvent = 0xFFFFFFFF;
 
@@ -60,7 +62,7 @@ public:
     }
 
 private:
-    friend class EventWriter;
+    template <TableNotes> friend class EventWriter;
     NoteSource* const notes_;
     std::size_t count_ = 0;
 };

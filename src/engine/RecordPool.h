@@ -156,6 +156,8 @@ public:
         ++inUse_;
         return true;
     }
+    // Takes `count` records at once, as many Acquire calls would, for a caller that knows they fit.
+    void AcquireFitting(std::size_t count) { inUse_ += count; }
     void ReleaseAll() { inUse_ = 0; }
     std::size_t InUse() const { return inUse_; }
 

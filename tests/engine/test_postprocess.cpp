@@ -485,21 +485,27 @@ std::unique_ptr<ConversionRecords> RandomPart(std::uint32_t seed, bool late, int
 TEST(BuildEvents, WritesWhatTheTimelineAndWriteEventsWrite) {
     // Written as they are built, or (where note-offs wrap round) built again through the
     // timeline: the records, the notes, the flags and the message records taken are those of
-    // BuildMessages followed by WriteEvents, also when the pool runs dry or the list fills up.
+    // BuildMessages followed by WriteEvents, also when the pool runs dry or the list fills up, and
+    // with the note table left unfilled.
     struct Round {
         bool late;
         int notes;
         std::size_t taken;
+        bool fill = true;
     };
-    const Round rounds[] = {{false, 300, 0},   {true, 300, 0},   {false, 300, 40000}, {true, 300, 39900},
-                            {false, 39000, 0}, {true, 39000, 0}, {false, 2000, 100},  {true, 20, 0}};
+    const Round rounds[] = {
+        {false, 300, 0},        {true, 300, 0},        {false, 300, 40000},      {true, 300, 39900},
+        {false, 39000, 0},      {true, 39000, 0},      {false, 2000, 100},       {true, 20, 0},
+        {false, 300, 0, false}, {true, 300, 0, false}, {false, 39000, 0, false}, {false, 300, 39900, false}};
     std::uint32_t seed = 1;
     for (const Round& round : rounds) {
         for (int repeat = 0; repeat < (round.notes > 10000 ? 1 : 20); ++repeat, ++seed) {
             const auto streamed = RandomPart(seed, round.late, round.notes, round.taken);
             const auto reference = RandomPart(seed, round.late, round.notes, round.taken);
-            for (ConversionRecords* records : {streamed.get(), reference.get()})
+            for (ConversionRecords* records : {streamed.get(), reference.get()}) {
                 BeginEventList(PartInput{}, records->events);
+                records->fillNoteSources = round.fill;
+            }
 
             const ConvResult got = BuildEvents(streamed->items, *streamed);
             reference->messages.Open(reference->events);
