@@ -98,6 +98,26 @@ static_assert([] {
     return true;
 }());
 
+// A note token's reading on from `pos` at `row` (past its first steps) up to `last` (the text's last
+// byte, or the byte behind the 64th): four steps at a time with a bound test every four, then
+// one at a time. Returns the position of its last byte.
+template <typename Sums>
+[[gnu::always_inline]] inline std::size_t ReadNoteOn(const unsigned char* text, std::size_t pos,
+                                                     std::size_t row, std::size_t last, Sums& sums) {
+    while (pos + 4 <= last)
+        if (FourNoteSteps(text, pos, row, sums))
+            return pos;
+    while (pos < last) {
+        const std::size_t next = kNoteStepTable[row + text[pos + 1]];
+        if (next == kNoteEnds)
+            break;
+        sums.Add(text[pos + 1]);
+        row = next;
+        ++pos;
+    }
+    return pos;
+}
+
 // Where the note token starting at `start` (not the terminator, inside the text) ends: on its
 // last byte, or on the byte behind the 64th when that byte could have followed. Read from plain
 // locals, which the compiler keeps in registers, with one look-up a byte and a bound test every
@@ -115,19 +135,60 @@ template <bool kTerminated, typename Sums = NoSums>
     if ((kTerminated || start + 4 < length) && FourNoteSteps(text, pos, row, sums))
         return pos;
     // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
-    const std::size_t last = std::min(length - 1, start + kTokenTextSize);
-    while (pos + 4 <= last)
-        if (FourNoteSteps(text, pos, row, sums))
-            return pos;
-    while (pos < last) {
-        const std::size_t next = kNoteStepTable[row + text[pos + 1]];
-        if (next == kNoteEnds)
-            break;
-        sums.Add(text[pos + 1]);
-        row = next;
-        ++pos;
-    }
-    return pos;
+    return ReadNoteOn(text, pos, row, std::min(length - 1, start + kTokenTextSize), sums);
+}
+
+// The may-follow relation by pairs of bytes: at the byte `current` plus 256 times the byte `next`,
+// 1 when `next` continues a note token behind `current` (it may follow, and it is not the
+// terminator), else 0. Each pair of neighbours answers on its own, so the bytes of a note need not
+// be read one after another. Built over plain arrays, in few enough steps for every compiler's
+// limit on a constant evaluation.
+struct PairTable {
+    std::uint8_t continues[256 * 256];
+};
+
+constexpr PairTable kPairContinues = [] {
+    std::uint8_t classOf[256] = {};
+    for (int c = 0; c < 256; ++c)
+        classOf[c] = static_cast<std::uint8_t>(kClassTable[c]);
+    bool continues[kClassCount][kClassCount] = {};
+    for (int current = 0; current < kClassCount; ++current)
+        for (int next = 0; next < CLASS_END; ++next)
+            continues[current][next] = kMayFollowTable[current][next];
+    PairTable table{};
+    for (int pair = 0; pair < 256 * 256; ++pair)
+        table.continues[pair] = continues[classOf[pair & 0xFF]][classOf[pair >> 8]] ? 1 : 0;
+    return table;
+}();
+
+// Whether the byte behind `at` continues a note token behind the byte at `at`: 1 or 0.
+[[gnu::always_inline]] inline std::uint32_t Continues(const unsigned char* at) {
+    return kPairContinues.continues[at[0] | std::size_t{at[1]} << 8];
+}
+
+// NoteEnd without sums, for the notes of a tuplet, which follow one another with no blank or bar
+// between them, so that their shapes are not learnt from the text before them. When the six
+// bytes behind the start are inside the text, how many of them continue the note comes without a
+// branch on the bytes: each pair of neighbours is tested on its own, so the tests need not wait for
+// one another, and a byte is taken when it and every one before it continue.
+[[gnu::always_inline]] inline std::size_t NoteExtent(const char* data, std::size_t length,
+                                                     std::size_t start) {
+    if (start + 6 >= length)
+        return NoteEnd<false>(data, length, start);
+    const auto* note = reinterpret_cast<const unsigned char*>(data) + start;
+    const std::uint32_t first = Continues(note);
+    const std::uint32_t second = first & Continues(note + 1);
+    const std::uint32_t third = second & Continues(note + 2);
+    const std::uint32_t fourth = third & Continues(note + 3);
+    const std::uint32_t fifth = fourth & Continues(note + 4);
+    const std::uint32_t sixth = fifth & Continues(note + 5);
+    const std::size_t taken = first + second + third + fourth + fifth + sixth;
+    if (taken < 6)
+        return start + taken;
+    NoSums none;
+    const std::size_t pos = start + 6;
+    return ReadNoteOn(note - start, pos, kNoteStartRow[note[6]], std::min(length - 1, start + kTokenTextSize),
+                      none);
 }
 
 // Writes every field of a token record of the kind and block, taken unfilled from the pool: the
@@ -307,7 +368,7 @@ struct TupletRun {
         const std::uint8_t start = kStartTable[text[pos]];
         if (start == START_LEAD || start == TOKEN_CHORD)
             break;
-        const std::size_t end = NoteEnd<true>(reinterpret_cast<const char*>(text), length, pos);
+        const std::size_t end = NoteExtent(reinterpret_cast<const char*>(text), length, pos);
         if (end - first + 1 >= kTokenTextSize)
             break;
         pos = end + 1;
@@ -373,7 +434,7 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
                 }
             } else {
                 // A note starts on a byte inside the text that is not the terminator.
-                const std::size_t end = NoteEnd<true>(r.data, r.length, pos);
+                const std::size_t end = NoteExtent(r.data, r.length, pos);
                 const std::size_t length = std::min(end - pos + 1, kTokenTextSize);
                 if (text.Length() + length <= kTokenTextSize) {
                     text.Append(r.data + pos, length);
@@ -504,7 +565,9 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
             pos = end + 1;
             pos += kStartTable[text[pos]] == START_BLANK ? 1 : 0;
         } else if (kind == START_BLANK) {
-            ++pos;
+            // Blanks come in pairs often (a bar and a space): the second is passed here too. The
+            // byte behind is inside the text or its terminator.
+            pos += kStartTable[text[pos + 1]] == START_BLANK ? 2 : 1;
         } else if (kind == START_LEAD && pos + 1 < length && IsCp932TrailByte(text[pos + 1])) {
             pass.FullWidthError(pos);
             pos += 2;
@@ -522,7 +585,10 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
                 return result | CONV_FAILED;
             FillToken(token, tokens, number, kind, blockId);
             ++number;
+            // A blank following is passed here too, as behind a note; the position may be one
+            // behind the text's end, which the byte looked at never is.
             pos = ReadDelimitedToken(pass, *token, pos, result);
+            pos += kStartTable[text[std::min(pos, length)]] == START_BLANK ? 1 : 0;
         }
     }
     if constexpr (kFromRun)

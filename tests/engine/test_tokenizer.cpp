@@ -145,6 +145,8 @@ TEST(Tokenizer, CutsTheBlockIntoTokens) {
         {"[CEG]3/2", {C("CEG", "3/2", 1)}},
         {"[CEG] 2", {C("CEG", "", 1), N("2", 6)}},
         {"[CEG]", {C("CEG", "", 1)}},
+        {"[CE]| |C<L:1/8> D\"Am\"  E",
+         {C("CE", "", 1), N("C", 7), F("L:1/8", 9), N("D", 16), S("Am", 18), N("E", 23)}},
         // Plain bytes at or above 0x80 that start no full-width character, before and after the
         // eighth byte.
         {"[C\x80G\xa1^c_e=gab]2", {C("C\x80G\xa1^c_e=gab", "2", 1)}},
@@ -156,6 +158,12 @@ TEST(Tokenizer, CutsTheBlockIntoTokens) {
         {"(abc", {T("a", "", 0), N("b", 2), N("c", 3)}},
         {"(3ab", {T("ab", "3", 0)}},
         {"(3abcd", {T("abc", "3", 0), N("d", 5)}},
+        // A tuplet's notes of every length end where a byte may not follow, also near the text's end.
+        {"(3z2-z-C", {T("z2-z-", "3", 0), N("C", 7)}},
+        {"(2C--", {T("C--", "2", 0)}},
+        {"(2^c'3/2~-d_e", {T("^c'3/2~-d", "2", 0), N("_e", 11)}},
+        {"(3^^^^^C2a,,b", {T("^^^^^C2a,,b", "3", 0)}},
+        {"(4^c'3/2~-^c'3/2~-^c'3/2~-^c'3/2~- a", {T("^c'3/2~-^c'3/2~-^c'3/2~-^c'3/2~-", "4", 0), N("a", 35)}},
         {"(003ab%c d", {T("ab%c", "003", 0), N("d", 9)}},
         {"X:1", {N("X", 0), N(":", 1), N("1", 2)}},
         {"A>B", {N("A", 0), N(">B", 1)}},
