@@ -43,17 +43,13 @@ struct NoSums {
 
 struct LaneSums {
     std::uint64_t sum = kLaneBias;
-    std::uint64_t atNatural = kLaneBias; // the sum as it was at the last natural sign
 
-    [[gnu::always_inline]] void Add(unsigned char c) {
-        sum += kNoteEffects[c];
-        atNatural = c == '=' ? sum : atNatural;
-    }
-    // The sum with only the accidental steps behind the last natural in its accidental lane, as
-    // FillItem reads it with no natural.
-    std::uint64_t NaturalsApplied() const {
-        return sum - Lane(kAccidentalLane, LaneOf(atNatural, kAccidentalLane));
-    }
+    [[gnu::always_inline]] void Add(unsigned char c) { sum += kNoteEffects[c]; }
+    // Whether the sum reads as FillItem reads it with no natural: true unless the note holds two
+    // accidental marks or more. With at most one, the accidental steps behind a natural (the only
+    // mark) are none, so only those notes need the interpreter's own reading, which tracks the
+    // last natural byte by byte; they are rare, and the loop here spares that test on every byte.
+    bool NeedsNoNaturals() const { return LaneOf(sum, kMarkLane) < 2; }
 };
 
 // Four steps of a note token's reading from `pos` at `row` (the caller knows the four bytes
@@ -554,9 +550,10 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
             FillNote(token, tokens, number, blockId, data, pos, end);
-            // Its bytes in order, all of them summed unless the 64 places cut the note short.
-            if (end - pos < kTokenTextSize) {
-                token->noteSum = sums.NaturalsApplied();
+            // Its bytes in order, all of them summed unless the 64 places cut the note short or it
+            // holds two marks or more.
+            if (end - pos < kTokenTextSize && sums.NeedsNoNaturals()) {
+                token->noteSum = sums.sum;
                 token->summed = 1;
             }
             ++number;

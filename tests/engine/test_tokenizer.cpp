@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -375,8 +376,8 @@ TEST(Tokenizer, NoteViewsFollowTheMayFollowRule) {
 
 // The sums a note's record carries read back as the note's own bytes do: naturals anywhere in the
 // accidentals (on each side of the eighth byte, where a note's first reading ends) and right behind
-// a note, every class of byte, notes at and beyond the 64 places (those read by the interpreter
-// itself), notes in the last bytes of the text.
+// a note, every class of byte, notes at and beyond the 64 places and notes with two accidental marks
+// or more (those read by the interpreter itself), notes in the last bytes of the text.
 TEST(Tokenizer, NoteRecordsCarryTheSumsOfTheirBytes) {
     const std::string text = "C ^=_^D,,2/3~.- =c'' __=^^=G ^^^=e// z3/4 x2- " + std::string(40, '_') +
                              "=^B''3 " + "A" + std::string(63, '2') + " a" + std::string(64, '\'') + " C" +
@@ -399,6 +400,11 @@ TEST(Tokenizer, NoteRecordsCarryTheSumsOfTheirBytes) {
         const TokenText note = TokenTextOf(*record);
         SCOPED_TRACE(std::string(note.text, note.length));
         summed += record->summed;
+        const std::size_t marks = static_cast<std::size_t>(std::count_if(
+            note.text, note.text + note.length, [](char c) { return ClassOf(c) == CLASS_ACCIDENTAL; }));
+        if (marks >= 2) {
+            EXPECT_EQ(record->summed, 0);
+        }
         NoteSums sums;
         ASSERT_TRUE(NoteTokenSums(*record, sums));
         MusicItem fromRecord;
@@ -415,8 +421,8 @@ TEST(Tokenizer, NoteRecordsCarryTheSumsOfTheirBytes) {
         EXPECT_EQ(fromRecord.sourceOffset, fromText.sourceOffset);
         EXPECT_EQ(fromRecord.sourceLength, fromText.sourceLength);
     }
-    // All but the two notes the 64 places cut short.
-    EXPECT_EQ(summed, 23u);
+    // All but the two notes the 64 places cut short and the ten with two marks or more.
+    EXPECT_EQ(summed, 13u);
 }
 
 } // namespace zezi
