@@ -16,10 +16,12 @@ namespace zezi {
 namespace {
 
 // What a byte starts where a token may start: a token of that kind (a TOKEN_ value), nothing
-// (white space, bar lines), a comment, or a full-width character when a trail byte follows.
+// (white space, bar lines), a comment, a full-width character when a trail byte follows, or the
+// end of the text (the terminator).
 constexpr std::uint8_t START_BLANK = TOKEN_NONE;
 constexpr std::uint8_t START_COMMENT = 6;
 constexpr std::uint8_t START_LEAD = 7;
+constexpr std::uint8_t START_END = 8;
 
 constexpr std::array<std::uint8_t, 256> kStartTable = [] {
     std::array<std::uint8_t, 256> table{};
@@ -27,6 +29,7 @@ constexpr std::array<std::uint8_t, 256> kStartTable = [] {
         table[c] = IsCp932LeadByte(static_cast<unsigned char>(c)) ? START_LEAD : std::uint8_t{TOKEN_NOTE};
     for (const unsigned char c : {'\t', '\n', '\r', ' ', '|'})
         table[c] = START_BLANK;
+    table['\0'] = START_END;
     table['%'] = START_COMMENT;
     table['<'] = std::uint8_t{TOKEN_FIELD};
     table['"'] = std::uint8_t{TOKEN_CHORD_SYMBOL};
@@ -539,8 +542,10 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
     TokenRecord* const run = kFromRun ? pool.Untouched(untouched) : nullptr;
     TokenRecord* next = run;
     std::uint32_t number = 0;
+    // Every step below leaves the position inside the text or on its terminator, which ends the
+    // loop: no bound test per token.
     std::size_t pos = 0;
-    while (pos < length) {
+    for (;;) {
         const std::uint32_t kind = kStartTable[text[pos]];
         if (kind == TOKEN_NOTE) {
             // A note starts on a byte inside the text that is not the terminator.
@@ -576,16 +581,18 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
             pos = ReadLoneLeadNote(pass, *token, number++, pos);
         } else if (kind == START_COMMENT) {
             pos = CommentEnd(text, length, pos);
+        } else if (kind == START_END) {
+            break;
         } else {
             TokenRecord* token = TakeRecord<kFromRun>(pool, next);
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
             FillToken(token, tokens, number, kind, blockId);
             ++number;
-            // A blank following is passed here too, as behind a note; the position may be one
-            // behind the text's end, which the byte looked at never is.
-            pos = ReadDelimitedToken(pass, *token, pos, result);
-            pos += kStartTable[text[std::min(pos, length)]] == START_BLANK ? 1 : 0;
+            // A blank following is passed here too, as behind a note; the readers may leave the
+            // position one behind the text's end, which is taken back to the terminator.
+            pos = std::min(ReadDelimitedToken(pass, *token, pos, result), length);
+            pos += kStartTable[text[pos]] == START_BLANK ? 1 : 0;
         }
     }
     if constexpr (kFromRun)
