@@ -138,15 +138,19 @@ template <bool kTerminated, typename Sums = NoSums>
 }
 
 // The may-follow relation by pairs of bytes: at the byte `current` plus 256 times the byte `next`,
-// 1 when `next` continues a note token behind `current` (it may follow, and it is not the
-// terminator), else 0. Each pair of neighbours answers on its own, so the bytes of a note need not
-// be read one after another. Built over plain arrays, in few enough steps for every compiler's
-// limit on a constant evaluation.
+// 0 when `next` continues a note token behind `current` (it may follow, and it is not the
+// terminator), else 1 (a note ends on `current`), plus kRunStop when `next` also stops a run of a
+// tuplet's notes: a chord's `[` or a byte with its top bit set (which every lead byte has). Each
+// pair of neighbours answers on its own, so the bytes of a note need not be read one after
+// another. Built over plain arrays, in few enough steps for every compiler's limit on a constant
+// evaluation.
+inline constexpr std::uint32_t kRunStop = 64;
+
 struct PairTable {
-    std::uint8_t continues[256 * 256];
+    std::uint8_t steps[256 * 256];
 };
 
-constexpr PairTable kPairContinues = [] {
+constexpr PairTable kPairSteps = [] {
     std::uint8_t classOf[256] = {};
     for (int c = 0; c < 256; ++c)
         classOf[c] = static_cast<std::uint8_t>(kClassTable[c]);
@@ -155,14 +159,24 @@ constexpr PairTable kPairContinues = [] {
         for (int next = 0; next < CLASS_END; ++next)
             continues[current][next] = kMayFollowTable[current][next];
     PairTable table{};
-    for (int pair = 0; pair < 256 * 256; ++pair)
-        table.continues[pair] = continues[classOf[pair & 0xFF]][classOf[pair >> 8]] ? 1 : 0;
+    for (int pair = 0; pair < 256 * 256; ++pair) {
+        const int next = pair >> 8;
+        const bool stops = next == '[' || next >= 0x80;
+        table.steps[pair] = continues[classOf[pair & 0xFF]][classOf[next]]
+                                ? 0
+                                : static_cast<std::uint8_t>(1 + (stops ? kRunStop : 0));
+    }
     return table;
 }();
 
+// The step of the pair of bytes at `at`.
+[[gnu::always_inline]] inline std::uint32_t PairStep(const unsigned char* at) {
+    return kPairSteps.steps[at[0] | std::size_t{at[1]} << 8];
+}
+
 // Whether the byte behind `at` continues a note token behind the byte at `at`: 1 or 0.
 [[gnu::always_inline]] inline std::uint32_t Continues(const unsigned char* at) {
-    return kPairContinues.continues[at[0] | std::size_t{at[1]} << 8];
+    return PairStep(at) == 0 ? 1 : 0;
 }
 
 // NoteEnd without sums, for the notes of a tuplet, which follow one another with no blank or bar
@@ -355,12 +369,42 @@ struct TupletRun {
     bool complete = false;
 };
 
+// ReadNoteRun where the 64 places from `first` lie inside the text: one pair step a byte, which
+// counts the note ends and tells a stop, with one test a byte. As no note reading looks further
+// back than one byte, the places end the notes where their neighbours say so. A chord's `[` and a
+// byte with its top bit set never continue a note, so they stand at a note's start, and the run
+// stops at the first of them (what follows is the general reading's, which takes a plain byte as
+// the run would).
+[[gnu::always_inline]] inline TupletRun ReadNoteRunByPairs(const unsigned char* text, std::size_t first,
+                                                           std::uint32_t n) {
+    const unsigned char* run = text + first;
+    if (run[0] == '[' || run[0] >= 0x80)
+        return {first, 0, false};
+    // At least one note; the count of the 63 places never reaches kRunStop.
+    const std::uint32_t wanted = std::min(std::max<std::uint32_t>(n, 1), kRunStop);
+    std::uint32_t counted = 0;
+    for (std::size_t place = 0; place + 1 < kTokenTextSize; ++place) {
+        counted += PairStep(run + place);
+        if (counted >= wanted) {
+            const std::uint32_t notes = counted & (kRunStop - 1);
+            return {first + place + 1, notes, notes >= wanted};
+        }
+    }
+    // The 64th place reached: the run ends behind the last note end before it.
+    std::size_t end = kTokenTextSize - 1;
+    while (end > 0 && PairStep(run + end - 1) == 0)
+        --end;
+    return {first + end, counted, false};
+}
+
 // The notes in a row from `pos` (the most common elements) while together they use fewer than 64
 // characters, so that they stay one view into the block. Stops before a chord, a lead byte or a
 // note that would reach the 64th character, which the general reading takes; at least one note
 // completes a tuplet without a number.
 [[gnu::always_inline]] inline TupletRun ReadNoteRun(const unsigned char* text, std::size_t length,
                                                     std::size_t pos, std::uint32_t n) {
+    if (pos + kTokenTextSize <= length)
+        return ReadNoteRunByPairs(text, pos, n);
     TupletRun run;
     const std::size_t first = pos;
     while (pos < length) {

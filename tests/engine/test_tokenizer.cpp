@@ -425,4 +425,37 @@ TEST(Tokenizer, NoteRecordsCarryTheSumsOfTheirBytes) {
     EXPECT_EQ(summed, 13u);
 }
 
+// A tuplet reads the same whether 64 places of text follow it (its notes then read by pairs of
+// neighbours, up to the first chord or byte with its top bit set) or the text ends behind its last
+// element: notes of every shape and length, chords, full-width characters, a lone lead byte, other
+// bytes with their top bit set, bars and no number.
+TEST(Tokenizer, TupletsReadTheSameWithAndWithoutRoomBehind) {
+    const std::string cases[] = {
+        "(3abc",
+        "(3^c'2/3.-d,,e__=f'''",
+        "(5ab[ceg]2cd e",
+        "(3a\xA5"
+        "bc",
+        "(3a" + kKanji + "bc",
+        "(3ab\x81",
+        "(2" + kKanji + "ab",
+        "(a b",
+        "(2[CE]" + kKanji + "[DF]/",
+        "(2" + std::string(30, '=') + "c" + std::string(20, '2') + "d",
+        "(2" + std::string(10, '^') + "C" + std::string(50, '3') + "D",
+        "(6|:a bc|]d",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        // Behind the tuplet: far more than 64 bytes, or only its own.
+        const Tokenized roomy(text + " " + std::string(100, 'z'), 1);
+        const Tokenized tight(text, 1);
+        ASSERT_FALSE(roomy.tokens.empty());
+        ASSERT_FALSE(tight.tokens.empty());
+        EXPECT_EQ(roomy.tokens.front(), tight.tokens.front());
+        EXPECT_EQ(roomy.result, tight.result);
+        EXPECT_EQ(roomy.spans, tight.spans);
+    }
+}
+
 } // namespace zezi
