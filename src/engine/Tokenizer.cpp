@@ -169,8 +169,14 @@ constexpr PairTable kPairSteps = [] {
     return table;
 }();
 
-// The step of the pair of bytes at `at`.
+// The step of the pair of bytes at `at`, the pair read in one load where the first byte is the
+// lower.
 [[gnu::always_inline]] inline std::uint32_t PairStep(const unsigned char* at) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint16_t pair;
+        std::memcpy(&pair, at, sizeof pair);
+        return kPairSteps.steps[pair];
+    }
     return kPairSteps.steps[at[0] | std::size_t{at[1]} << 8];
 }
 
@@ -369,32 +375,50 @@ struct TupletRun {
     bool complete = false;
 };
 
-// ReadNoteRun where the 64 places from `first` lie inside the text: one pair step a byte, which
-// counts the note ends and tells a stop, with one test a byte. As no note reading looks further
-// back than one byte, the places end the notes where their neighbours say so. A chord's `[` and a
-// byte with its top bit set never continue a note, so they stand at a note's start, and the run
-// stops at the first of them (what follows is the general reading's, which takes a plain byte as
-// the run would).
+// ReadNoteRun where the 64 places from `first` and the byte behind them lie inside the text: one
+// pair step a byte, which counts the note ends and tells a stop, with one test a byte and a bound
+// test every four. As no note reading looks further back than one byte, the places end the notes
+// where their neighbours say so. A chord's `[` and a byte with its top bit set never continue a
+// note, so they stand at a note's start, and the run stops at the first of them (what follows is
+// the general reading's, which takes a plain byte as the run would).
 [[gnu::always_inline]] inline TupletRun ReadNoteRunByPairs(const unsigned char* text, std::size_t first,
                                                            std::uint32_t n) {
     const unsigned char* run = text + first;
     if (run[0] == '[' || run[0] >= 0x80)
         return {first, 0, false};
-    // At least one note; the count of the 63 places never reaches kRunStop.
+    // At least one note; the count of the 64 places never reaches kRunStop.
     const std::uint32_t wanted = std::min(std::max<std::uint32_t>(n, 1), kRunStop);
     std::uint32_t counted = 0;
-    for (std::size_t place = 0; place + 1 < kTokenTextSize; ++place) {
-        counted += PairStep(run + place);
-        if (counted >= wanted) {
-            const std::uint32_t notes = counted & (kRunStop - 1);
-            return {first + place + 1, notes, notes >= wanted};
+    std::size_t place = 0;
+    for (; place < kTokenTextSize; place += 4) {
+        if ((counted += PairStep(run + place)) >= wanted)
+            break;
+        if ((counted += PairStep(run + place + 1)) >= wanted) {
+            place += 1;
+            break;
+        }
+        if ((counted += PairStep(run + place + 2)) >= wanted) {
+            place += 2;
+            break;
+        }
+        if ((counted += PairStep(run + place + 3)) >= wanted) {
+            place += 3;
+            break;
         }
     }
-    // The 64th place reached: the run ends behind the last note end before it.
+    if (place + 1 < kTokenTextSize) {
+        const std::uint32_t notes = counted & (kRunStop - 1);
+        return {first + place + 1, notes, notes >= wanted};
+    }
+    // The 64th place reached, which no note of the run may take: the run ends behind the last note
+    // end before it.
     std::size_t end = kTokenTextSize - 1;
     while (end > 0 && PairStep(run + end - 1) == 0)
         --end;
-    return {first + end, counted, false};
+    std::uint32_t notes = 0;
+    for (std::size_t at = 0; at < end; ++at)
+        notes += PairStep(run + at) != 0 ? 1 : 0;
+    return {first + end, notes, false};
 }
 
 // The notes in a row from `pos` (the most common elements) while together they use fewer than 64
@@ -403,7 +427,7 @@ struct TupletRun {
 // completes a tuplet without a number.
 [[gnu::always_inline]] inline TupletRun ReadNoteRun(const unsigned char* text, std::size_t length,
                                                     std::size_t pos, std::uint32_t n) {
-    if (pos + kTokenTextSize <= length)
+    if (pos + kTokenTextSize < length)
         return ReadNoteRunByPairs(text, pos, n);
     TupletRun run;
     const std::size_t first = pos;

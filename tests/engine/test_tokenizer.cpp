@@ -458,4 +458,16 @@ TEST(Tokenizer, TupletsReadTheSameWithAndWithoutRoomBehind) {
     }
 }
 
+// A note that would reach a tuplet's 64th place ends its run of notes; the general reading takes
+// it when it fits the 64 places, else passes over it.
+TEST(Tokenizer, ALongNoteEndsTheRunOfATuplet) {
+    const std::string padding = " " + std::string(100, 'z');
+    const Tokenized first("(3C" + std::string(70, '2') + padding, 1);
+    ASSERT_FALSE(first.tokens.empty());
+    EXPECT_EQ(first.tokens.front(), T("C" + std::string(63, '2'), "3", 0));
+    const Tokenized behind("(3abC" + std::string(70, '2') + padding, 1);
+    ASSERT_FALSE(behind.tokens.empty());
+    EXPECT_EQ(behind.tokens.front(), T("ab222222", "3", 0));
+}
+
 } // namespace zezi
