@@ -462,23 +462,39 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     SourceReader& r = pass.reader;
     token.offset = static_cast<std::uint32_t>(r.pos);
     r.Advance();
-    char digits[kTokenExtraSize + 1];
     token.extra = r.data + r.pos;
-    const std::uint32_t n = ReadDigits(digits, sizeof digits, r);
+    // Over a plain position; the chord reader takes the reader's.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
+    // Mostly a single digit, read here (the byte behind a byte inside the text is inside it or
+    // its terminator); longer numbers, or none, by ReadDigits.
+    std::uint32_t n = 0;
+    const std::uint32_t digit = bytes[r.pos] - std::uint32_t{'0'};
+    if (r.pos < r.length && digit < 10 && bytes[r.pos + 1] - std::uint32_t{'0'} >= 10) {
+        n = digit;
+        ++r.pos;
+    } else {
+        char digits[kTokenExtraSize + 1];
+        n = ReadDigits(digits, sizeof digits, r);
+    }
     // Every digit is consumed, the first 32 are stored.
     token.extraLength = static_cast<std::uint8_t>(
         std::min<std::size_t>(static_cast<std::size_t>(r.data + r.pos - token.extra), kTokenExtraSize));
 
-    ConvResult result = CONV_OK;
-    // Over a plain position; the chord reader takes the reader's.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
     const TupletRun run = ReadNoteRun(bytes, r.length, r.pos, n);
+    if (run.complete) {
+        // Notes alone make the tuplet: its text is their view into the block, and the position is
+        // left on their last byte, as the reading of each element leaves it.
+        token.text = r.data + r.pos;
+        token.textLength = static_cast<std::uint8_t>(run.end - r.pos);
+        r.pos = run.end - 1;
+        return CONV_OK;
+    }
+    ConvResult result = CONV_OK;
     TupletText text;
     text.Append(r.data + r.pos, run.end - r.pos);
     std::uint32_t count = run.count;
-    // A complete run leaves the position on its last byte, as the reading of each element does.
-    std::size_t pos = run.complete ? run.end - 1 : run.end;
-    while (!run.complete && pos < r.length) {
+    std::size_t pos = run.end;
+    while (pos < r.length) {
         // One look-up tells a lead byte and a chord's `[` from the rest.
         const std::uint8_t start = kStartTable[bytes[pos]];
         if (start == START_LEAD && pos + 1 < r.length && IsCp932TrailByte(bytes[pos + 1])) {
