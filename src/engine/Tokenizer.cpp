@@ -290,6 +290,13 @@ struct DelimitedText {
             const std::uint64_t stops = (word & kByteTops) | BytesEqual(word, close);
             if (stops != 0) {
                 pos = std::min(pos + static_cast<std::size_t>(std::countr_zero(stops)) / 8, plainEnd);
+                // Mostly the close itself, which ends the text here.
+                if (pos < plainEnd && text[pos] == close) {
+                    delimited.length = pos - start;
+                    delimited.end = pos;
+                    delimited.closed = true;
+                    return delimited;
+                }
                 break;
             }
             pos = std::min(pos + 8, plainEnd);
