@@ -185,6 +185,34 @@ constexpr PairTable kPairSteps = [] {
     return PairStep(at) == 0 ? 1 : 0;
 }
 
+// NoteEnd<true> by the pair steps, for the notes between the other tokens, with their sums: one
+// look-up a byte at the pair it starts, and no row carried from byte to byte. Most notes end
+// within the first four steps, which only the terminator can cut short.
+template <typename Sums>
+[[gnu::always_inline]] inline std::size_t TerminatedNoteEnd(const unsigned char* text, std::size_t length,
+                                                            std::size_t start, Sums& sums) {
+    const unsigned char* note = text + start;
+    sums.Add(note[0]);
+    if (PairStep(note) != 0)
+        return start;
+    sums.Add(note[1]);
+    if (PairStep(note + 1) != 0)
+        return start + 1;
+    sums.Add(note[2]);
+    if (PairStep(note + 2) != 0)
+        return start + 2;
+    sums.Add(note[3]);
+    if (PairStep(note + 3) != 0)
+        return start + 3;
+    sums.Add(note[4]);
+    // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
+    const std::size_t last = std::min(length - 1, start + kTokenTextSize);
+    std::size_t pos = start + 4;
+    while (pos < last && PairStep(text + pos) == 0)
+        sums.Add(text[++pos]);
+    return pos;
+}
+
 // NoteEnd without sums, for the notes of a tuplet, which follow one another with no blank or bar
 // between them, so that their shapes are not learnt from the text before them. When the six
 // bytes behind the start are inside the text, how many of them continue the note comes without a
@@ -641,7 +669,7 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
         if (kind == TOKEN_NOTE) {
             // A note starts on a byte inside the text that is not the terminator.
             LaneSums sums;
-            const std::size_t end = NoteEnd<true>(data, length, pos, sums);
+            const std::size_t end = TerminatedNoteEnd(text, length, pos, sums);
             TokenRecord* token = TakeRecord<kFromRun>(pool, next);
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
