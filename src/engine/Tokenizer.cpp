@@ -55,88 +55,6 @@ struct LaneSums {
     bool NeedsNoNaturals() const { return LaneOf(sum, kMarkLane) < 2; }
 };
 
-// Four steps of a note token's reading from `pos` at `row` (the caller knows the four bytes
-// behind `pos` to be inside the text and the 64 places): true with `pos` on the token's last byte
-// when one of them ends it, else false with `pos` and `row` four bytes on. Each byte taken is
-// added to `sums`.
-template <typename Sums>
-[[gnu::always_inline]] inline bool FourNoteSteps(const unsigned char* text, std::size_t& pos,
-                                                 std::size_t& row, Sums& sums) {
-    std::size_t next = kNoteStepTable[row + text[pos + 1]];
-    if (next == kNoteEnds)
-        return true;
-    sums.Add(text[pos + 1]);
-    row = kNoteStepTable[next + text[pos + 2]];
-    if (row == kNoteEnds) {
-        pos += 1;
-        return true;
-    }
-    sums.Add(text[pos + 2]);
-    next = kNoteStepTable[row + text[pos + 3]];
-    if (next == kNoteEnds) {
-        pos += 2;
-        return true;
-    }
-    sums.Add(text[pos + 3]);
-    row = kNoteStepTable[next + text[pos + 4]];
-    if (row == kNoteEnds) {
-        pos += 3;
-        return true;
-    }
-    sums.Add(text[pos + 4]);
-    pos += 4;
-    return false;
-}
-
-// The terminator ends a note wherever it stands, so a reading of a zero-terminated text never goes
-// past it.
-static_assert([] {
-    for (std::size_t row = 0; row < kNoteSteps; row += kNoteRow)
-        if (kNoteStepTable[row] != kNoteEnds)
-            return false;
-    return true;
-}());
-
-// A note token's reading on from `pos` at `row` (past its first steps) up to `last` (the text's last
-// byte, or the byte behind the 64th): four steps at a time with a bound test every four, then
-// one at a time. Returns the position of its last byte.
-template <typename Sums>
-[[gnu::always_inline]] inline std::size_t ReadNoteOn(const unsigned char* text, std::size_t pos,
-                                                     std::size_t row, std::size_t last, Sums& sums) {
-    while (pos + 4 <= last)
-        if (FourNoteSteps(text, pos, row, sums))
-            return pos;
-    while (pos < last) {
-        const std::size_t next = kNoteStepTable[row + text[pos + 1]];
-        if (next == kNoteEnds)
-            break;
-        sums.Add(text[pos + 1]);
-        row = next;
-        ++pos;
-    }
-    return pos;
-}
-
-// Where the note token starting at `start` (not the terminator, inside the text) ends: on its
-// last byte, or on the byte behind the 64th when that byte could have followed. Read from plain
-// locals, which the compiler keeps in registers, with one look-up a byte and a bound test every
-// four; most notes end within the first four steps, which only the text's end can cut short, or
-// nothing when the text is terminated at `length` (kTerminated), as the terminator ends the note.
-// Inlined into its callers, as a call costs about as much as a short note. Every byte up to the
-// end is added to `sums`.
-template <bool kTerminated, typename Sums = NoSums>
-[[gnu::always_inline]] inline std::size_t NoteEnd(const char* data, std::size_t length, std::size_t start,
-                                                  Sums&& sums = {}) {
-    const auto* text = reinterpret_cast<const unsigned char*>(data);
-    std::size_t pos = start;
-    std::size_t row = kNoteStartRow[text[start]];
-    sums.Add(text[start]);
-    if ((kTerminated || start + 4 < length) && FourNoteSteps(text, pos, row, sums))
-        return pos;
-    // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
-    return ReadNoteOn(text, pos, row, std::min(length - 1, start + kTokenTextSize), sums);
-}
-
 // The may-follow relation by pairs of bytes: at the byte `current` plus 256 times the byte `next`,
 // 0 when `next` continues a note token behind `current` (it may follow, and it is not the
 // terminator), else 1 (a note ends on `current`), plus kRunStop when `next` also stops a run of a
@@ -180,62 +98,48 @@ constexpr PairTable kPairSteps = [] {
     return kPairSteps.steps[at[0] | std::size_t{at[1]} << 8];
 }
 
-// Whether the byte behind `at` continues a note token behind the byte at `at`: 1 or 0.
-[[gnu::always_inline]] inline std::uint32_t Continues(const unsigned char* at) {
-    return PairStep(at) == 0 ? 1 : 0;
-}
+// The terminator ends a note wherever it stands, so a reading of a zero-terminated text never goes
+// past it.
+static_assert([] {
+    for (std::size_t current = 0; current < 256; ++current)
+        if (kPairSteps.steps[current] == 0)
+            return false;
+    return true;
+}());
 
-// NoteEnd<true> by the pair steps, for the notes between the other tokens, with their sums: one
-// look-up a byte at the pair it starts, and no row carried from byte to byte. Most notes end
-// within the first four steps, which only the terminator can cut short.
-template <typename Sums>
-[[gnu::always_inline]] inline std::size_t TerminatedNoteEnd(const unsigned char* text, std::size_t length,
-                                                            std::size_t start, Sums& sums) {
+// Where the note token starting at `start` (not the terminator, inside the text) ends: on its
+// last byte, or on the byte behind the 64th when that byte could have followed. One look-up a byte
+// at the pair it starts, with no row carried from byte to byte; most notes end within the first
+// four steps, which only the text's end can cut short, or nothing when the text is terminated at
+// `length` (kTerminated), as the terminator ends the note. Inlined into its callers, as a call
+// costs about as much as a short note. Every byte up to the end is added to `sums`.
+template <bool kTerminated, typename Sums = NoSums>
+[[gnu::always_inline]] inline std::size_t NoteEnd(const char* data, std::size_t length, std::size_t start,
+                                                  Sums&& sums = {}) {
+    const auto* text = reinterpret_cast<const unsigned char*>(data);
     const unsigned char* note = text + start;
     sums.Add(note[0]);
-    if (PairStep(note) != 0)
-        return start;
-    sums.Add(note[1]);
-    if (PairStep(note + 1) != 0)
-        return start + 1;
-    sums.Add(note[2]);
-    if (PairStep(note + 2) != 0)
-        return start + 2;
-    sums.Add(note[3]);
-    if (PairStep(note + 3) != 0)
-        return start + 3;
-    sums.Add(note[4]);
+    std::size_t pos = start;
+    if (kTerminated || start + 4 < length) {
+        if (PairStep(note) != 0)
+            return start;
+        sums.Add(note[1]);
+        if (PairStep(note + 1) != 0)
+            return start + 1;
+        sums.Add(note[2]);
+        if (PairStep(note + 2) != 0)
+            return start + 2;
+        sums.Add(note[3]);
+        if (PairStep(note + 3) != 0)
+            return start + 3;
+        sums.Add(note[4]);
+        pos = start + 4;
+    }
     // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
     const std::size_t last = std::min(length - 1, start + kTokenTextSize);
-    std::size_t pos = start + 4;
     while (pos < last && PairStep(text + pos) == 0)
         sums.Add(text[++pos]);
     return pos;
-}
-
-// NoteEnd without sums, for the notes of a tuplet, which follow one another with no blank or bar
-// between them, so that their shapes are not learnt from the text before them. When the six
-// bytes behind the start are inside the text, how many of them continue the note comes without a
-// branch on the bytes: each pair of neighbours is tested on its own, so the tests need not wait for
-// one another, and a byte is taken when it and every one before it continue.
-[[gnu::always_inline]] inline std::size_t NoteExtent(const char* data, std::size_t length,
-                                                     std::size_t start) {
-    if (start + 6 >= length)
-        return NoteEnd<false>(data, length, start);
-    const auto* note = reinterpret_cast<const unsigned char*>(data) + start;
-    const std::uint32_t first = Continues(note);
-    const std::uint32_t second = first & Continues(note + 1);
-    const std::uint32_t third = second & Continues(note + 2);
-    const std::uint32_t fourth = third & Continues(note + 3);
-    const std::uint32_t fifth = fourth & Continues(note + 4);
-    const std::uint32_t sixth = fifth & Continues(note + 5);
-    const std::size_t taken = first + second + third + fourth + fifth + sixth;
-    if (taken < 6)
-        return start + taken;
-    NoSums none;
-    const std::size_t pos = start + 6;
-    return ReadNoteOn(note - start, pos, kNoteStartRow[note[6]], std::min(length - 1, start + kTokenTextSize),
-                      none);
 }
 
 // Writes every field of a token record of the kind and block, taken unfilled from the pool: the
@@ -470,7 +374,7 @@ struct TupletRun {
         const std::uint8_t start = kStartTable[text[pos]];
         if (start == START_LEAD || start == TOKEN_CHORD)
             break;
-        const std::size_t end = NoteExtent(reinterpret_cast<const char*>(text), length, pos);
+        const std::size_t end = NoteEnd<false>(reinterpret_cast<const char*>(text), length, pos);
         if (end - first + 1 >= kTokenTextSize)
             break;
         pos = end + 1;
@@ -552,7 +456,7 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
                 }
             } else {
                 // A note starts on a byte inside the text that is not the terminator.
-                const std::size_t end = NoteExtent(r.data, r.length, pos);
+                const std::size_t end = NoteEnd<false>(r.data, r.length, pos);
                 const std::size_t length = std::min(end - pos + 1, kTokenTextSize);
                 if (text.Length() + length <= kTokenTextSize) {
                     text.Append(r.data + pos, length);
@@ -669,7 +573,7 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
         if (kind == TOKEN_NOTE) {
             // A note starts on a byte inside the text that is not the terminator.
             LaneSums sums;
-            const std::size_t end = TerminatedNoteEnd(text, length, pos, sums);
+            const std::size_t end = NoteEnd<true>(data, length, pos, sums);
             TokenRecord* token = TakeRecord<kFromRun>(pool, next);
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
