@@ -394,40 +394,12 @@ const char* CloseOf(const SourceReader& r, const BracketGroup& chord) {
     return at < r.length && r.data[at] == ']' ? r.data + at : "]";
 }
 
-// Tuplet token: the digits after `(` as extra, then elements concatenated into a text (a view into
-// the block, or a copy in the records' store) until n elements are taken or 64 characters are used.
-// Returns the tuplet's result.
-ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
+// The tuplet's elements behind a run of notes that did not complete it: chords, full-width
+// characters and notes up to the n elements or the 64 places. Rare, so kept out of line with the
+// registers and the buffer it needs.
+[[gnu::noinline]] ConvResult ReadTupletOn(Pass& pass, TokenRecord& token, TupletRun run, std::uint32_t n) {
     SourceReader& r = pass.reader;
-    token.offset = static_cast<std::uint32_t>(r.pos);
-    r.Advance();
-    token.extra = r.data + r.pos;
-    // Over a plain position; the chord reader takes the reader's.
     const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
-    // Mostly a single digit, read here (the byte behind a byte inside the text is inside it or
-    // its terminator); longer numbers, or none, by ReadDigits.
-    std::uint32_t n = 0;
-    const std::uint32_t digit = bytes[r.pos] - std::uint32_t{'0'};
-    if (r.pos < r.length && digit < 10 && bytes[r.pos + 1] - std::uint32_t{'0'} >= 10) {
-        n = digit;
-        ++r.pos;
-    } else {
-        char digits[kTokenExtraSize + 1];
-        n = ReadDigits(digits, sizeof digits, r);
-    }
-    // Every digit is consumed, the first 32 are stored.
-    token.extraLength = static_cast<std::uint8_t>(
-        std::min<std::size_t>(static_cast<std::size_t>(r.data + r.pos - token.extra), kTokenExtraSize));
-
-    const TupletRun run = ReadNoteRun(bytes, r.length, r.pos, n);
-    if (run.complete) {
-        // Notes alone make the tuplet: its text is their view into the block, and the position is
-        // left on their last byte, as the reading of each element leaves it.
-        token.text = r.data + r.pos;
-        token.textLength = static_cast<std::uint8_t>(run.end - r.pos);
-        r.pos = run.end - 1;
-        return CONV_OK;
-    }
     ConvResult result = CONV_OK;
     TupletText text;
     text.Append(r.data + r.pos, run.end - r.pos);
@@ -478,6 +450,43 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
         return result | CONV_FAILED;
     token.textLength = static_cast<std::uint8_t>(text.Length());
     return result;
+}
+
+// Tuplet token: the digits after `(` as extra, then elements concatenated into a text (a view into
+// the block, or a copy in the records' store) until n elements are taken or 64 characters are used.
+// Returns the tuplet's result.
+ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
+    SourceReader& r = pass.reader;
+    token.offset = static_cast<std::uint32_t>(r.pos);
+    r.Advance();
+    token.extra = r.data + r.pos;
+    // Over a plain position; the chord reader takes the reader's.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
+    // Mostly a single digit, read here (the byte behind a byte inside the text is inside it or
+    // its terminator); longer numbers, or none, by ReadDigits.
+    std::uint32_t n = 0;
+    const std::uint32_t digit = bytes[r.pos] - std::uint32_t{'0'};
+    if (r.pos < r.length && digit < 10 && bytes[r.pos + 1] - std::uint32_t{'0'} >= 10) {
+        n = digit;
+        ++r.pos;
+    } else {
+        char digits[kTokenExtraSize + 1];
+        n = ReadDigits(digits, sizeof digits, r);
+    }
+    // Every digit is consumed, the first 32 are stored.
+    token.extraLength = static_cast<std::uint8_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(r.data + r.pos - token.extra), kTokenExtraSize));
+
+    const TupletRun run = ReadNoteRun(bytes, r.length, r.pos, n);
+    if (run.complete) {
+        // Notes alone make the tuplet: its text is their view into the block, and the position is
+        // left on their last byte, as the reading of each element leaves it.
+        token.text = r.data + r.pos;
+        token.textLength = static_cast<std::uint8_t>(run.end - r.pos);
+        r.pos = run.end - 1;
+        return CONV_OK;
+    }
+    return ReadTupletOn(pass, token, run, n);
 }
 
 // The delimited tokens (field, chord symbol, chord, tuplet) from `pos` into `token`, whose kind
