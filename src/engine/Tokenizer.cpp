@@ -160,12 +160,23 @@ template <bool kTerminated, typename Sums = NoSums>
     tokens.Append(number, token);
 }
 
-// A note token's fields: the bytes [pos, end] of a block's text, at most 64 of them.
+// A note token's fields, each written once: the bytes [pos, end] of a block's text, at most 64 of
+// them, with their sum when `summed` (else no extra).
 [[gnu::always_inline]] inline void FillNote(TokenRecord* token, TokenMap& tokens, std::uint32_t number,
                                             std::uint8_t blockId, const char* data, std::size_t pos,
-                                            std::size_t end) {
-    FillToken(token, tokens, number, TOKEN_NOTE, blockId, data + pos, pos,
-              std::min(end - pos + 1, kTokenTextSize));
+                                            std::size_t end, bool summed, std::uint64_t sum) {
+    token->text = data + pos;
+    if (summed)
+        token->noteSum = sum;
+    else
+        token->extra = nullptr;
+    token->offset = static_cast<std::uint32_t>(pos);
+    token->kind = TOKEN_NOTE;
+    token->textLength = static_cast<std::uint8_t>(std::min(end - pos + 1, kTokenTextSize));
+    token->extraLength = 0;
+    token->blockId = blockId;
+    token->summed = summed ? 1 : 0;
+    tokens.Append(number, token);
 }
 
 // State of one TokenizeTrack run.
@@ -551,7 +562,7 @@ template <bool kFromRun, typename Pool>
                                                std::size_t pos) {
     const std::size_t end = NoteEnd<true>(pass.reader.data, pass.reader.length, pos);
     FillNote(&token, pass.tokens, number, static_cast<std::uint8_t>(pass.track.blockId), pass.reader.data,
-             pos, end);
+             pos, end, false, 0);
     return end + 1;
 }
 
@@ -586,13 +597,10 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
             TokenRecord* token = TakeRecord<kFromRun>(pool, next);
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
-            FillNote(token, tokens, number, blockId, data, pos, end);
             // Its bytes in order, all of them summed unless the 64 places cut the note short or it
             // holds two marks or more.
-            if (end - pos < kTokenTextSize && sums.NeedsNoNaturals()) {
-                token->noteSum = sums.sum;
-                token->summed = 1;
-            }
+            FillNote(token, tokens, number, blockId, data, pos, end,
+                     end - pos < kTokenTextSize && sums.NeedsNoNaturals(), sums.sum);
             ++number;
             // A blank mostly follows a note: passed here, without the loop's tests. The byte behind
             // the note is inside the text or its terminator, which is no blank.
