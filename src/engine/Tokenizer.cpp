@@ -500,6 +500,29 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     return ReadTupletOn(pass, token, run, n);
 }
 
+// ReadBracketView, inline for the chord tokens.
+[[gnu::always_inline]] inline BracketGroup ReadBracket(SourceReader& reader) {
+    BracketGroup group;
+    group.inner.start = reader.pos;
+    const DelimitedText inner = ReadUpTo(reader.data, reader.length, reader.pos, ']');
+    group.inner.length = inner.length;
+    if (inner.fullWidth)
+        group.result |= CONV_ERR_FULL_WIDTH;
+    std::size_t pos = inner.end;
+    if (inner.closed) {
+        // The length characters behind the `]`.
+        const auto* text = reinterpret_cast<const unsigned char*>(reader.data);
+        group.extra.start = pos + 1;
+        while (group.extra.length < kTokenExtraSize && pos + 1 < reader.length &&
+               ClassOf(text[pos + 1]) == CLASS_LENGTH) {
+            ++group.extra.length;
+            ++pos;
+        }
+    }
+    reader.pos = pos;
+    return group;
+}
+
 // The delimited tokens (field, chord symbol, chord, tuplet) from `pos` into `token`, whose kind
 // and number are entered. Returns the position behind what it read. Kept out of the note loop,
 // whose locals stay in registers.
@@ -515,7 +538,7 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     } else if (kind == TOKEN_CHORD) {
         r.Advance();
         token.offset = static_cast<std::uint32_t>(r.pos);
-        const BracketGroup group = ReadBracketView(r);
+        const BracketGroup group = ReadBracket(r);
         token.text = r.data + group.inner.start;
         token.textLength = static_cast<std::uint8_t>(group.inner.length);
         token.extra = r.data + group.extra.start;
@@ -652,25 +675,7 @@ TextView ReadNoteView(SourceReader& reader) {
 }
 
 BracketGroup ReadBracketView(SourceReader& reader) {
-    BracketGroup group;
-    group.inner.start = reader.pos;
-    const DelimitedText inner = ReadUpTo(reader.data, reader.length, reader.pos, ']');
-    group.inner.length = inner.length;
-    if (inner.fullWidth)
-        group.result |= CONV_ERR_FULL_WIDTH;
-    std::size_t pos = inner.end;
-    if (inner.closed) {
-        // The length characters behind the `]`.
-        const auto* text = reinterpret_cast<const unsigned char*>(reader.data);
-        group.extra.start = pos + 1;
-        while (group.extra.length < kTokenExtraSize && pos + 1 < reader.length &&
-               ClassOf(text[pos + 1]) == CLASS_LENGTH) {
-            ++group.extra.length;
-            ++pos;
-        }
-    }
-    reader.pos = pos;
-    return group;
+    return ReadBracket(reader);
 }
 
 std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
