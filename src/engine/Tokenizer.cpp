@@ -523,19 +523,20 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     return group;
 }
 
-// The delimited tokens (field, chord symbol, chord, tuplet) from `pos` into `token`, whose kind
-// and number are entered. Returns the position behind what it read. Kept out of the note loop,
-// whose locals stay in registers.
+// A delimited token of the kind (field, chord symbol, chord, tuplet) from `pos` into `token`, whose
+// kind and number are entered. Returns the position behind what it read. One function a kind, each
+// with only the registers its reading needs, kept out of the note loop, whose locals stay in
+// registers.
+template <std::uint32_t kKind>
 [[gnu::noinline]] std::size_t ReadDelimitedToken(Pass& pass, TokenRecord& token, std::size_t pos,
                                                  ConvResult& result) {
-    const std::uint32_t kind = token.kind;
     SourceReader& r = pass.reader;
     r.pos = pos;
-    if (kind == TOKEN_FIELD) {
+    if constexpr (kKind == TOKEN_FIELD) {
         ReadDelimited(pass, token, '>');
-    } else if (kind == TOKEN_CHORD_SYMBOL) {
+    } else if constexpr (kKind == TOKEN_CHORD_SYMBOL) {
         ReadDelimited(pass, token, '"');
-    } else if (kind == TOKEN_CHORD) {
+    } else if constexpr (kKind == TOKEN_CHORD) {
         r.Advance();
         token.offset = static_cast<std::uint32_t>(r.pos);
         const BracketGroup group = ReadBracket(r);
@@ -559,6 +560,22 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     }
     // The readers leave the position on the token's last byte (or at the end of the text).
     return r.pos + 1;
+}
+
+// ReadDelimitedToken of the token's kind.
+[[gnu::always_inline]] inline std::size_t ReadDelimitedTokenOf(std::uint32_t kind, Pass& pass,
+                                                               TokenRecord& token, std::size_t pos,
+                                                               ConvResult& result) {
+    switch (kind) {
+    case TOKEN_FIELD:
+        return ReadDelimitedToken<TOKEN_FIELD>(pass, token, pos, result);
+    case TOKEN_CHORD_SYMBOL:
+        return ReadDelimitedToken<TOKEN_CHORD_SYMBOL>(pass, token, pos, result);
+    case TOKEN_CHORD:
+        return ReadDelimitedToken<TOKEN_CHORD>(pass, token, pos, result);
+    default:
+        return ReadDelimitedToken<TOKEN_TUPLET>(pass, token, pos, result);
+    }
 }
 
 // Where a comment from `pos` ends: on the line feed, which is read like any other byte, or at the
@@ -654,7 +671,7 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
             ++number;
             // A blank following is passed here too, as behind a note; the readers may leave the
             // position one behind the text's end, which is taken back to the terminator.
-            pos = std::min(ReadDelimitedToken(pass, *token, pos, result), length);
+            pos = std::min(ReadDelimitedTokenOf(kind, pass, *token, pos, result), length);
             pos += kStartTable[text[pos]] == START_BLANK ? 1 : 0;
         }
     }
