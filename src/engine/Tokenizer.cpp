@@ -142,18 +142,16 @@ template <bool kTerminated, typename Sums = NoSums>
     return pos;
 }
 
-// Writes every field of a token record of the kind and block, taken unfilled from the pool: the
-// text given (none by default) and no extra; and enters it under `number` (above every number
-// entered so far). Writing each field once costs less than clearing the record first.
+// Writes every field of a token record of the kind and block, taken unfilled from the pool, with no
+// text and no extra yet (its reader fills them in); and enters it under `number` (above every
+// number entered so far). Writing each field once costs less than clearing the record first.
 [[gnu::always_inline]] inline void FillToken(TokenRecord* token, TokenMap& tokens, std::uint32_t number,
-                                             std::uint32_t kind, std::uint8_t blockId,
-                                             const char* text = nullptr, std::size_t offset = 0,
-                                             std::size_t textLength = 0) {
-    token->text = text;
+                                             std::uint32_t kind, std::uint8_t blockId) {
+    token->text = nullptr;
     token->extra = nullptr;
-    token->offset = static_cast<std::uint32_t>(offset);
+    token->offset = 0;
     token->kind = static_cast<std::uint8_t>(kind);
-    token->textLength = static_cast<std::uint8_t>(textLength);
+    token->textLength = 0;
     token->extraLength = 0;
     token->blockId = blockId;
     token->summed = 0;
