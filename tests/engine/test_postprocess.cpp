@@ -532,4 +532,74 @@ TEST(BuildEvents, WritesWhatTheTimelineAndWriteEventsWrite) {
     }
 }
 
+namespace {
+
+// One part of two blocks with tied notes from `seed`: chords, rests and notes of a few pitches,
+// numbered as the interpreter numbers them, tied at random; late as in RandomPart.
+std::unique_ptr<ConversionRecords> TiedPart(std::uint32_t seed, bool late) {
+    auto records = std::make_unique<ConversionRecords>();
+    std::mt19937 random(seed);
+    for (std::uint16_t block = 0; block < 2; ++block) {
+        TrackText* track = records->trackPool.Acquire();
+        track->blockId = block;
+        track->startOffset = block * 9000u;
+        records->tracks[block] = track;
+        std::uint32_t time = late ? 0xFFFFFFFFu - 3000000u : 0;
+        std::uint32_t seq = 0;
+        for (std::uint32_t i = 0; i < 400; ++i) {
+            MusicItem* item = records->itemPool.Acquire();
+            item->blockId = static_cast<std::uint8_t>(block);
+            item->kind = random() % 9 == 0 ? ITEM_REST : ITEM_NOTE;
+            item->noteId = static_cast<std::int8_t>(50 + random() % 3);
+            item->lengthTicks = static_cast<float>(60 + (random() % 4) * 120);
+            item->tiedToNext = random() % 3 == 0 ? 1 : 0;
+            item->noteSeq = seq;
+            item->sourceOffset = 20 * i;
+            item->sourceLength = static_cast<std::uint16_t>(1 + random() % 4);
+            records->items[block].emplace(time, item);
+            // A chord's notes share their number and time.
+            if (random() % 4 != 0) {
+                ++seq;
+                time += static_cast<std::uint32_t>(1 + random() % 3) * 5000;
+            }
+        }
+    }
+    records->textLength = 18000;
+    return records;
+}
+
+} // namespace
+
+TEST(BuildEvents, JoinsTiedNotesAsJoinTiesDoes) {
+    // The chains joined as the messages are built give the records and notes of the timelines
+    // joined first, also when the part is built again through the timeline.
+    for (const bool late : {false, true}) {
+        for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+            const auto fused = TiedPart(seed, late);
+            const auto joined = TiedPart(seed, late);
+            for (ConversionRecords* records : {fused.get(), joined.get()})
+                BeginEventList(PartInput{}, records->events);
+            for (ItemTimeline& items : joined->items)
+                ASSERT_EQ(JoinTies(&items, *joined), CONV_OK);
+
+            SCOPED_TRACE("seed " + std::to_string(seed) + (late ? " late" : ""));
+            EXPECT_EQ(BuildEvents(fused->items, *fused), BuildEvents(joined->items, *joined));
+            EXPECT_EQ(fused->itemPool.InUse(), joined->itemPool.InUse());
+            ASSERT_EQ(fused->events.count, joined->events.count);
+            for (std::size_t i = 0; i < joined->events.count; ++i) {
+                ASSERT_EQ(fused->events[i].delta, joined->events[i].delta) << i;
+                ASSERT_EQ(fused->events[i].message, joined->events[i].message) << i;
+            }
+            ASSERT_EQ(fused->notes.size(), joined->notes.size());
+            for (std::size_t n = 0; n < joined->notes.size(); ++n) {
+                const NoteSource& a = fused->notes[n];
+                const NoteSource& b = joined->notes[n];
+                ASSERT_EQ(std::tie(a.start, a.length, a.onEvent, a.offEvent, a.onMs, a.offMs),
+                          std::tie(b.start, b.length, b.onEvent, b.offEvent, b.onMs, b.offMs))
+                    << n;
+            }
+        }
+    }
+}
+
 } // namespace zezi
