@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace zezi {
@@ -121,17 +122,14 @@ template <typename Sink, bool kPoolMayRunDry>
         // While both blocks have items left, the earlier is picked without a branch: which
         // block's comes next follows the music and cannot be foreseen.
         ItemTimeline::value_type* entry;
-        bool fromBlock0;
         if (next0 != end0 && next1 != end1) [[likely]] {
-            fromBlock0 = next0->first <= next1->first;
+            const bool fromBlock0 = next0->first <= next1->first;
             entry = fromBlock0 ? next0 : next1;
             next0 += fromBlock0;
             next1 += !fromBlock0;
         } else if (next0 != end0) {
-            fromBlock0 = true;
             entry = next0++;
         } else if (next1 != end1) {
-            fromBlock0 = false;
             entry = next1++;
         } else {
             break;
@@ -147,7 +145,9 @@ template <typename Sink, bool kPoolMayRunDry>
             // Its chain is fused into it here, in the one pass over the items; the members it
             // absorbs lie behind it in its own timeline and stand for no message.
             if (item->tiedToNext != 0) [[unlikely]] {
-                const std::size_t timeline = fromBlock0 ? 0 : 1;
+                // Found by its address, so that the hot loop need not keep which block it took.
+                const std::size_t timeline =
+                    std::less<>{}(entry, end0) && !std::less<>{}(entry, first[0]) ? 0 : 1;
                 JoinChain(first[timeline], static_cast<std::size_t>(entry - first[timeline]),
                           blocks[timeline].size(), records);
             }
