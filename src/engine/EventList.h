@@ -198,13 +198,7 @@ private:
         if (Full())
             return false;
         StoreMessage(next_, message);
-        // Most note-ons sound with the message before them (a chord's notes, a note after the
-        // note-off of the one before): at that time, with no millisecond left in the carry (which
-        // only a gap of many minutes leaves), Advance gives 0 and changes nothing, so it is passed over.
-        std::uint32_t delta = 0;
-        if (time != previous_ || carry_ > 1.0f)
-            delta = Advance(time);
-        records_[next_++].delta = delta;
+        records_[next_++].delta = Advance(time);
         ++onRun_;
         ++ons_;
         return true;
