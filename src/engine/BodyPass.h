@@ -31,8 +31,13 @@ struct BodyPass {
     // Whether every item goes behind the timeline's last, as when no item in it lies beyond the
     // pass's start: the time never goes back within a block. (Else the timeline is not empty.)
     bool appendOnly = false;
+    // The row of the state's key, kept in step with it (KeepKey).
+    const KeyShifts* keys = &KeyShiftsOf(kDefaultKeyId);
 
     static constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
+
+    // Takes up the state's key, after anything that may have changed it.
+    void KeepKey() { keys = &KeyShiftsOf(state.keyId); }
 
     // The text of a block, nullptr when the records hold none.
     const TrackText* Block(std::uint32_t id) {

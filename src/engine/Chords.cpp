@@ -105,8 +105,8 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const TokenRecord& record,
                 code |= CONV_FAILED;
                 continue;
             }
-            const ConvResult noteCode =
-                FillItem<true>(sums[i], tokenNo, pass.state.noteSeq, notes[i], *item, pass.state, pass.range);
+            const ConvResult noteCode = FillItem<true>(sums[i], tokenNo, pass.state.noteSeq, notes[i], *item,
+                                                       pass.state, pass.range, *pass.keys);
             if (noteCode == CONV_OK) {
                 pass.Place(item);
                 chordLength = item->lengthTicks;

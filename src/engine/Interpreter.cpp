@@ -28,6 +28,7 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
                   BodyPass::kNoBlock,
                   nullptr};
     pass.state.instrument = instrument;
+    pass.KeepKey();
     pass.appendOnly = items.empty() || !(pass.state.time < std::prev(items.end())->first);
 
     ConvResult result = CONV_OK;
@@ -78,7 +79,8 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, 
     NoteSums sums;
     ConvResult code = CONV_ERR_NOTE;
     if (NoteTokenSums(record, sums))
-        code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state, pass.range);
+        code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state, pass.range,
+                              *pass.keys);
     if (code == CONV_OK) {
         pass.Place(item);
         AdvanceTime(pass.state, item->lengthTicks);

@@ -26,6 +26,12 @@ constexpr std::uint32_t ShiftRow(std::uint32_t keyId) {
     return keyId <= kKeyCount ? keyId : 0;
 }
 
+// What one key does to each letter, a row of kKeyShifts.
+using KeyShifts = std::array<std::int8_t, 7>;
+inline const KeyShifts& KeyShiftsOf(std::uint32_t keyId) {
+    return kKeyShifts[ShiftRow(keyId)];
+}
+
 // The order of a note text as a table of steps: at the current byte's row plus the next byte, the
 // next byte's row, or the out-of-order row when it may not follow, which every byte leaves as it
 // is. There is a row per byte class, one for the natural sign (an accidental that starts the
@@ -252,11 +258,12 @@ constexpr SoundingRange SoundingRangeOf(std::int32_t lowestNote, std::int32_t hi
 // The note or rest item of a note text from the sums of its bytes: every field of `item` written
 // (the length only when `kTimed`; else the default, for the caller to set), and CONV_OK, or
 // CONV_ERR_PITCH_RANGE for a note outside the sounding range. A text without
-// a letter or rest letter gives CONV_ERR_NOTE and leaves the item as it was.
+// a letter or rest letter gives CONV_ERR_NOTE and leaves the item as it was. `keys` is the row of
+// the state's key, which a pass keeps at hand rather than looking it up at every note.
 template <bool kTimed>
 [[gnu::always_inline]] inline ConvResult
 FillItem(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
-         MusicItem& item, const InterpreterState& state, SoundingRange range) {
+         MusicItem& item, const InterpreterState& state, SoundingRange range, const KeyShifts& keys) {
     static constexpr MusicItem kDefaults{};
     const std::uint64_t sum = sums.sum;
     const int letter = LaneOf(sum, kLetterLane);
@@ -270,10 +277,10 @@ FillItem(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, con
     // A natural starts the accidental again from 0; only the steps behind it count. A note without
     // accidental marks (and every rest) takes the key's.
     const int marked = LaneOf(sum, kAccidentalLane) - LaneOf(sums.atNatural, kAccidentalLane);
-    const int keys = kKeyShifts[ShiftRow(state.keyId)][slot];
+    const int keyShift = keys[slot];
     // Chosen by a mask, not a branch: whether a note carries marks changes from note to note.
     const int unmarked = -static_cast<int>(LaneOf(sum, kMarkLane) == 0);
-    const int accidental = (marked & ~unmarked) | (keys & unmarked);
+    const int accidental = (marked & ~unmarked) | (keyShift & unmarked);
     // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»); only the
     // first byte of a note text may be one.
     const int blank = (letter & kBlankMark) != 0;

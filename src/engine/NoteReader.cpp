@@ -234,7 +234,7 @@ ConvResult FillNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t n
                     MusicItem& item, const InterpreterState& state) {
     // No range: every pitch lies inside the limits of the note scale.
     return FillItem<true>(sums, tokenNo, noteSeq, note, item, state,
-                          SoundingRangeOf(kLowestPitch, kHighestPitch));
+                          SoundingRangeOf(kLowestPitch, kHighestPitch), KeyShiftsOf(state.keyId));
 }
 
 int LimitedPitch(const MusicItem& item) {

@@ -149,9 +149,9 @@ struct TupletNotes {
             errors |= CONV_FAILED;
             return;
         }
-        const ConvResult code =
-            restCut ? CONV_ERR_NOTE
-                    : FillItem<false>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state, pass.range);
+        const ConvResult code = restCut ? CONV_ERR_NOTE
+                                        : FillItem<false>(sums, tokenNo, pass.state.noteSeq, note, *item,
+                                                          pass.state, pass.range, *pass.keys);
         if (code == CONV_ERR_PITCH_RANGE) {
             marks[i] |= kRangeFault;
             errors |= CONV_ERR_PITCH_RANGE;
