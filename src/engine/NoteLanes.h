@@ -263,7 +263,7 @@ constexpr SoundingRange SoundingRangeOf(std::int32_t lowestNote, std::int32_t hi
 template <bool kTimed>
 [[gnu::always_inline]] inline ConvResult
 FillItem(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
-         MusicItem& item, const InterpreterState& state, SoundingRange range, const KeyShifts& keys) {
+         MusicItem& item, const InterpreterState& state, const SoundingRange& range, const KeyShifts& keys) {
     static constexpr MusicItem kDefaults{};
     const std::uint64_t sum = sums.sum;
     const int letter = LaneOf(sum, kLetterLane);
