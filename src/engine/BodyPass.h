@@ -17,7 +17,7 @@ namespace zezi {
 struct BodyPass {
     ConversionRecords& records;
     ItemTimeline& items;
-    SoundingRange range; // of the part's lowest and highest notes
+    NoteContext context; // the part's sounding range, with the rows of the state's key and velocity
     InterpreterState state;
     // Scratch space for the notes of the chord being read and their sums, cleared once per pass
     // rather than once per chord; a chord reads only the notes it has just written.
@@ -31,13 +31,11 @@ struct BodyPass {
     // Whether every item goes behind the timeline's last, as when no item in it lies beyond the
     // pass's start: the time never goes back within a block. (Else the timeline is not empty.)
     bool appendOnly = false;
-    // The row of the state's key, kept in step with it (KeepKey).
-    const KeyShifts* keys = &KeyShiftsOf(kDefaultKeyId);
 
     static constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
 
-    // Takes up the state's key, after anything that may have changed it.
-    void KeepKey() { keys = &KeyShiftsOf(state.keyId); }
+    // Takes up the state's key and velocity, after anything that may have changed them.
+    void KeepState() { context = NoteContextOf(state, context.range); }
 
     // The text of a block, nullptr when the records hold none.
     const TrackText* Block(std::uint32_t id) {

@@ -106,7 +106,7 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const TokenRecord& record,
                 continue;
             }
             const ConvResult noteCode = FillItem<true>(sums[i], tokenNo, pass.state.noteSeq, notes[i], *item,
-                                                       pass.state, pass.range, *pass.keys);
+                                                       pass.state, pass.context);
             if (noteCode == CONV_OK) {
                 pass.Place(item);
                 chordLength = item->lengthTicks;

@@ -20,7 +20,7 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
                           std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records) {
     BodyPass pass{records,
                   items,
-                  SoundingRangeOf(lowestNote, highestNote),
+                  NoteContextOf(InterpreterState{}, SoundingRangeOf(lowestNote, highestNote)),
                   InterpreterState{},
                   {},
                   {},
@@ -28,7 +28,7 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
                   BodyPass::kNoBlock,
                   nullptr};
     pass.state.instrument = instrument;
-    pass.KeepKey();
+    pass.KeepState();
     pass.appendOnly = items.empty() || !(pass.state.time < std::prev(items.end())->first);
 
     ConvResult result = CONV_OK;
@@ -79,8 +79,7 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, 
     NoteSums sums;
     ConvResult code = CONV_ERR_NOTE;
     if (NoteTokenSums(record, sums))
-        code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state, pass.range,
-                              *pass.keys);
+        code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state, pass.context);
     if (code == CONV_OK) {
         pass.Place(item);
         AdvanceTime(pass.state, item->lengthTicks);

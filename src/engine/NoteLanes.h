@@ -255,15 +255,34 @@ constexpr SoundingRange SoundingRangeOf(std::int32_t lowestNote, std::int32_t hi
     return {from, static_cast<std::uint32_t>(to - from)};
 }
 
+// The velocity of a note at each value of its dynamic lane's byte, for one velocity of the state.
+using VelocityRow = std::array<std::uint8_t, 256>;
+extern const std::array<VelocityRow, 128> kVelocityRows;
+
+// What a note is filled with besides its own bytes and the state: the sounding range of the part's
+// notes and the rows of the state's key and velocity, which a pass keeps at hand rather than
+// looking them up at every note.
+struct NoteContext {
+    SoundingRange range;
+    const KeyShifts* keys = nullptr;
+    const VelocityRow* velocities = nullptr;
+};
+
+// The context of the state's key and velocity (which fields keep within 1..127; the table ends
+// there).
+inline NoteContext NoteContextOf(const InterpreterState& state, SoundingRange range) {
+    return {range, &KeyShiftsOf(state.keyId), &kVelocityRows[std::min<std::uint32_t>(state.velocity, 127)]};
+}
+
 // The note or rest item of a note text from the sums of its bytes: every field of `item` written
 // (the length only when `kTimed`; else the default, for the caller to set), and CONV_OK, or
 // CONV_ERR_PITCH_RANGE for a note outside the sounding range. A text without
-// a letter or rest letter gives CONV_ERR_NOTE and leaves the item as it was. `keys` is the row of
-// the state's key, which a pass keeps at hand rather than looking it up at every note.
+// a letter or rest letter gives CONV_ERR_NOTE and leaves the item as it was.
 template <bool kTimed>
 [[gnu::always_inline]] inline ConvResult
 FillItem(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
-         MusicItem& item, const InterpreterState& state, const SoundingRange& range, const KeyShifts& keys) {
+         MusicItem& item, const InterpreterState& state, const NoteContext& context) {
+    const SoundingRange& range = context.range;
     static constexpr MusicItem kDefaults{};
     const std::uint64_t sum = sums.sum;
     const int letter = LaneOf(sum, kLetterLane);
@@ -277,7 +296,7 @@ FillItem(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, con
     // A natural starts the accidental again from 0; only the steps behind it count. A note without
     // accidental marks (and every rest) takes the key's.
     const int marked = LaneOf(sum, kAccidentalLane) - LaneOf(sums.atNatural, kAccidentalLane);
-    const int keyShift = keys[slot];
+    const int keyShift = (*context.keys)[slot];
     // Chosen by a mask, not a branch: whether a note carries marks changes from note to note.
     const int unmarked = -static_cast<int>(LaneOf(sum, kMarkLane) == 0);
     const int accidental = (marked & ~unmarked) | (keyShift & unmarked);
@@ -300,8 +319,7 @@ FillItem(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, con
     item.noteId = static_cast<std::int8_t>(noteId);
     item.accidental = static_cast<std::int8_t>(accidental);
     item.octave = static_cast<std::int8_t>(octave);
-    item.velocity =
-        static_cast<std::uint8_t>(std::clamp(state.velocity + 5 * LaneOf(sum, kDynamicLane), 1, 127));
+    item.velocity = (*context.velocities)[(sum >> (8 * kDynamicLane)) & 0xFF]; // by the lane's byte
     item.volume = kDefaults.volume;
     item.tempo = kDefaults.tempo;
     item.program = kDefaults.program;

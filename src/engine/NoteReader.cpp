@@ -55,6 +55,16 @@ constexpr std::array<std::array<std::int8_t, 7>, kKeyCount + 1> kKeyShifts = [] 
     return table;
 }();
 
+// Each `~` adds 5 to the velocity and each `.` takes 5 off, limited to 1..127.
+constexpr std::array<VelocityRow, 128> kVelocityRows = [] {
+    std::array<VelocityRow, 128> table{};
+    for (int velocity = 0; velocity < 128; ++velocity)
+        for (int lane = 0; lane < 256; ++lane)
+            table[velocity][lane] =
+                static_cast<std::uint8_t>(std::clamp(velocity + 5 * (lane - 128), 1, 127));
+    return table;
+}();
+
 const char* KeyName(std::uint32_t keyId) {
     if (keyId < 1 || keyId > kKeyCount)
         return nullptr;
@@ -234,7 +244,7 @@ ConvResult FillNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t n
                     MusicItem& item, const InterpreterState& state) {
     // No range: every pitch lies inside the limits of the note scale.
     return FillItem<true>(sums, tokenNo, noteSeq, note, item, state,
-                          SoundingRangeOf(kLowestPitch, kHighestPitch), KeyShiftsOf(state.keyId));
+                          NoteContextOf(state, SoundingRangeOf(kLowestPitch, kHighestPitch)));
 }
 
 int LimitedPitch(const MusicItem& item) {

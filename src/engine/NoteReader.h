@@ -15,8 +15,8 @@ struct InterpreterState {
     std::uint32_t keyId = 15;      // C major
     std::uint32_t unitTicks = 480; // a quarter note
     std::uint32_t tempo = 120;     // quarter notes per minute
-    std::uint16_t velocity = 100;
-    std::int16_t instrument = -1; // the part's instrument value, never changed
+    std::uint16_t velocity = 100;  // 1..127
+    std::int16_t instrument = -1;  // the part's instrument value, never changed
 
     // Time keeping of the block: microseconds from the start of the part, the fraction of a
     // microsecond carried between steps, and the next note sequence number.

@@ -151,7 +151,7 @@ struct TupletNotes {
         }
         const ConvResult code = restCut ? CONV_ERR_NOTE
                                         : FillItem<false>(sums, tokenNo, pass.state.noteSeq, note, *item,
-                                                          pass.state, pass.range, *pass.keys);
+                                                          pass.state, pass.context);
         if (code == CONV_ERR_PITCH_RANGE) {
             marks[i] |= kRangeFault;
             errors |= CONV_ERR_PITCH_RANGE;
