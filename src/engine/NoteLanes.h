@@ -17,19 +17,10 @@ namespace zezi {
 // noteId of the upper-case letters A..G.
 inline constexpr std::int8_t kLetterNoteId[7] = {59, 61, 50, 52, 54, 55, 57};
 
-// What each key does to each letter, by keyId and the letter's place in the A..G order; row 0,
-// all naturals, stands for every keyId outside the table.
-extern const std::array<std::array<std::int8_t, 7>, kKeyCount + 1> kKeyShifts;
-
-// The row of kKeyShifts for a keyId.
+// The row of a keyId in the tables by key; row 0, all naturals, stands for every keyId outside
+// the table.
 constexpr std::uint32_t ShiftRow(std::uint32_t keyId) {
     return keyId <= kKeyCount ? keyId : 0;
-}
-
-// What one key does to each letter, a row of kKeyShifts.
-using KeyShifts = std::array<std::int8_t, 7>;
-inline const KeyShifts& KeyShiftsOf(std::uint32_t keyId) {
-    return kKeyShifts[ShiftRow(keyId)];
 }
 
 // The order of a note text as a table of steps: at the current byte's row plus the next byte, the
@@ -259,19 +250,32 @@ constexpr SoundingRange SoundingRangeOf(std::int32_t lowestNote, std::int32_t hi
 using VelocityRow = std::array<std::uint8_t, 256>;
 extern const std::array<VelocityRow, 128> kVelocityRows;
 
+// What the byte of a note's letter lane says under one key: the item kind (0 for no letter or
+// rest letter), the letter's noteId (a rest's is C's, the default), what the key does to the
+// letter, and whether a blank stands in front. One look-up in place of working them out.
+struct LetterOfKey {
+    std::uint8_t kind = 0;
+    std::int8_t noteId = 0;
+    std::int8_t keyShift = 0;
+    std::uint8_t blank = 0;
+};
+using LetterRow = std::array<LetterOfKey, 256>;
+extern const std::array<LetterRow, kKeyCount + 1> kLetterRows; // by ShiftRow
+
 // What a note is filled with besides its own bytes and the state: the sounding range of the part's
 // notes and the rows of the state's key and velocity, which a pass keeps at hand rather than
 // looking them up at every note.
 struct NoteContext {
     SoundingRange range;
-    const KeyShifts* keys = nullptr;
+    const LetterRow* letters = nullptr;
     const VelocityRow* velocities = nullptr;
 };
 
 // The context of the state's key and velocity (which fields keep within 1..127; the table ends
 // there).
 inline NoteContext NoteContextOf(const InterpreterState& state, SoundingRange range) {
-    return {range, &KeyShiftsOf(state.keyId), &kVelocityRows[std::min<std::uint32_t>(state.velocity, 127)]};
+    return {range, &kLetterRows[ShiftRow(state.keyId)],
+            &kVelocityRows[std::min<std::uint32_t>(state.velocity, 127)]};
 }
 
 // The note or rest item of a note text from the sums of its bytes: every field of `item` written
@@ -285,24 +289,22 @@ FillItem(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, con
     const SoundingRange& range = context.range;
     static constexpr MusicItem kDefaults{};
     const std::uint64_t sum = sums.sum;
-    const int letter = LaneOf(sum, kLetterLane);
-    const int kind = letter & 3;
+    const LetterOfKey& letter = (*context.letters)[sum & 0xFF]; // by the lane's byte
+    const int kind = letter.kind;
     if (kind == 0)
         return CONV_ERR_NOTE; // no letter or rest letter
 
-    const int slot = (letter >> 2) & 7;
-    const int noteId = kLetterNoteId[slot]; // a rest's is C's, the default
+    const int noteId = letter.noteId;
     const int octave = LaneOf(sum, kOctaveLane);
     // A natural starts the accidental again from 0; only the steps behind it count. A note without
     // accidental marks (and every rest) takes the key's.
     const int marked = LaneOf(sum, kAccidentalLane) - LaneOf(sums.atNatural, kAccidentalLane);
-    const int keyShift = (*context.keys)[slot];
     // Chosen by a mask, not a branch: whether a note carries marks changes from note to note.
     const int unmarked = -static_cast<int>(LaneOf(sum, kMarkLane) == 0);
-    const int accidental = (marked & ~unmarked) | (keyShift & unmarked);
+    const int accidental = (marked & ~unmarked) | (letter.keyShift & unmarked);
     // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»); only the
     // first byte of a note text may be one.
-    const int blank = (letter & kBlankMark) != 0;
+    const int blank = letter.blank;
 
     item.kind = static_cast<std::uint8_t>(kind);
     item.blockId = static_cast<std::uint8_t>(note.blockId);

@@ -47,11 +47,21 @@ constexpr int LetterIndex(std::int32_t noteId) {
 
 } // namespace
 
-constexpr std::array<std::array<std::int8_t, 7>, kKeyCount + 1> kKeyShifts = [] {
-    std::array<std::array<std::int8_t, 7>, kKeyCount + 1> table{};
-    for (int key = 1; key <= kKeyCount; ++key)
-        for (int slot = 0; slot < 7; ++slot)
-            table[key][slot] = kKeys[key - 1].shift[LetterIndex(kLetterNoteId[slot])];
+constexpr std::array<LetterRow, kKeyCount + 1> kLetterRows = [] {
+    std::array<LetterRow, kKeyCount + 1> table{};
+    for (int key = 0; key <= kKeyCount; ++key)
+        for (int byte = 0; byte < 256; ++byte) {
+            // The lane holds the kind, the letter's place in A..G times 4 and the blank mark.
+            const int letter = byte - 128;
+            const int slot = (letter >> 2) & 7;
+            if (letter < 0 || slot >= 7)
+                continue; // no sum of a note text's bytes
+            LetterOfKey& entry = table[key][byte];
+            entry.kind = static_cast<std::uint8_t>(letter & 3);
+            entry.noteId = kLetterNoteId[slot];
+            entry.keyShift = key == 0 ? 0 : kKeys[key - 1].shift[LetterIndex(kLetterNoteId[slot])];
+            entry.blank = (letter & kBlankMark) != 0 ? 1 : 0;
+        }
     return table;
 }();
 
