@@ -220,10 +220,15 @@ inline constexpr std::size_t kNotPair = kShortLengths;
                         state.unitTicks);
 }
 
+// The end of a note text, where its length is read from.
+inline const unsigned char* NoteEnd(const TokenText& note) {
+    return reinterpret_cast<const unsigned char*>(note.text) + note.length;
+}
+
 // The written length in ticks of a note text, from the sums of its bytes.
 [[gnu::always_inline]] inline float WrittenTicks(const NoteSums& sums, const TokenText& note,
                                                  const InterpreterState& state) {
-    return SummedTicks(sums.sum, reinterpret_cast<const unsigned char*>(note.text) + note.length, state);
+    return SummedTicks(sums.sum, NoteEnd(note), state);
 }
 
 // The pitches before the limit to the note scale (noteId + accidental + 12 × octave) whose limited

@@ -126,11 +126,9 @@ struct TupletNotes {
     int count = 0;
     ConvResult errors = CONV_OK;
     std::string_view lastExtra; // the length characters of the last chord, when it is the last element
-    const TokenText* lastNote = nullptr;
-    const NoteSums* lastSums = nullptr;
-    // The text and sums of the note element being read (a chord's notes are the pass's).
-    TokenText noteText;
-    NoteSums noteSums;
+    // The sum and end of the last note's text, which the step may be read from.
+    std::uint64_t lastSum = 0;
+    const unsigned char* lastEnd = nullptr;
 
     // One note filled from its sums into a fresh item at the block's current numbering, without its
     // length (the tuplet's step replaces it); the sums and text of the last note are kept for the
@@ -140,8 +138,8 @@ struct TupletNotes {
                                      std::uint32_t tokenNo, BodyPass& pass) {
         const int i = count++;
         marks[i] = inChord ? kChordGoesOn : 0;
-        lastNote = &note;
-        lastSums = &sums;
+        lastSum = sums.sum;
+        lastEnd = NoteEnd(note);
         // Written whole by the fill (but for the length), or initialised again when it is released.
         MusicItem* item = pass.records.itemPool.AcquireUnfilled();
         items[i] = item;
@@ -225,8 +223,9 @@ ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_
     const std::size_t length = data != nullptr ? tuplet.textLength : 0;
     std::uint32_t elements = 0;
     TupletOffsets offsets(tuplet, pass.Block(tuplet.blockId));
-    TokenText& note = notes.noteText;
+    TokenText note; // the note element being read (a chord's notes are the pass's)
     note.blockId = tuplet.blockId;
+    NoteSums sums;
 
     // A record's text holds no zero byte, so the text ends only at its length.
     std::size_t pos = 0;
@@ -239,9 +238,9 @@ ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_
         if (start == START_NOTE) [[likely]] {
             note.text = data + pos;
             note.offset = offsets.Of(pos);
-            note.length = ReadNoteRun(note.text, length - pos, notes.noteSums);
+            note.length = ReadNoteRun(note.text, length - pos, sums);
             pos += note.length;
-            notes.Take(note, notes.noteSums, false, false, tokenNo, pass);
+            notes.Take(note, sums, false, false, tokenNo, pass);
             notes.lastExtra = {};
             ++elements;
         } else if (start == START_CHORD) {
@@ -277,7 +276,7 @@ float TupletStep(const InterpreterState& state, const TupletNotes& notes, std::u
                                                          1, 9, 10, 11, 12, 13, 14, 15};
     const double base = !notes.lastExtra.empty()
                             ? LimitedTicks(LengthMultiplier(notes.lastExtra), state.unitTicks)
-                            : static_cast<double>(WrittenTicks(*notes.lastSums, *notes.lastNote, state));
+                            : static_cast<double>(SummedTicks(notes.lastSum, notes.lastEnd, state));
     const std::size_t at = std::min<std::size_t>(n, kTimes.size() - 1);
     return static_cast<float>(base * kTimes[at] * kFactors[at] / kDivisors[at]);
 }
