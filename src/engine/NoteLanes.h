@@ -203,7 +203,8 @@ inline constexpr std::size_t kNotPair = kShortLengths;
     // The length characters are one run, followed only by dynamic marks and a tie; they are read
     // at the text's end less those marks (terminators, not counted among them, move the place).
     const int lengthCount = LaneOf(sum, kLengthLane);
-    const auto* const length = end - LaneOf(sum, kTrailingLane) - lengthCount;
+    const int back = LaneOf(sum, kTrailingLane) + lengthCount; // summed first: one widening
+    const auto* const length = end - back;
     if (lengthCount > 1) {
         const std::size_t pair = lengthCount == 2 ? PairPlace(length) : kNotPair;
         if (pair != kNotPair)
