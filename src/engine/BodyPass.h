@@ -17,7 +17,7 @@ namespace zezi {
 struct BodyPass {
     ConversionRecords& records;
     ItemTimeline& items;
-    NoteContext context; // the part's sounding range, with the rows of the state's key and velocity
+    NoteContext context; // the part's sounding range, with what the notes take from the state
     InterpreterState state;
     // Scratch space for the notes of the chord being read and their sums, cleared once per pass
     // rather than once per chord; a chord reads only the notes it has just written.
@@ -34,7 +34,7 @@ struct BodyPass {
 
     static constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
 
-    // Takes up the state's key and velocity, after anything that may have changed them.
+    // Takes up the state's key, velocity, unit and tempo, after anything that may have changed them.
     void KeepState() { context = NoteContextOf(state, context.range); }
 
     // The text of a block, nullptr when the records hold none.

@@ -79,10 +79,10 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, 
     NoteSums sums;
     ConvResult code = CONV_ERR_NOTE;
     if (NoteTokenSums(record, sums))
-        code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state, pass.context);
+        code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.context);
     if (code == CONV_OK) {
         pass.Place(item);
-        AdvanceTime(pass.state, item->lengthTicks);
+        AdvanceTime(pass.state, StepOf(pass.context.tempo, item->lengthTicks));
     } else {
         // A faulty note or rest produces nothing and takes no time.
         pass.ReportTokenError(record, code);

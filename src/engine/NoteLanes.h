@@ -199,7 +199,7 @@ inline constexpr std::size_t kNotPair = kShortLengths;
 
 // The written length of a note text in ticks, from its sums and its end.
 [[gnu::always_inline]] inline float SummedTicks(std::uint64_t sum, const unsigned char* end,
-                                                const InterpreterState& state) {
+                                                double unitTicks) {
     // The length characters are one run, followed only by dynamic marks and a tie; they are read
     // at the text's end less those marks (terminators, not counted among them, move the place).
     const int lengthCount = LaneOf(sum, kLengthLane);
@@ -208,17 +208,17 @@ inline constexpr std::size_t kNotPair = kShortLengths;
     if (lengthCount > 1) {
         const std::size_t pair = lengthCount == 2 ? PairPlace(length) : kNotPair;
         if (pair != kNotPair)
-            return LimitedTicks(kShortLengthMultipliers[pair], state.unitTicks);
+            return LimitedTicks(kShortLengthMultipliers[pair], unitTicks);
         return LimitedTicks(
             LengthMultiplier({reinterpret_cast<const char*>(length), static_cast<std::size_t>(lengthCount)}),
-            state.unitTicks);
+            unitTicks);
     }
     // No length text or one byte, the most common notes, without a branch between them: the byte
     // before the place is inside the text (a letter stands before it), and is read as no length
     // text when 256 is added to it.
     const std::uint32_t last = length[lengthCount - 1];
     return LimitedTicks(kShortLengthMultipliers[last | static_cast<std::uint32_t>(lengthCount == 0) << 8],
-                        state.unitTicks);
+                        unitTicks);
 }
 
 // The end of a note text, where its length is read from.
@@ -226,10 +226,10 @@ inline const unsigned char* NoteEnd(const TokenText& note) {
     return reinterpret_cast<const unsigned char*>(note.text) + note.length;
 }
 
-// The written length in ticks of a note text, from the sums of its bytes.
+// The written length in ticks of a note text, from the sums of its bytes, at a unit.
 [[gnu::always_inline]] inline float WrittenTicks(const NoteSums& sums, const TokenText& note,
-                                                 const InterpreterState& state) {
-    return SummedTicks(sums.sum, NoteEnd(note), state);
+                                                 double unitTicks) {
+    return SummedTicks(sums.sum, NoteEnd(note), unitTicks);
 }
 
 // The pitches before the limit to the note scale (noteId + accidental + 12 × octave) whose limited
@@ -268,20 +268,22 @@ struct LetterOfKey {
 using LetterRow = std::array<LetterOfKey, 256>;
 extern const std::array<LetterRow, kKeyCount + 1> kLetterRows; // by ShiftRow
 
-// What a note is filled with besides its own bytes and the state: the sounding range of the part's
-// notes and the rows of the state's key and velocity, which a pass keeps at hand rather than
-// looking them up at every note.
+// What a note is filled with besides its own bytes: the sounding range of the part's notes, the
+// rows of the state's key and velocity and its unit and tempo as doubles, which a pass keeps at
+// hand rather than looking them up or converting them at every note.
 struct NoteContext {
     SoundingRange range;
     const LetterRow* letters = nullptr;
     const VelocityRow* velocities = nullptr;
+    double unitTicks = 0.0;
+    double tempo = 0.0;
 };
 
-// The context of the state's key and velocity (which fields keep within 1..127; the table ends
-// there).
+// The context of the state (whose velocity the fields keep within 1..127, where the table ends).
 inline NoteContext NoteContextOf(const InterpreterState& state, SoundingRange range) {
     return {range, &kLetterRows[ShiftRow(state.keyId)],
-            &kVelocityRows[std::min<std::uint32_t>(state.velocity, 127)]};
+            &kVelocityRows[std::min<std::uint32_t>(state.velocity, 127)],
+            static_cast<double>(state.unitTicks), static_cast<double>(state.tempo)};
 }
 
 // The note or rest item of a note text from the sums of its bytes: every field of `item` written
@@ -289,9 +291,9 @@ inline NoteContext NoteContextOf(const InterpreterState& state, SoundingRange ra
 // CONV_ERR_PITCH_RANGE for a note outside the sounding range. A text without
 // a letter or rest letter gives CONV_ERR_NOTE and leaves the item as it was.
 template <bool kTimed>
-[[gnu::always_inline]] inline ConvResult
-FillItem(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
-         MusicItem& item, const InterpreterState& state, const NoteContext& context) {
+[[gnu::always_inline]] inline ConvResult FillItem(const NoteSums& sums, std::uint32_t tokenNo,
+                                                  std::uint32_t noteSeq, const TokenText& note,
+                                                  MusicItem& item, const NoteContext& context) {
     const SoundingRange& range = context.range;
     static constexpr MusicItem kDefaults{};
     const std::uint64_t sum = sums.sum;
@@ -320,7 +322,7 @@ FillItem(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, con
     item.noteSeq = noteSeq;
     item.sourceOffset = note.offset + static_cast<std::uint32_t>(blank);
     if constexpr (kTimed)
-        item.lengthTicks = WrittenTicks(sums, note, state);
+        item.lengthTicks = WrittenTicks(sums, note, context.unitTicks);
     else
         item.lengthTicks = kDefaults.lengthTicks;
     item.sourceLength = static_cast<std::uint16_t>(note.length - static_cast<std::size_t>(blank));

@@ -253,21 +253,13 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenTe
 ConvResult FillNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
                     MusicItem& item, const InterpreterState& state) {
     // No range: every pitch lies inside the limits of the note scale.
-    return FillItem<true>(sums, tokenNo, noteSeq, note, item, state,
+    return FillItem<true>(sums, tokenNo, noteSeq, note, item,
                           NoteContextOf(state, SoundingRangeOf(kLowestPitch, kHighestPitch)));
 }
 
 int LimitedPitch(const MusicItem& item) {
     const long long pitch = static_cast<long long>(item.noteId) + item.accidental + 12LL * item.octave;
     return static_cast<int>(std::clamp<long long>(pitch, kLowestPitch, kHighestPitch));
-}
-
-TimeStep StepOf(const InterpreterState& state, float ticks) {
-    const double d = static_cast<double>(ticks) * 125000.0 / static_cast<double>(state.tempo);
-    // Lengths are at most twice 30,720 ticks and tempos at least 32, so d stays far below 2^63 and
-    // the integer conversion truncates it exactly (without a call to trunc).
-    const auto whole = static_cast<std::int64_t>(d);
-    return {static_cast<std::uint32_t>(whole), static_cast<float>(d - static_cast<double>(whole))};
 }
 
 void AdvanceTime(InterpreterState& state, float ticks) {

@@ -147,9 +147,9 @@ struct TupletNotes {
             errors |= CONV_FAILED;
             return;
         }
-        const ConvResult code = restCut ? CONV_ERR_NOTE
-                                        : FillItem<false>(sums, tokenNo, pass.state.noteSeq, note, *item,
-                                                          pass.state, pass.context);
+        const ConvResult code =
+            restCut ? CONV_ERR_NOTE
+                    : FillItem<false>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.context);
         if (code == CONV_ERR_PITCH_RANGE) {
             marks[i] |= kRangeFault;
             errors |= CONV_ERR_PITCH_RANGE;
@@ -276,7 +276,7 @@ float TupletStep(const InterpreterState& state, const TupletNotes& notes, std::u
                                                          1, 9, 10, 11, 12, 13, 14, 15};
     const double base = !notes.lastExtra.empty()
                             ? LimitedTicks(LengthMultiplier(notes.lastExtra), state.unitTicks)
-                            : static_cast<double>(SummedTicks(notes.lastSum, notes.lastEnd, state));
+                            : static_cast<double>(SummedTicks(notes.lastSum, notes.lastEnd, state.unitTicks));
     const std::size_t at = std::min<std::size_t>(n, kTimes.size() - 1);
     return static_cast<float>(base * kTimes[at] * kFactors[at] / kDivisors[at]);
 }
@@ -327,7 +327,7 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token,
     }
 
     const float step = TupletStep(pass.state, notes, n);
-    const TimeStep time = StepOf(pass.state, step); // the same for every element
+    const TimeStep time = StepOf(pass.context.tempo, step); // the same for every element
     for (int i = 0; i < notes.count; ++i) {
         notes.items[i]->lengthTicks = step;
         pass.Place(notes.items[i]);
