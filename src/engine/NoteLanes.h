@@ -124,16 +124,19 @@ inline constexpr std::array<std::uint64_t, 256> kNoteEffects = [] {
 // defeats branch prediction.
 [[gnu::always_inline]] inline std::size_t ReadNoteRun(const char* note, std::size_t length, NoteSums& sums) {
     const auto* text = reinterpret_cast<const unsigned char*>(note);
-    std::uint32_t row = kStartRow;
+    // The current row is kept as where it starts, so that a step is one look-up from it.
+    const std::uint16_t* row = kNoteOrder.data() + kStartRow;
     std::uint64_t sum = kLaneBias;
     std::uint64_t atNatural = kLaneBias; // the sums as they were at the last natural sign
     std::size_t read = 0;
     for (; read != length; ++read) {
-        row = kNoteOrder[row + text[read]];
-        if (row == kOutOfOrder)
+        const unsigned char c = text[read];
+        const std::uint32_t next = row[c];
+        if (next == kOutOfOrder)
             break;
-        sum += kNoteEffects[text[read]];
-        atNatural = row == kNaturalRow ? sum : atNatural;
+        row = kNoteOrder.data() + next;
+        sum += kNoteEffects[c];
+        atNatural = next == kNaturalRow ? sum : atNatural;
     }
     sums = {sum, atNatural};
     return read;
