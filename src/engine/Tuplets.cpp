@@ -125,7 +125,10 @@ struct TupletNotes {
     std::uint8_t marks[kTupletSlots];
     int count = 0;
     ConvResult errors = CONV_OK;
-    std::string_view lastExtra; // the length characters of the last chord, when it is the last element
+    // The length characters of the last chord with notes, and the count of notes behind it: they
+    // give the step when no note followed (the count is still the same), so a note sets nothing.
+    std::string_view lastExtra;
+    int countAtExtra = -1;
     // The sum and end of the last note's text, which the step may be read from.
     std::uint64_t lastSum = 0;
     const unsigned char* lastEnd = nullptr;
@@ -205,8 +208,10 @@ ConvResult ReadChordElement(const TokenRecord& tuplet, SourceReader& reader, Tup
         notes.Take(pass.chordNotes[i], pass.chordSums[i], i + 1 < count, HoldsRest(pass.chordSums[i]),
                    tokenNo, pass);
     // An empty chord has no note to carry its length; the length is dropped.
-    if (count > 0)
+    if (count > 0) {
         notes.lastExtra = {reader.data + bracket.extra.start, bracket.extra.length};
+        notes.countAtExtra = notes.count;
+    }
     return flags;
 }
 
@@ -241,7 +246,6 @@ ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_
             note.length = ReadNoteRun(note.text, length - pos, sums);
             pos += note.length;
             notes.Take(note, sums, false, false, tokenNo, pass);
-            notes.lastExtra = {};
             ++elements;
         } else if (start == START_CHORD) {
             SourceReader reader(data, length);
@@ -274,7 +278,7 @@ float TupletStep(const InterpreterState& state, const TupletNotes& notes, std::u
     static constexpr std::array<double, 16> kFactors = {1, 1, 1, kThird, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     static constexpr std::array<double, 16> kDivisors = {1, 1, 1,  1,  1,  5,  6,  7,
                                                          1, 9, 10, 11, 12, 13, 14, 15};
-    const double base = !notes.lastExtra.empty()
+    const double base = notes.countAtExtra == notes.count && !notes.lastExtra.empty()
                             ? LimitedTicks(LengthMultiplier(notes.lastExtra), state.unitTicks)
                             : static_cast<double>(SummedTicks(notes.lastSum, notes.lastEnd, state.unitTicks));
     const std::size_t at = std::min<std::size_t>(n, kTimes.size() - 1);
