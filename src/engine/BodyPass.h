@@ -48,11 +48,10 @@ struct BodyPass {
     }
 
     // Records an error over the token's text (or the parts of it `mode` names), measured over its
-    // expanded form as every span is. Errors are rare, so a token is expanded only for them.
-    void ReportTokenError(const TokenRecord& record, ConvResult code, SpanMode mode = SpanMode::Plain) {
-        ExpandToken(record, token);
-        records.AddTokenError(token, code, mode);
-    }
+    // expanded form as every span is. Errors are rare, so a token is expanded only for them, out
+    // of line, away from the token handlers' common paths.
+    [[gnu::noinline, gnu::cold]] void ReportTokenError(const TokenRecord& record, ConvResult code,
+                                                       SpanMode mode = SpanMode::Plain);
     // Enters an item at the block's current time, behind the items of equal time. The time never
     // goes back within a block, so the item goes behind every other and is appended in place,
     // without the search (and the call) of an insertion.

@@ -92,6 +92,11 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, 
     return code;
 }
 
+void BodyPass::ReportTokenError(const TokenRecord& record, ConvResult code, SpanMode mode) {
+    ExpandToken(record, token);
+    records.AddTokenError(token, code, mode);
+}
+
 void BodyPass::Insert(MusicItem* item) {
     items.emplace(state.time, item);
 }
