@@ -34,11 +34,11 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
     ConvResult result = CONV_OK;
     ScoreToken& token = pass.token;
     for (const auto& [tokenNo, record] : tokens) {
-        if (pass.state.time >= kTimeLimit) {
+        if (pass.state.time >= kTimeLimit) [[unlikely]] {
             result |= CONV_FAILED;
             break;
         }
-        if (record == nullptr) {
+        if (record == nullptr) [[unlikely]] {
             result |= CONV_FAILED;
             continue;
         }
