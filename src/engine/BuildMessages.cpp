@@ -2,9 +2,12 @@
 // event list's records they make, out.
 #include "engine/BuildMessages.h"
 
+#include "engine/TieJoin.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace zezi {
@@ -84,7 +87,7 @@ template <bool kFillTable> struct ToEvents {
 // that nothing is stored to be read again; the sink is this function's own, so that its state can
 // stay in registers, and the function is kept out of line, so that its loop has them to itself.
 template <typename Sink, bool kPoolMayRunDry>
-[[gnu::noinline]] bool EnterMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords& records,
+[[gnu::noinline]] bool EnterMessages(ItemTimeline (&blocks)[2], Sink sink, ConversionRecords& records,
                                      ConvResult& result) {
     // Per block: where it starts in the part's text, for the notes' source bytes, and its tempo.
     // Blocks are 0 and 1; an item of any other block counts as block 0's.
@@ -109,14 +112,16 @@ template <typename Sink, bool kPoolMayRunDry>
         return first && (count == 1 || messagePool.Acquire());
     };
     // The blocks' items in time order, block 0's first at equal times.
-    const ItemTimeline::value_type* next0 = std::to_address(blocks[0].begin());
-    const ItemTimeline::value_type* next1 = std::to_address(blocks[1].begin());
-    const ItemTimeline::value_type* const end0 = std::to_address(blocks[0].end());
-    const ItemTimeline::value_type* const end1 = std::to_address(blocks[1].end());
+    ItemTimeline::value_type* const first[2] = {std::to_address(blocks[0].begin()),
+                                                std::to_address(blocks[1].begin())};
+    ItemTimeline::value_type* next0 = first[0];
+    ItemTimeline::value_type* next1 = first[1];
+    ItemTimeline::value_type* const end0 = std::to_address(blocks[0].end());
+    ItemTimeline::value_type* const end1 = std::to_address(blocks[1].end());
     for (;;) {
         // While both blocks have items left, the earlier is picked without a branch: which
         // block's comes next follows the music and cannot be foreseen.
-        const ItemTimeline::value_type* entry;
+        ItemTimeline::value_type* entry;
         if (next0 != end0 && next1 != end1) [[likely]] {
             const bool fromBlock0 = next0->first <= next1->first;
             entry = fromBlock0 ? next0 : next1;
@@ -137,6 +142,15 @@ template <typename Sink, bool kPoolMayRunDry>
         const std::size_t block = item->blockId == 1 ? 1 : 0;
         // Notes first: nearly every item is one.
         if (item->kind == ITEM_NOTE) {
+            // Its chain is fused into it here, in the one pass over the items; the members it
+            // absorbs lie behind it in its own timeline and stand for no message.
+            if (item->tiedToNext != 0) [[unlikely]] {
+                // Found by its address, so that the hot loop need not keep which block it took.
+                const std::size_t timeline =
+                    std::less<>{}(entry, end0) && !std::less<>{}(entry, first[0]) ? 0 : 1;
+                JoinChain(first[timeline], static_cast<std::size_t>(entry - first[timeline]),
+                          blocks[timeline].size(), records);
+            }
             if (!take(2)) {
                 result |= CONV_FAILED;
                 continue;
@@ -168,7 +182,8 @@ template <typename Sink, bool kPoolMayRunDry>
             sink.Wall(time, item->kind == ITEM_VOLUME ? MidiMessage{0xB0, 0x0B, low, 0}
                                                       : MidiMessage{0xC0, low, 0, 0});
         }
-        // Rests, key, unit-length and velocity changes act inside the interpreter only.
+        // Rests, key, unit-length and velocity changes act inside the interpreter only; an absorbed
+        // tie member is an item of no kind.
     }
     sink.Finish(records);
     messagePool.AcquireFitting(taken);
@@ -178,8 +193,7 @@ template <typename Sink, bool kPoolMayRunDry>
 
 // EnterMessages, counting the messages only where the pool has room for two an item.
 template <typename Sink>
-bool EnterAllMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionRecords& records,
-                      ConvResult& result) {
+bool EnterAllMessages(ItemTimeline (&blocks)[2], Sink sink, ConversionRecords& records, ConvResult& result) {
     const std::size_t room = records.messagePool.Capacity() - records.messagePool.InUse();
     if (2 * (blocks[0].size() + blocks[1].size()) <= room)
         return EnterMessages<Sink, false>(blocks, sink, records, result);
@@ -188,8 +202,7 @@ bool EnterAllMessages(const ItemTimeline (&blocks)[2], Sink sink, ConversionReco
 
 } // namespace
 
-ConvResult BuildMessages(const ItemTimeline (&blocks)[2], MessageTimeline& messages,
-                         ConversionRecords& records) {
+ConvResult BuildMessages(ItemTimeline (&blocks)[2], MessageTimeline& messages, ConversionRecords& records) {
     ConvResult result = CONV_OK;
     // Every message but a note-off goes behind the last record; the note-offs wait until their time
     // comes.
@@ -198,7 +211,7 @@ ConvResult BuildMessages(const ItemTimeline (&blocks)[2], MessageTimeline& messa
     return result;
 }
 
-ConvResult BuildEvents(const ItemTimeline (&blocks)[2], ConversionRecords& records) {
+ConvResult BuildEvents(ItemTimeline (&blocks)[2], ConversionRecords& records) {
     EventList& events = records.events;
     ConvResult result = CONV_OK;
     const bool written =

@@ -53,9 +53,12 @@ ConvResult CScoreConverter::Convert() {
         result |= TokenizeTrack(*track, tokens, records_);
         result |=
             InterpretTrack(tokens, items, input_.lowestNote, input_.highestNote, input_.instrument, records_);
-        result |= JoinTies(&items, records_);
-        if (IsDrumSet(input_.instrument))
+        // A drum block's ties are joined before its keys are checked; any other block's as its
+        // messages are built, in the pass that reads its items anyway.
+        if (IsDrumSet(input_.instrument)) {
+            result |= JoinTies(&items, records_);
             result |= CheckDrumRange(items, input_.instrument, records_);
+        }
     }
 
     result |= BuildEvents(records_.items, records_);

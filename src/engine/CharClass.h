@@ -2,8 +2,6 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
-#include <cstdint>
 
 namespace zezi {
 
@@ -104,33 +102,6 @@ inline constexpr std::array<std::array<bool, kClassCount>, kClassCount> kMayFoll
     for (int current = 0; current < kClassCount; ++current)
         for (int next = 0; next < kClassCount; ++next)
             table[current][next] = MayFollowRule(current, next);
-    return table;
-}();
-
-// The two tables in one step of a note token's reading, as one flat table: at the current byte's
-// row (its class times 256) plus the next byte, the next byte's row when it continues the token
-// (it may follow, and it is not the terminator), else kNoteEnds. One look-up a byte instead of two
-// and a test.
-inline constexpr std::uint16_t kNoteEnds = 0xFFFF;
-inline constexpr std::size_t kNoteRow = 256;
-inline constexpr std::size_t kNoteSteps = kClassCount * kNoteRow;
-inline constexpr std::array<std::uint16_t, kNoteSteps> kNoteStepTable = [] {
-    std::array<std::uint16_t, kNoteSteps> table{};
-    for (int current = 0; current < kClassCount; ++current)
-        for (int c = 0; c < 256; ++c) {
-            const CharClass next = kClassTable[c];
-            const bool continues = next != CLASS_END && kMayFollowTable[current][next];
-            table[current * kNoteRow + c] =
-                continues ? static_cast<std::uint16_t>(next * kNoteRow) : kNoteEnds;
-        }
-    return table;
-}();
-
-// The row of kNoteStepTable at which a note token starting with the byte is read on.
-inline constexpr std::array<std::uint16_t, 256> kNoteStartRow = [] {
-    std::array<std::uint16_t, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[c] = static_cast<std::uint16_t>(kClassTable[c] * kNoteRow);
     return table;
 }();
 

@@ -153,7 +153,8 @@ public:
             return false;
         // Once the list is full, a note-off could only be dropped.
         if (!writer_.Full())
-            Wait(static_cast<std::uint64_t>(off) << 32 | (writer_.NoteOns() - 1) << 8 | pitch);
+            Wait(static_cast<std::uint64_t>(off) << 32 | (writer_.NoteOns() - 1) << 16 |
+                 MessageWord(0x80, pitch, 0));
         return true;
     }
     // Any other message, at a time the note-offs were written up to.
@@ -168,15 +169,16 @@ public:
     }
 
 private:
-    // A waiting note-off as one key: its time, its note's place in the table and its pitch, so
-    // that the keys' order is the order of time and, at equal times, of entry.
+    // A waiting note-off as one key: its time, its note's place in the table and its message (as
+    // its word, two bytes), so that the keys' order is the order of time and, at equal times, of
+    // entry, and the message is written as it is found in the key.
     static constexpr std::uint64_t kNoOff = ~std::uint64_t{0}; // behind the last, above every key
     static constexpr std::size_t kKeysInFront = 3;             // as many as Wait passes without a branch
     static constexpr std::size_t kKeysPassed = 64; // note-offs written between two moves to the front
 
     [[gnu::always_inline]] void WriteNoteOff(std::uint64_t key) {
-        writer_.WriteNoteOff(static_cast<std::uint32_t>(key >> 32), MessageWord(0x80, key & 0xFF, 0),
-                             static_cast<std::uint32_t>(key) >> 8);
+        writer_.WriteNoteOff(static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xFFFF),
+                             static_cast<std::uint32_t>(key) >> 16);
     }
     // Two keys as the higher and the lower, picked by one comparison: the compiler makes two
     // selects of it, where it would make a branch of std::max and std::min on the same two keys.
@@ -232,7 +234,8 @@ private:
     std::uint64_t* endOff_ = offs_ + kKeysInFront;
     std::uint64_t* const keepAt_ = offs_ + kKeysInFront + kKeysPassed; // where KeepKeysInFront is due
 };
-static_assert(kEventCapacity < (1u << 24), "a note's place in the table fits in its note-off's key");
+static_assert(kEventCapacity < (1u << 16),
+              "a note's place in the table (below its record's) fits in its note-off's key");
 static_assert(kMessageCapacity / 2 <= NoteSourceTable::kCapacity,
               "each note takes two message records, so the table has room for every note the stream writes");
 

@@ -69,10 +69,11 @@ std::size_t CopyBlock(const unsigned char* text, std::size_t length, std::size_t
     // byte was one.
     std::size_t brace = NextBrace(text, length, start);
     for (;;) {
-        // Sixteen, then eight bytes at a time up to the brace while none can be a lead byte, then
+        // Thirty-two, then eight bytes at a time up to the brace while none can be a lead byte, then
         // byte by byte.
-        while (end + 16 <= brace && !SomeTopBit(EightBytes(text + end) | EightBytes(text + end + 8)))
-            end += 16;
+        while (end + 32 <= brace && !SomeTopBit(EightBytes(text + end) | EightBytes(text + end + 8) |
+                                                EightBytes(text + end + 16) | EightBytes(text + end + 24)))
+            end += 32;
         while (end + 8 <= brace && !SomeTopBit(EightBytes(text + end)))
             end += 8;
         while (end < brace && !IsCp932LeadByte(text[end]))

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace zezi {
 
@@ -29,14 +30,53 @@ void CoverSource(MusicItem& head, const MusicItem& member) {
     head.sourceLength = static_cast<std::uint16_t>(end - start);
 }
 
-// Put in the place of an absorbed member, which is passed over from then on as if it were gone
-// and dropped as the pass goes by; never handed out by a pool, so no item is taken for it.
+// Put in the place of an absorbed member, which is passed over from then on as if it were gone:
+// dropped as JoinTies goes by, or read as an item of no kind by a pass that leaves it in place.
+// Never handed out by a pool, so no item is taken for it, and never written.
 MusicItem* AbsorbedMark() {
     static MusicItem mark;
     return &mark;
 }
 
 } // namespace
+
+void JoinChain(ItemTimeline::value_type* entries, std::size_t head, std::size_t count,
+               ConversionRecords& records) {
+    MusicItem* const absorbed = AbsorbedMark();
+    MusicItem& first = *entries[head].second;
+    // The members behind the head, in chain order.
+    std::array<std::size_t, kMaxChain - 1> followers;
+    int chain = 1;
+    const MusicItem* last = &first;
+    int looked = 0;
+    for (std::size_t next = head + 1; next < count && looked < kPartnerWindow && chain < kMaxChain; ++next) {
+        MusicItem* candidate = entries[next].second;
+        if (candidate == absorbed)
+            continue;
+        ++looked;
+        if (!IsPartner(candidate, *last))
+            continue;
+        followers[chain - 1] = next;
+        ++chain;
+        last = candidate;
+        if (candidate->tiedToNext == 0)
+            break;
+    }
+
+    float length = first.lengthTicks;
+    first.tiedToNext = 0;
+    for (int k = 0; k < chain - 1; ++k) {
+        MusicItem* member = entries[followers[k]].second;
+        length += member->lengthTicks;
+        member->tiedToNext = 0;
+        CoverSource(first, *member);
+    }
+    first.lengthTicks = std::clamp(length, kMinJoinedTicks, kMaxJoinedTicks);
+    for (int k = 0; k < chain - 1; ++k) {
+        records.itemPool.Release(entries[followers[k]].second);
+        entries[followers[k]].second = absorbed;
+    }
+}
 
 ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
     if (items == nullptr)
@@ -59,42 +99,8 @@ ConvResult JoinTies(ItemTimeline* items, ConversionRecords& records) {
             result |= CONV_FAILED;
             continue;
         }
-        if (head->tiedToNext == 0 || head->kind != ITEM_NOTE)
-            continue;
-
-        // The members behind the head, in chain order.
-        std::array<std::size_t, kMaxChain - 1> followers;
-        int chain = 1;
-        const MusicItem* last = head;
-        int looked = 0;
-        for (std::size_t next = at + 1; next < count && looked < kPartnerWindow && chain < kMaxChain;
-             ++next) {
-            MusicItem* candidate = entry[next].second;
-            if (candidate == absorbed)
-                continue;
-            ++looked;
-            if (!IsPartner(candidate, *last))
-                continue;
-            followers[chain - 1] = next;
-            ++chain;
-            last = candidate;
-            if (candidate->tiedToNext == 0)
-                break;
-        }
-
-        float length = head->lengthTicks;
-        head->tiedToNext = 0;
-        for (int k = 0; k < chain - 1; ++k) {
-            MusicItem* member = entry[followers[k]].second;
-            length += member->lengthTicks;
-            member->tiedToNext = 0;
-            CoverSource(*head, *member);
-        }
-        head->lengthTicks = std::clamp(length, kMinJoinedTicks, kMaxJoinedTicks);
-        for (int k = 0; k < chain - 1; ++k) {
-            records.itemPool.Release(entry[followers[k]].second);
-            entry[followers[k]].second = absorbed;
-        }
+        if (head->tiedToNext != 0 && head->kind == ITEM_NOTE)
+            JoinChain(std::to_address(entry), at, count, records);
     }
     items->erase(kept, items->end());
     return result;

@@ -16,10 +16,12 @@ namespace zezi {
 namespace {
 
 // What a byte starts where a token may start: a token of that kind (a TOKEN_ value), nothing
-// (white space, bar lines), a comment, or a full-width character when a trail byte follows.
+// (white space, bar lines), a comment, a full-width character when a trail byte follows, or the
+// end of the text (the terminator).
 constexpr std::uint8_t START_BLANK = TOKEN_NONE;
 constexpr std::uint8_t START_COMMENT = 6;
 constexpr std::uint8_t START_LEAD = 7;
+constexpr std::uint8_t START_END = 8;
 
 constexpr std::array<std::uint8_t, 256> kStartTable = [] {
     std::array<std::uint8_t, 256> table{};
@@ -27,6 +29,7 @@ constexpr std::array<std::uint8_t, 256> kStartTable = [] {
         table[c] = IsCp932LeadByte(static_cast<unsigned char>(c)) ? START_LEAD : std::uint8_t{TOKEN_NOTE};
     for (const unsigned char c : {'\t', '\n', '\r', ' ', '|'})
         table[c] = START_BLANK;
+    table['\0'] = START_END;
     table['%'] = START_COMMENT;
     table['<'] = std::uint8_t{TOKEN_FIELD};
     table['"'] = std::uint8_t{TOKEN_CHORD_SYMBOL};
@@ -43,111 +46,29 @@ struct NoSums {
 
 struct LaneSums {
     std::uint64_t sum = kLaneBias;
-    std::uint64_t atNatural = kLaneBias; // the sum as it was at the last natural sign
 
-    [[gnu::always_inline]] void Add(unsigned char c) {
-        sum += kNoteEffects[c];
-        atNatural = c == '=' ? sum : atNatural;
-    }
-    // The sum with only the accidental steps behind the last natural in its accidental lane, as
-    // FillItem reads it with no natural.
-    std::uint64_t NaturalsApplied() const {
-        return sum - Lane(kAccidentalLane, LaneOf(atNatural, kAccidentalLane));
-    }
+    [[gnu::always_inline]] void Add(unsigned char c) { sum += kNoteEffects[c]; }
+    // Whether the sum reads as FillItem reads it with no natural: true unless the note holds two
+    // accidental marks or more. With at most one, the accidental steps behind a natural (the only
+    // mark) are none, so only those notes need the interpreter's own reading, which tracks the
+    // last natural byte by byte; they are rare, and the loop here spares that test on every byte.
+    bool NeedsNoNaturals() const { return LaneOf(sum, kMarkLane) < 2; }
 };
-
-// Four steps of a note token's reading from `pos` at `row` (the caller knows the four bytes
-// behind `pos` to be inside the text and the 64 places): true with `pos` on the token's last byte
-// when one of them ends it, else false with `pos` and `row` four bytes on. Each byte taken is
-// added to `sums`.
-template <typename Sums>
-[[gnu::always_inline]] inline bool FourNoteSteps(const unsigned char* text, std::size_t& pos,
-                                                 std::size_t& row, Sums& sums) {
-    std::size_t next = kNoteStepTable[row + text[pos + 1]];
-    if (next == kNoteEnds)
-        return true;
-    sums.Add(text[pos + 1]);
-    row = kNoteStepTable[next + text[pos + 2]];
-    if (row == kNoteEnds) {
-        pos += 1;
-        return true;
-    }
-    sums.Add(text[pos + 2]);
-    next = kNoteStepTable[row + text[pos + 3]];
-    if (next == kNoteEnds) {
-        pos += 2;
-        return true;
-    }
-    sums.Add(text[pos + 3]);
-    row = kNoteStepTable[next + text[pos + 4]];
-    if (row == kNoteEnds) {
-        pos += 3;
-        return true;
-    }
-    sums.Add(text[pos + 4]);
-    pos += 4;
-    return false;
-}
-
-// The terminator ends a note wherever it stands, so a reading of a zero-terminated text never goes
-// past it.
-static_assert([] {
-    for (std::size_t row = 0; row < kNoteSteps; row += kNoteRow)
-        if (kNoteStepTable[row] != kNoteEnds)
-            return false;
-    return true;
-}());
-
-// A note token's reading on from `pos` at `row` (past its first steps) up to `last` (the text's last
-// byte, or the byte behind the 64th): four steps at a time with a bound test every four, then
-// one at a time. Returns the position of its last byte.
-template <typename Sums>
-[[gnu::always_inline]] inline std::size_t ReadNoteOn(const unsigned char* text, std::size_t pos,
-                                                     std::size_t row, std::size_t last, Sums& sums) {
-    while (pos + 4 <= last)
-        if (FourNoteSteps(text, pos, row, sums))
-            return pos;
-    while (pos < last) {
-        const std::size_t next = kNoteStepTable[row + text[pos + 1]];
-        if (next == kNoteEnds)
-            break;
-        sums.Add(text[pos + 1]);
-        row = next;
-        ++pos;
-    }
-    return pos;
-}
-
-// Where the note token starting at `start` (not the terminator, inside the text) ends: on its
-// last byte, or on the byte behind the 64th when that byte could have followed. Read from plain
-// locals, which the compiler keeps in registers, with one look-up a byte and a bound test every
-// four; most notes end within the first four steps, which only the text's end can cut short, or
-// nothing when the text is terminated at `length` (kTerminated), as the terminator ends the note.
-// Inlined into its callers, as a call costs about as much as a short note. Every byte up to the
-// end is added to `sums`.
-template <bool kTerminated, typename Sums = NoSums>
-[[gnu::always_inline]] inline std::size_t NoteEnd(const char* data, std::size_t length, std::size_t start,
-                                                  Sums&& sums = {}) {
-    const auto* text = reinterpret_cast<const unsigned char*>(data);
-    std::size_t pos = start;
-    std::size_t row = kNoteStartRow[text[start]];
-    sums.Add(text[start]);
-    if ((kTerminated || start + 4 < length) && FourNoteSteps(text, pos, row, sums))
-        return pos;
-    // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
-    return ReadNoteOn(text, pos, row, std::min(length - 1, start + kTokenTextSize), sums);
-}
 
 // The may-follow relation by pairs of bytes: at the byte `current` plus 256 times the byte `next`,
-// 1 when `next` continues a note token behind `current` (it may follow, and it is not the
-// terminator), else 0. Each pair of neighbours answers on its own, so the bytes of a note need not
-// be read one after another. Built over plain arrays, in few enough steps for every compiler's
-// limit on a constant evaluation.
+// 0 when `next` continues a note token behind `current` (it may follow, and it is not the
+// terminator), else 1 (a note ends on `current`), plus kRunStop when `next` also stops a run of a
+// tuplet's notes: a chord's `[` or a byte with its top bit set (which every lead byte has). Each
+// pair of neighbours answers on its own, so the bytes of a note need not be read one after
+// another. Built over plain arrays, in few enough steps for every compiler's limit on a constant
+// evaluation.
+inline constexpr std::uint32_t kRunStop = 64;
+
 struct PairTable {
-    std::uint8_t continues[256 * 256];
+    std::uint8_t steps[256 * 256];
 };
 
-constexpr PairTable kPairContinues = [] {
+constexpr PairTable kPairSteps = [] {
     std::uint8_t classOf[256] = {};
     for (int c = 0; c < 256; ++c)
         classOf[c] = static_cast<std::uint8_t>(kClassTable[c]);
@@ -156,65 +77,104 @@ constexpr PairTable kPairContinues = [] {
         for (int next = 0; next < CLASS_END; ++next)
             continues[current][next] = kMayFollowTable[current][next];
     PairTable table{};
-    for (int pair = 0; pair < 256 * 256; ++pair)
-        table.continues[pair] = continues[classOf[pair & 0xFF]][classOf[pair >> 8]] ? 1 : 0;
+    for (int pair = 0; pair < 256 * 256; ++pair) {
+        const int next = pair >> 8;
+        const bool stops = next == '[' || next >= 0x80;
+        table.steps[pair] = continues[classOf[pair & 0xFF]][classOf[next]]
+                                ? 0
+                                : static_cast<std::uint8_t>(1 + (stops ? kRunStop : 0));
+    }
     return table;
 }();
 
-// Whether the byte behind `at` continues a note token behind the byte at `at`: 1 or 0.
-[[gnu::always_inline]] inline std::uint32_t Continues(const unsigned char* at) {
-    return kPairContinues.continues[at[0] | std::size_t{at[1]} << 8];
+// The step of the pair of bytes at `at`, the pair read in one load where the first byte is the
+// lower.
+[[gnu::always_inline]] inline std::uint32_t PairStep(const unsigned char* at) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint16_t pair;
+        std::memcpy(&pair, at, sizeof pair);
+        return kPairSteps.steps[pair];
+    }
+    return kPairSteps.steps[at[0] | std::size_t{at[1]} << 8];
 }
 
-// NoteEnd without sums, for the notes of a tuplet, which follow one another with no blank or bar
-// between them, so that their shapes are not learnt from the text before them. When the six
-// bytes behind the start are inside the text, how many of them continue the note comes without a
-// branch on the bytes: each pair of neighbours is tested on its own, so the tests need not wait for
-// one another, and a byte is taken when it and every one before it continue.
-[[gnu::always_inline]] inline std::size_t NoteExtent(const char* data, std::size_t length,
-                                                     std::size_t start) {
-    if (start + 6 >= length)
-        return NoteEnd<false>(data, length, start);
-    const auto* note = reinterpret_cast<const unsigned char*>(data) + start;
-    const std::uint32_t first = Continues(note);
-    const std::uint32_t second = first & Continues(note + 1);
-    const std::uint32_t third = second & Continues(note + 2);
-    const std::uint32_t fourth = third & Continues(note + 3);
-    const std::uint32_t fifth = fourth & Continues(note + 4);
-    const std::uint32_t sixth = fifth & Continues(note + 5);
-    const std::size_t taken = first + second + third + fourth + fifth + sixth;
-    if (taken < 6)
-        return start + taken;
-    NoSums none;
-    const std::size_t pos = start + 6;
-    return ReadNoteOn(note - start, pos, kNoteStartRow[note[6]], std::min(length - 1, start + kTokenTextSize),
-                      none);
+// The terminator ends a note wherever it stands, so a reading of a zero-terminated text never goes
+// past it.
+static_assert([] {
+    for (std::size_t current = 0; current < 256; ++current)
+        if (kPairSteps.steps[current] == 0)
+            return false;
+    return true;
+}());
+
+// Where the note token starting at `start` (not the terminator, inside the text) ends: on its
+// last byte, or on the byte behind the 64th when that byte could have followed. One look-up a byte
+// at the pair it starts, with no row carried from byte to byte; most notes end within the first
+// four steps, which only the text's end can cut short, or nothing when the text is terminated at
+// `length` (kTerminated), as the terminator ends the note. Inlined into its callers, as a call
+// costs about as much as a short note. Every byte up to the end is added to `sums`.
+template <bool kTerminated, typename Sums = NoSums>
+[[gnu::always_inline]] inline std::size_t NoteEnd(const char* data, std::size_t length, std::size_t start,
+                                                  Sums&& sums = {}) {
+    const auto* text = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* note = text + start;
+    sums.Add(note[0]);
+    std::size_t pos = start;
+    if (kTerminated || start + 4 < length) {
+        if (PairStep(note) != 0)
+            return start;
+        sums.Add(note[1]);
+        if (PairStep(note + 1) != 0)
+            return start + 1;
+        sums.Add(note[2]);
+        if (PairStep(note + 2) != 0)
+            return start + 2;
+        sums.Add(note[3]);
+        if (PairStep(note + 3) != 0)
+            return start + 3;
+        sums.Add(note[4]);
+        pos = start + 4;
+    }
+    // The furthest the position may go: the last byte of the text, or the byte behind the 64th.
+    const std::size_t last = std::min(length - 1, start + kTokenTextSize);
+    while (pos < last && PairStep(text + pos) == 0)
+        sums.Add(text[++pos]);
+    return pos;
 }
 
-// Writes every field of a token record of the kind and block, taken unfilled from the pool: the
-// text given (none by default) and no extra; and enters it under `number` (above every number
-// entered so far). Writing each field once costs less than clearing the record first.
+// Writes every field of a token record of the kind and block, taken unfilled from the pool, with no
+// text and no extra yet (its reader fills them in); and enters it under `number` (above every
+// number entered so far). Writing each field once costs less than clearing the record first.
 [[gnu::always_inline]] inline void FillToken(TokenRecord* token, TokenMap& tokens, std::uint32_t number,
-                                             std::uint32_t kind, std::uint8_t blockId,
-                                             const char* text = nullptr, std::size_t offset = 0,
-                                             std::size_t textLength = 0) {
-    token->text = text;
+                                             std::uint32_t kind, std::uint8_t blockId) {
+    token->text = nullptr;
     token->extra = nullptr;
-    token->offset = static_cast<std::uint32_t>(offset);
+    token->offset = 0;
     token->kind = static_cast<std::uint8_t>(kind);
-    token->textLength = static_cast<std::uint8_t>(textLength);
+    token->textLength = 0;
     token->extraLength = 0;
     token->blockId = blockId;
     token->summed = 0;
     tokens.Append(number, token);
 }
 
-// A note token's fields: the bytes [pos, end] of a block's text, at most 64 of them.
+// A note token's fields, each written once: the bytes [pos, end] of a block's text, at most 64 of
+// them, with their sum when `summed` (else no extra).
 [[gnu::always_inline]] inline void FillNote(TokenRecord* token, TokenMap& tokens, std::uint32_t number,
                                             std::uint8_t blockId, const char* data, std::size_t pos,
-                                            std::size_t end) {
-    FillToken(token, tokens, number, TOKEN_NOTE, blockId, data + pos, pos,
-              std::min(end - pos + 1, kTokenTextSize));
+                                            std::size_t end, bool summed, std::uint64_t sum) {
+    token->text = data + pos;
+    if (summed)
+        token->noteSum = sum;
+    else
+        token->extra = nullptr;
+    token->offset = static_cast<std::uint32_t>(pos);
+    token->kind = TOKEN_NOTE;
+    token->textLength = static_cast<std::uint8_t>(std::min(end - pos + 1, kTokenTextSize));
+    token->extraLength = 0;
+    token->blockId = blockId;
+    token->summed = summed ? 1 : 0;
+    tokens.Append(number, token);
 }
 
 // State of one TokenizeTrack run.
@@ -271,6 +231,13 @@ struct DelimitedText {
             const std::uint64_t stops = (word & kByteTops) | BytesEqual(word, close);
             if (stops != 0) {
                 pos = std::min(pos + static_cast<std::size_t>(std::countr_zero(stops)) / 8, plainEnd);
+                // Mostly the close itself, which ends the text here.
+                if (pos < plainEnd && text[pos] == close) {
+                    delimited.length = pos - start;
+                    delimited.end = pos;
+                    delimited.closed = true;
+                    return delimited;
+                }
                 break;
             }
             pos = std::min(pos + 8, plainEnd);
@@ -356,19 +323,67 @@ struct TupletRun {
     bool complete = false;
 };
 
+// ReadNoteRun where the 64 places from `first` and the byte behind them lie inside the text: one
+// pair step a byte, which counts the note ends and tells a stop, with one test a byte and a bound
+// test every four. As no note reading looks further back than one byte, the places end the notes
+// where their neighbours say so. A chord's `[` and a byte with its top bit set never continue a
+// note, so they stand at a note's start, and the run stops at the first of them (what follows is
+// the general reading's, which takes a plain byte as the run would).
+[[gnu::always_inline]] inline TupletRun ReadNoteRunByPairs(const unsigned char* text, std::size_t first,
+                                                           std::uint32_t n) {
+    const unsigned char* run = text + first;
+    if (run[0] == '[' || run[0] >= 0x80)
+        return {first, 0, false};
+    // At least one note; the count of the 64 places never reaches kRunStop.
+    const std::uint32_t wanted = std::min(std::max<std::uint32_t>(n, 1), kRunStop);
+    std::uint32_t counted = 0;
+    std::size_t place = 0;
+    for (; place < kTokenTextSize; place += 4) {
+        if ((counted += PairStep(run + place)) >= wanted)
+            break;
+        if ((counted += PairStep(run + place + 1)) >= wanted) {
+            place += 1;
+            break;
+        }
+        if ((counted += PairStep(run + place + 2)) >= wanted) {
+            place += 2;
+            break;
+        }
+        if ((counted += PairStep(run + place + 3)) >= wanted) {
+            place += 3;
+            break;
+        }
+    }
+    if (place + 1 < kTokenTextSize) {
+        const std::uint32_t notes = counted & (kRunStop - 1);
+        return {first + place + 1, notes, notes >= wanted};
+    }
+    // The 64th place reached, which no note of the run may take: the run ends behind the last note
+    // end before it.
+    std::size_t end = kTokenTextSize - 1;
+    while (end > 0 && PairStep(run + end - 1) == 0)
+        --end;
+    std::uint32_t notes = 0;
+    for (std::size_t at = 0; at < end; ++at)
+        notes += PairStep(run + at) != 0 ? 1 : 0;
+    return {first + end, notes, false};
+}
+
 // The notes in a row from `pos` (the most common elements) while together they use fewer than 64
 // characters, so that they stay one view into the block. Stops before a chord, a lead byte or a
 // note that would reach the 64th character, which the general reading takes; at least one note
 // completes a tuplet without a number.
 [[gnu::always_inline]] inline TupletRun ReadNoteRun(const unsigned char* text, std::size_t length,
                                                     std::size_t pos, std::uint32_t n) {
+    if (pos + kTokenTextSize < length)
+        return ReadNoteRunByPairs(text, pos, n);
     TupletRun run;
     const std::size_t first = pos;
     while (pos < length) {
         const std::uint8_t start = kStartTable[text[pos]];
         if (start == START_LEAD || start == TOKEN_CHORD)
             break;
-        const std::size_t end = NoteExtent(reinterpret_cast<const char*>(text), length, pos);
+        const std::size_t end = NoteEnd<false>(reinterpret_cast<const char*>(text), length, pos);
         if (end - first + 1 >= kTokenTextSize)
             break;
         pos = end + 1;
@@ -388,30 +403,18 @@ const char* CloseOf(const SourceReader& r, const BracketGroup& chord) {
     return at < r.length && r.data[at] == ']' ? r.data + at : "]";
 }
 
-// Tuplet token: the digits after `(` as extra, then elements concatenated into a text (a view into
-// the block, or a copy in the records' store) until n elements are taken or 64 characters are used.
-// Returns the tuplet's result.
-ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
+// The tuplet's elements behind a run of notes that did not complete it: chords, full-width
+// characters and notes up to the n elements or the 64 places. Rare, so kept out of line with the
+// registers and the buffer it needs.
+[[gnu::noinline]] ConvResult ReadTupletOn(Pass& pass, TokenRecord& token, TupletRun run, std::uint32_t n) {
     SourceReader& r = pass.reader;
-    token.offset = static_cast<std::uint32_t>(r.pos);
-    r.Advance();
-    char digits[kTokenExtraSize + 1];
-    token.extra = r.data + r.pos;
-    const std::uint32_t n = ReadDigits(digits, sizeof digits, r);
-    // Every digit is consumed, the first 32 are stored.
-    token.extraLength = static_cast<std::uint8_t>(
-        std::min<std::size_t>(static_cast<std::size_t>(r.data + r.pos - token.extra), kTokenExtraSize));
-
-    ConvResult result = CONV_OK;
-    // Over a plain position; the chord reader takes the reader's.
     const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
-    const TupletRun run = ReadNoteRun(bytes, r.length, r.pos, n);
+    ConvResult result = CONV_OK;
     TupletText text;
     text.Append(r.data + r.pos, run.end - r.pos);
     std::uint32_t count = run.count;
-    // A complete run leaves the position on its last byte, as the reading of each element does.
-    std::size_t pos = run.complete ? run.end - 1 : run.end;
-    while (!run.complete && pos < r.length) {
+    std::size_t pos = run.end;
+    while (pos < r.length) {
         // One look-up tells a lead byte and a chord's `[` from the rest.
         const std::uint8_t start = kStartTable[bytes[pos]];
         if (start == START_LEAD && pos + 1 < r.length && IsCp932TrailByte(bytes[pos + 1])) {
@@ -434,7 +437,7 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
                 }
             } else {
                 // A note starts on a byte inside the text that is not the terminator.
-                const std::size_t end = NoteExtent(r.data, r.length, pos);
+                const std::size_t end = NoteEnd<false>(r.data, r.length, pos);
                 const std::size_t length = std::min(end - pos + 1, kTokenTextSize);
                 if (text.Length() + length <= kTokenTextSize) {
                     text.Append(r.data + pos, length);
@@ -458,22 +461,83 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     return result;
 }
 
-// The delimited tokens (field, chord symbol, chord, tuplet) from `pos` into `token`, whose kind
-// and number are entered. Returns the position behind what it read. Kept out of the note loop,
-// whose locals stay in registers.
+// Tuplet token: the digits after `(` as extra, then elements concatenated into a text (a view into
+// the block, or a copy in the records' store) until n elements are taken or 64 characters are used.
+// Returns the tuplet's result.
+ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
+    SourceReader& r = pass.reader;
+    token.offset = static_cast<std::uint32_t>(r.pos);
+    r.Advance();
+    token.extra = r.data + r.pos;
+    // Over a plain position; the chord reader takes the reader's.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(r.data);
+    // Mostly a single digit, read here (the byte behind a byte inside the text is inside it or
+    // its terminator); longer numbers, or none, by ReadDigits.
+    std::uint32_t n = 0;
+    const std::uint32_t digit = bytes[r.pos] - std::uint32_t{'0'};
+    if (r.pos < r.length && digit < 10 && bytes[r.pos + 1] - std::uint32_t{'0'} >= 10) {
+        n = digit;
+        ++r.pos;
+    } else {
+        char digits[kTokenExtraSize + 1];
+        n = ReadDigits(digits, sizeof digits, r);
+    }
+    // Every digit is consumed, the first 32 are stored.
+    token.extraLength = static_cast<std::uint8_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(r.data + r.pos - token.extra), kTokenExtraSize));
+
+    const TupletRun run = ReadNoteRun(bytes, r.length, r.pos, n);
+    if (run.complete) {
+        // Notes alone make the tuplet: its text is their view into the block, and the position is
+        // left on their last byte, as the reading of each element leaves it.
+        token.text = r.data + r.pos;
+        token.textLength = static_cast<std::uint8_t>(run.end - r.pos);
+        r.pos = run.end - 1;
+        return CONV_OK;
+    }
+    return ReadTupletOn(pass, token, run, n);
+}
+
+// ReadBracketView, inline for the chord tokens.
+[[gnu::always_inline]] inline BracketGroup ReadBracket(SourceReader& reader) {
+    BracketGroup group;
+    group.inner.start = reader.pos;
+    const DelimitedText inner = ReadUpTo(reader.data, reader.length, reader.pos, ']');
+    group.inner.length = inner.length;
+    if (inner.fullWidth)
+        group.result |= CONV_ERR_FULL_WIDTH;
+    std::size_t pos = inner.end;
+    if (inner.closed) {
+        // The length characters behind the `]`.
+        const auto* text = reinterpret_cast<const unsigned char*>(reader.data);
+        group.extra.start = pos + 1;
+        while (group.extra.length < kTokenExtraSize && pos + 1 < reader.length &&
+               ClassOf(text[pos + 1]) == CLASS_LENGTH) {
+            ++group.extra.length;
+            ++pos;
+        }
+    }
+    reader.pos = pos;
+    return group;
+}
+
+// A delimited token of the kind (field, chord symbol, chord, tuplet) from `pos` into `token`, whose
+// kind and number are entered. Returns the position behind what it read. One function a kind, each
+// with only the registers its reading needs, kept out of the note loop, whose locals stay in
+// registers.
+template <std::uint32_t kKind>
 [[gnu::noinline]] std::size_t ReadDelimitedToken(Pass& pass, TokenRecord& token, std::size_t pos,
                                                  ConvResult& result) {
-    const std::uint32_t kind = token.kind;
     SourceReader& r = pass.reader;
     r.pos = pos;
-    if (kind == TOKEN_FIELD) {
+    if constexpr (kKind == TOKEN_FIELD) {
         ReadDelimited(pass, token, '>');
-    } else if (kind == TOKEN_CHORD_SYMBOL) {
+    } else if constexpr (kKind == TOKEN_CHORD_SYMBOL) {
         ReadDelimited(pass, token, '"');
-    } else if (kind == TOKEN_CHORD) {
+    } else if constexpr (kKind == TOKEN_CHORD) {
         r.Advance();
         token.offset = static_cast<std::uint32_t>(r.pos);
-        const BracketGroup group = ReadBracketView(r);
+        const BracketGroup group = ReadBracket(r);
         token.text = r.data + group.inner.start;
         token.textLength = static_cast<std::uint8_t>(group.inner.length);
         token.extra = r.data + group.extra.start;
@@ -494,6 +558,22 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
     }
     // The readers leave the position on the token's last byte (or at the end of the text).
     return r.pos + 1;
+}
+
+// ReadDelimitedToken of the token's kind.
+[[gnu::always_inline]] inline std::size_t ReadDelimitedTokenOf(std::uint32_t kind, Pass& pass,
+                                                               TokenRecord& token, std::size_t pos,
+                                                               ConvResult& result) {
+    switch (kind) {
+    case TOKEN_FIELD:
+        return ReadDelimitedToken<TOKEN_FIELD>(pass, token, pos, result);
+    case TOKEN_CHORD_SYMBOL:
+        return ReadDelimitedToken<TOKEN_CHORD_SYMBOL>(pass, token, pos, result);
+    case TOKEN_CHORD:
+        return ReadDelimitedToken<TOKEN_CHORD>(pass, token, pos, result);
+    default:
+        return ReadDelimitedToken<TOKEN_TUPLET>(pass, token, pos, result);
+    }
 }
 
 // Where a comment from `pos` ends: on the line feed, which is read like any other byte, or at the
@@ -520,7 +600,7 @@ template <bool kFromRun, typename Pool>
                                                std::size_t pos) {
     const std::size_t end = NoteEnd<true>(pass.reader.data, pass.reader.length, pos);
     FillNote(&token, pass.tokens, number, static_cast<std::uint8_t>(pass.track.blockId), pass.reader.data,
-             pos, end);
+             pos, end, false, 0);
     return end + 1;
 }
 
@@ -543,8 +623,10 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
     TokenRecord* const run = kFromRun ? pool.Untouched(untouched) : nullptr;
     TokenRecord* next = run;
     std::uint32_t number = 0;
+    // Every step below leaves the position inside the text or on its terminator, which ends the
+    // loop: no bound test per token.
     std::size_t pos = 0;
-    while (pos < length) {
+    for (;;) {
         const std::uint32_t kind = kStartTable[text[pos]];
         if (kind == TOKEN_NOTE) {
             // A note starts on a byte inside the text that is not the terminator.
@@ -553,12 +635,10 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
             TokenRecord* token = TakeRecord<kFromRun>(pool, next);
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
-            FillNote(token, tokens, number, blockId, data, pos, end);
-            // Its bytes in order, all of them summed unless the 64 places cut the note short.
-            if (end - pos < kTokenTextSize) {
-                token->noteSum = sums.NaturalsApplied();
-                token->summed = 1;
-            }
+            // Its bytes in order, all of them summed unless the 64 places cut the note short or it
+            // holds two marks or more.
+            FillNote(token, tokens, number, blockId, data, pos, end,
+                     end - pos < kTokenTextSize && sums.NeedsNoNaturals(), sums.sum);
             ++number;
             // A blank mostly follows a note: passed here, without the loop's tests. The byte behind
             // the note is inside the text or its terminator, which is no blank.
@@ -579,16 +659,18 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
             pos = ReadLoneLeadNote(pass, *token, number++, pos);
         } else if (kind == START_COMMENT) {
             pos = CommentEnd(text, length, pos);
+        } else if (kind == START_END) {
+            break;
         } else {
             TokenRecord* token = TakeRecord<kFromRun>(pool, next);
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
             FillToken(token, tokens, number, kind, blockId);
             ++number;
-            // A blank following is passed here too, as behind a note; the position may be one
-            // behind the text's end, which the byte looked at never is.
-            pos = ReadDelimitedToken(pass, *token, pos, result);
-            pos += kStartTable[text[std::min(pos, length)]] == START_BLANK ? 1 : 0;
+            // A blank following is passed here too, as behind a note; the readers may leave the
+            // position one behind the text's end, which is taken back to the terminator.
+            pos = std::min(ReadDelimitedTokenOf(kind, pass, *token, pos, result), length);
+            pos += kStartTable[text[pos]] == START_BLANK ? 1 : 0;
         }
     }
     if constexpr (kFromRun)
@@ -608,25 +690,7 @@ TextView ReadNoteView(SourceReader& reader) {
 }
 
 BracketGroup ReadBracketView(SourceReader& reader) {
-    BracketGroup group;
-    group.inner.start = reader.pos;
-    const DelimitedText inner = ReadUpTo(reader.data, reader.length, reader.pos, ']');
-    group.inner.length = inner.length;
-    if (inner.fullWidth)
-        group.result |= CONV_ERR_FULL_WIDTH;
-    std::size_t pos = inner.end;
-    if (inner.closed) {
-        // The length characters behind the `]`.
-        const auto* text = reinterpret_cast<const unsigned char*>(reader.data);
-        group.extra.start = pos + 1;
-        while (group.extra.length < kTokenExtraSize && pos + 1 < reader.length &&
-               ClassOf(text[pos + 1]) == CLASS_LENGTH) {
-            ++group.extra.length;
-            ++pos;
-        }
-    }
-    reader.pos = pos;
-    return group;
+    return ReadBracket(reader);
 }
 
 std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {

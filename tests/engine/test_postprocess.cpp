@@ -439,13 +439,9 @@ namespace zezi {
 
 namespace {
 
-// One part's records filled with random items from `seed`: both blocks, every kind of item, a
-// missing item now and then; in a late part the note-offs wrap round the microsecond count. With
-// `notes` items the part may have more messages than the event list holds; `taken` message
-// records are in use before the messages are built.
-std::unique_ptr<ConversionRecords> RandomPart(std::uint32_t seed, bool late, int notes, std::size_t taken) {
+// The records of a part of 18,000 bytes whose two blocks start at 0 and 9,000.
+std::unique_ptr<ConversionRecords> TwoBlocks() {
     auto records = std::make_unique<ConversionRecords>();
-    std::mt19937 random(seed);
     for (std::uint16_t block = 0; block < 2; ++block) {
         TrackText* track = records->trackPool.Acquire();
         track->blockId = block;
@@ -453,6 +449,16 @@ std::unique_ptr<ConversionRecords> RandomPart(std::uint32_t seed, bool late, int
         records->tracks[block] = track;
     }
     records->textLength = 18000;
+    return records;
+}
+
+// One part's records filled with random items from `seed`: both blocks, every kind of item, a
+// missing item now and then; in a late part the note-offs wrap round the microsecond count. With
+// `notes` items the part may have more messages than the event list holds; `taken` message
+// records are in use before the messages are built.
+std::unique_ptr<ConversionRecords> RandomPart(std::uint32_t seed, bool late, int notes, std::size_t taken) {
+    auto records = TwoBlocks();
+    std::mt19937 random(seed);
     std::uint32_t time = late ? 0xFFFFFFFFu - 1000000u : 0;
     for (int i = 0; i < notes; ++i) {
         time += (random() % 4 == 0) ? 0 : static_cast<std::uint32_t>(random() % 3) * (late ? 1000 : 2000);
@@ -478,6 +484,23 @@ std::unique_ptr<ConversionRecords> RandomPart(std::uint32_t seed, bool late, int
     for (std::size_t k = 0; k < taken; ++k)
         records->messagePool.Acquire();
     return records;
+}
+
+// The same event records and the same notes in both.
+void ExpectSameRecords(const ConversionRecords& got, const ConversionRecords& want) {
+    ASSERT_EQ(got.events.count, want.events.count);
+    for (std::size_t i = 0; i < want.events.count; ++i) {
+        ASSERT_EQ(got.events[i].delta, want.events[i].delta) << i;
+        ASSERT_EQ(got.events[i].message, want.events[i].message) << i;
+    }
+    ASSERT_EQ(got.notes.size(), want.notes.size());
+    for (std::size_t n = 0; n < want.notes.size(); ++n) {
+        const NoteSource& a = got.notes[n];
+        const NoteSource& b = want.notes[n];
+        ASSERT_EQ(std::tie(a.start, a.length, a.onEvent, a.offEvent, a.onMs, a.offMs),
+                  std::tie(b.start, b.length, b.onEvent, b.offEvent, b.onMs, b.offMs))
+            << n;
+    }
 }
 
 } // namespace
@@ -515,19 +538,60 @@ TEST(BuildEvents, WritesWhatTheTimelineAndWriteEventsWrite) {
             SCOPED_TRACE("seed " + std::to_string(seed));
             EXPECT_EQ(got, want);
             EXPECT_EQ(streamed->messagePool.InUse(), reference->messagePool.InUse());
-            ASSERT_EQ(streamed->events.count, reference->events.count);
-            for (std::size_t i = 0; i < reference->events.count; ++i) {
-                ASSERT_EQ(streamed->events[i].delta, reference->events[i].delta) << i;
-                ASSERT_EQ(streamed->events[i].message, reference->events[i].message) << i;
+            ExpectSameRecords(*streamed, *reference);
+        }
+    }
+}
+
+namespace {
+
+// One part of two blocks with tied notes from `seed`: chords, rests and notes of a few pitches,
+// numbered as the interpreter numbers them, tied at random; late as in RandomPart.
+std::unique_ptr<ConversionRecords> TiedPart(std::uint32_t seed, bool late) {
+    auto records = TwoBlocks();
+    std::mt19937 random(seed);
+    for (std::uint16_t block = 0; block < 2; ++block) {
+        std::uint32_t time = late ? 0xFFFFFFFFu - 3000000u : 0;
+        std::uint32_t seq = 0;
+        for (std::uint32_t i = 0; i < 400; ++i) {
+            MusicItem* item = records->itemPool.Acquire();
+            item->blockId = static_cast<std::uint8_t>(block);
+            item->kind = random() % 9 == 0 ? ITEM_REST : ITEM_NOTE;
+            item->noteId = static_cast<std::int8_t>(50 + random() % 3);
+            item->lengthTicks = static_cast<float>(60 + (random() % 4) * 120);
+            item->tiedToNext = random() % 3 == 0 ? 1 : 0;
+            item->noteSeq = seq;
+            item->sourceOffset = 20 * i;
+            item->sourceLength = static_cast<std::uint16_t>(1 + random() % 4);
+            records->items[block].emplace(time, item);
+            // A chord's notes share their number and time.
+            if (random() % 4 != 0) {
+                ++seq;
+                time += static_cast<std::uint32_t>(1 + random() % 3) * 5000;
             }
-            ASSERT_EQ(streamed->notes.size(), reference->notes.size());
-            for (std::size_t n = 0; n < reference->notes.size(); ++n) {
-                const NoteSource& a = streamed->notes[n];
-                const NoteSource& b = reference->notes[n];
-                ASSERT_EQ(std::tie(a.start, a.length, a.onEvent, a.offEvent, a.onMs, a.offMs),
-                          std::tie(b.start, b.length, b.onEvent, b.offEvent, b.onMs, b.offMs))
-                    << n;
-            }
+        }
+    }
+    return records;
+}
+
+} // namespace
+
+TEST(BuildEvents, JoinsTiedNotesAsJoinTiesDoes) {
+    // The chains joined as the messages are built give the records and notes of the timelines
+    // joined first, also when the part is built again through the timeline.
+    for (const bool late : {false, true}) {
+        for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+            const auto fused = TiedPart(seed, late);
+            const auto joined = TiedPart(seed, late);
+            for (ConversionRecords* records : {fused.get(), joined.get()})
+                BeginEventList(PartInput{}, records->events);
+            for (ItemTimeline& items : joined->items)
+                ASSERT_EQ(JoinTies(&items, *joined), CONV_OK);
+
+            SCOPED_TRACE("seed " + std::to_string(seed) + (late ? " late" : ""));
+            EXPECT_EQ(BuildEvents(fused->items, *fused), BuildEvents(joined->items, *joined));
+            EXPECT_EQ(fused->itemPool.InUse(), joined->itemPool.InUse());
+            ExpectSameRecords(*fused, *joined);
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -375,8 +376,8 @@ TEST(Tokenizer, NoteViewsFollowTheMayFollowRule) {
 
 // The sums a note's record carries read back as the note's own bytes do: naturals anywhere in the
 // accidentals (on each side of the eighth byte, where a note's first reading ends) and right behind
-// a note, every class of byte, notes at and beyond the 64 places (those read by the interpreter
-// itself), notes in the last bytes of the text.
+// a note, every class of byte, notes at and beyond the 64 places and notes with two accidental marks
+// or more (those read by the interpreter itself), notes in the last bytes of the text.
 TEST(Tokenizer, NoteRecordsCarryTheSumsOfTheirBytes) {
     const std::string text = "C ^=_^D,,2/3~.- =c'' __=^^=G ^^^=e// z3/4 x2- " + std::string(40, '_') +
                              "=^B''3 " + "A" + std::string(63, '2') + " a" + std::string(64, '\'') + " C" +
@@ -399,6 +400,11 @@ TEST(Tokenizer, NoteRecordsCarryTheSumsOfTheirBytes) {
         const TokenText note = TokenTextOf(*record);
         SCOPED_TRACE(std::string(note.text, note.length));
         summed += record->summed;
+        const std::size_t marks = static_cast<std::size_t>(std::count_if(
+            note.text, note.text + note.length, [](char c) { return ClassOf(c) == CLASS_ACCIDENTAL; }));
+        if (marks >= 2) {
+            EXPECT_EQ(record->summed, 0);
+        }
         NoteSums sums;
         ASSERT_TRUE(NoteTokenSums(*record, sums));
         MusicItem fromRecord;
@@ -415,8 +421,53 @@ TEST(Tokenizer, NoteRecordsCarryTheSumsOfTheirBytes) {
         EXPECT_EQ(fromRecord.sourceOffset, fromText.sourceOffset);
         EXPECT_EQ(fromRecord.sourceLength, fromText.sourceLength);
     }
-    // All but the two notes the 64 places cut short.
-    EXPECT_EQ(summed, 23u);
+    // All but the two notes the 64 places cut short and the ten with two marks or more.
+    EXPECT_EQ(summed, 13u);
+}
+
+// A tuplet reads the same whether 64 places of text follow it (its notes then read by pairs of
+// neighbours, up to the first chord or byte with its top bit set) or the text ends behind its last
+// element: notes of every shape and length, chords, full-width characters, a lone lead byte, other
+// bytes with their top bit set, bars and no number.
+TEST(Tokenizer, TupletsReadTheSameWithAndWithoutRoomBehind) {
+    const std::string cases[] = {
+        "(3abc",
+        "(3^c'2/3.-d,,e__=f'''",
+        "(5ab[ceg]2cd e",
+        "(3a\xA5"
+        "bc",
+        "(3a" + kKanji + "bc",
+        "(3ab\x81",
+        "(2" + kKanji + "ab",
+        "(a b",
+        "(2[CE]" + kKanji + "[DF]/",
+        "(2" + std::string(30, '=') + "c" + std::string(20, '2') + "d",
+        "(2" + std::string(10, '^') + "C" + std::string(50, '3') + "D",
+        "(6|:a bc|]d",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        // Behind the tuplet: far more than 64 bytes, or only its own.
+        const Tokenized roomy(text + " " + std::string(100, 'z'), 1);
+        const Tokenized tight(text, 1);
+        ASSERT_FALSE(roomy.tokens.empty());
+        ASSERT_FALSE(tight.tokens.empty());
+        EXPECT_EQ(roomy.tokens.front(), tight.tokens.front());
+        EXPECT_EQ(roomy.result, tight.result);
+        EXPECT_EQ(roomy.spans, tight.spans);
+    }
+}
+
+// A note that would reach a tuplet's 64th place ends its run of notes; the general reading takes
+// it when it fits the 64 places, else passes over it.
+TEST(Tokenizer, ALongNoteEndsTheRunOfATuplet) {
+    const std::string padding = " " + std::string(100, 'z');
+    const Tokenized first("(3C" + std::string(70, '2') + padding, 1);
+    ASSERT_FALSE(first.tokens.empty());
+    EXPECT_EQ(first.tokens.front(), T("C" + std::string(63, '2'), "3", 0));
+    const Tokenized behind("(3abC" + std::string(70, '2') + padding, 1);
+    ASSERT_FALSE(behind.tokens.empty());
+    EXPECT_EQ(behind.tokens.front(), T("ab222222", "3", 0));
 }
 
 } // namespace zezi
