@@ -17,7 +17,7 @@ namespace zezi {
 struct BodyPass {
     ConversionRecords& records;
     ItemTimeline& items;
-    SoundingRange range; // of the part's lowest and highest notes
+    NoteContext context; // the part's sounding range, with what the notes take from the state
     InterpreterState state;
     // Scratch space for the notes of the chord being read and their sums, cleared once per pass
     // rather than once per chord; a chord reads only the notes it has just written.
@@ -34,6 +34,9 @@ struct BodyPass {
 
     static constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
 
+    // Takes up the state's key, velocity, unit and tempo, after anything that may have changed them.
+    void KeepState() { context = NoteContextOf(state, context.range); }
+
     // The text of a block, nullptr when the records hold none.
     const TrackText* Block(std::uint32_t id) {
         if (id != blockId) {
@@ -45,11 +48,10 @@ struct BodyPass {
     }
 
     // Records an error over the token's text (or the parts of it `mode` names), measured over its
-    // expanded form as every span is. Errors are rare, so a token is expanded only for them.
-    void ReportTokenError(const TokenRecord& record, ConvResult code, SpanMode mode = SpanMode::Plain) {
-        ExpandToken(record, token);
-        records.AddTokenError(token, code, mode);
-    }
+    // expanded form as every span is. Errors are rare, so a token is expanded only for them, out
+    // of line, away from the token handlers' common paths.
+    [[gnu::noinline, gnu::cold]] void ReportTokenError(const TokenRecord& record, ConvResult code,
+                                                       SpanMode mode = SpanMode::Plain);
     // Enters an item at the block's current time, behind the items of equal time. The time never
     // goes back within a block, so the item goes behind every other and is appended in place,
     // without the search (and the call) of an insertion.

@@ -106,7 +106,7 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const TokenRecord& record,
                 continue;
             }
             const ConvResult noteCode =
-                FillItem<true>(sums[i], tokenNo, pass.state.noteSeq, notes[i], *item, pass.state, pass.range);
+                FillItem<true>(sums[i], tokenNo, pass.state.noteSeq, notes[i], *item, pass.context);
             if (noteCode == CONV_OK) {
                 pass.Place(item);
                 chordLength = item->lengthTicks;
@@ -122,9 +122,9 @@ ConvResult InterpretChordToken(std::uint32_t tokenNo, const TokenRecord& record,
     // A length written after the chord sets only how far the time moves; each note keeps its own.
     const float step =
         record.extraLength > 0
-            ? LimitedTicks(LengthMultiplier({record.extra, record.extraLength}), pass.state.unitTicks)
+            ? LimitedTicks(LengthMultiplier({record.extra, record.extraLength}), pass.context.unitTicks)
             : chordLength;
-    AdvanceTime(pass.state, step);
+    AdvanceTime(pass.state, StepOf(pass.context.tempo, step));
     ++pass.state.noteSeq;
     return code;
 }

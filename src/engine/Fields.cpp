@@ -139,6 +139,7 @@ ConvResult InterpretFieldToken(std::uint32_t tokenNo, const ScoreToken& token, B
     if (item == nullptr)
         return CONV_FAILED;
     const ConvResult code = ParseField(tokenNo, token, *item, pass.state);
+    pass.KeepState();
     if (code == CONV_OK) {
         // A field takes no time: the next note starts at the same time.
         pass.Place(item);

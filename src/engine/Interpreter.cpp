@@ -20,7 +20,7 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
                           std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records) {
     BodyPass pass{records,
                   items,
-                  SoundingRangeOf(lowestNote, highestNote),
+                  NoteContextOf(InterpreterState{}, SoundingRangeOf(lowestNote, highestNote)),
                   InterpreterState{},
                   {},
                   {},
@@ -28,16 +28,17 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
                   BodyPass::kNoBlock,
                   nullptr};
     pass.state.instrument = instrument;
+    pass.KeepState();
     pass.appendOnly = items.empty() || !(pass.state.time < std::prev(items.end())->first);
 
     ConvResult result = CONV_OK;
     ScoreToken& token = pass.token;
     for (const auto& [tokenNo, record] : tokens) {
-        if (pass.state.time >= kTimeLimit) {
+        if (pass.state.time >= kTimeLimit) [[unlikely]] {
             result |= CONV_FAILED;
             break;
         }
-        if (record == nullptr) {
+        if (record == nullptr) [[unlikely]] {
             result |= CONV_FAILED;
             continue;
         }
@@ -78,10 +79,10 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, 
     NoteSums sums;
     ConvResult code = CONV_ERR_NOTE;
     if (NoteTokenSums(record, sums))
-        code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state, pass.range);
+        code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.context);
     if (code == CONV_OK) {
         pass.Place(item);
-        AdvanceTime(pass.state, item->lengthTicks);
+        AdvanceTime(pass.state, StepOf(pass.context.tempo, item->lengthTicks));
     } else {
         // A faulty note or rest produces nothing and takes no time.
         pass.ReportTokenError(record, code);
@@ -89,6 +90,11 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, 
     }
     ++pass.state.noteSeq;
     return code;
+}
+
+void BodyPass::ReportTokenError(const TokenRecord& record, ConvResult code, SpanMode mode) {
+    ExpandToken(record, token);
+    records.AddTokenError(token, code, mode);
 }
 
 void BodyPass::Insert(MusicItem* item) {

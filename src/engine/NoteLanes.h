@@ -17,11 +17,8 @@ namespace zezi {
 // noteId of the upper-case letters A..G.
 inline constexpr std::int8_t kLetterNoteId[7] = {59, 61, 50, 52, 54, 55, 57};
 
-// What each key does to each letter, by keyId and the letter's place in the A..G order; row 0,
-// all naturals, stands for every keyId outside the table.
-extern const std::array<std::array<std::int8_t, 7>, kKeyCount + 1> kKeyShifts;
-
-// The row of kKeyShifts for a keyId.
+// The row of a keyId in the tables by key; row 0, all naturals, stands for every keyId outside
+// the table.
 constexpr std::uint32_t ShiftRow(std::uint32_t keyId) {
     return keyId <= kKeyCount ? keyId : 0;
 }
@@ -127,16 +124,19 @@ inline constexpr std::array<std::uint64_t, 256> kNoteEffects = [] {
 // defeats branch prediction.
 [[gnu::always_inline]] inline std::size_t ReadNoteRun(const char* note, std::size_t length, NoteSums& sums) {
     const auto* text = reinterpret_cast<const unsigned char*>(note);
-    std::uint32_t row = kStartRow;
+    // The current row is kept as where it starts, so that a step is one look-up from it.
+    const std::uint16_t* row = kNoteOrder.data() + kStartRow;
     std::uint64_t sum = kLaneBias;
     std::uint64_t atNatural = kLaneBias; // the sums as they were at the last natural sign
     std::size_t read = 0;
     for (; read != length; ++read) {
-        row = kNoteOrder[row + text[read]];
-        if (row == kOutOfOrder)
+        const unsigned char c = text[read];
+        const std::uint32_t next = row[c];
+        if (next == kOutOfOrder)
             break;
-        sum += kNoteEffects[text[read]];
-        atNatural = row == kNaturalRow ? sum : atNatural;
+        row = kNoteOrder.data() + next;
+        sum += kNoteEffects[c];
+        atNatural = next == kNaturalRow ? sum : atNatural;
     }
     sums = {sum, atNatural};
     return read;
@@ -202,31 +202,37 @@ inline constexpr std::size_t kNotPair = kShortLengths;
 
 // The written length of a note text in ticks, from its sums and its end.
 [[gnu::always_inline]] inline float SummedTicks(std::uint64_t sum, const unsigned char* end,
-                                                const InterpreterState& state) {
+                                                double unitTicks) {
     // The length characters are one run, followed only by dynamic marks and a tie; they are read
     // at the text's end less those marks (terminators, not counted among them, move the place).
     const int lengthCount = LaneOf(sum, kLengthLane);
-    const auto* const length = end - LaneOf(sum, kTrailingLane) - lengthCount;
+    const int back = LaneOf(sum, kTrailingLane) + lengthCount; // summed first: one widening
+    const auto* const length = end - back;
     if (lengthCount > 1) {
         const std::size_t pair = lengthCount == 2 ? PairPlace(length) : kNotPair;
         if (pair != kNotPair)
-            return LimitedTicks(kShortLengthMultipliers[pair], state.unitTicks);
+            return LimitedTicks(kShortLengthMultipliers[pair], unitTicks);
         return LimitedTicks(
             LengthMultiplier({reinterpret_cast<const char*>(length), static_cast<std::size_t>(lengthCount)}),
-            state.unitTicks);
+            unitTicks);
     }
     // No length text or one byte, the most common notes, without a branch between them: the byte
     // before the place is inside the text (a letter stands before it), and is read as no length
     // text when 256 is added to it.
     const std::uint32_t last = length[lengthCount - 1];
     return LimitedTicks(kShortLengthMultipliers[last | static_cast<std::uint32_t>(lengthCount == 0) << 8],
-                        state.unitTicks);
+                        unitTicks);
 }
 
-// The written length in ticks of a note text, from the sums of its bytes.
+// The end of a note text, where its length is read from.
+inline const unsigned char* NoteEnd(const TokenText& note) {
+    return reinterpret_cast<const unsigned char*>(note.text) + note.length;
+}
+
+// The written length in ticks of a note text, from the sums of its bytes, at a unit.
 [[gnu::always_inline]] inline float WrittenTicks(const NoteSums& sums, const TokenText& note,
-                                                 const InterpreterState& state) {
-    return SummedTicks(sums.sum, reinterpret_cast<const unsigned char*>(note.text) + note.length, state);
+                                                 double unitTicks) {
+    return SummedTicks(sums.sum, NoteEnd(note), unitTicks);
 }
 
 // The pitches before the limit to the note scale (noteId + accidental + 12 × octave) whose limited
@@ -249,34 +255,67 @@ constexpr SoundingRange SoundingRangeOf(std::int32_t lowestNote, std::int32_t hi
     return {from, static_cast<std::uint32_t>(to - from)};
 }
 
+// The velocity of a note at each value of its dynamic lane's byte, for one velocity of the state.
+using VelocityRow = std::array<std::uint8_t, 256>;
+extern const std::array<VelocityRow, 128> kVelocityRows;
+
+// What the byte of a note's letter lane says under one key: the item kind (0 for no letter or
+// rest letter), the letter's noteId (a rest's is C's, the default), what the key does to the
+// letter, and whether a blank stands in front. One look-up in place of working them out.
+struct LetterOfKey {
+    std::uint8_t kind = 0;
+    std::int8_t noteId = 0;
+    std::int8_t keyShift = 0;
+    std::uint8_t blank = 0;
+};
+using LetterRow = std::array<LetterOfKey, 256>;
+extern const std::array<LetterRow, kKeyCount + 1> kLetterRows; // by ShiftRow
+
+// What a note is filled with besides its own bytes: the sounding range of the part's notes, the
+// rows of the state's key and velocity and its unit and tempo as doubles, which a pass keeps at
+// hand rather than looking them up or converting them at every note.
+struct NoteContext {
+    SoundingRange range;
+    const LetterRow* letters = nullptr;
+    const VelocityRow* velocities = nullptr;
+    double unitTicks = 0.0;
+    double tempo = 0.0;
+};
+
+// The context of the state (whose velocity the fields keep within 1..127, where the table ends).
+inline NoteContext NoteContextOf(const InterpreterState& state, SoundingRange range) {
+    return {range, &kLetterRows[ShiftRow(state.keyId)],
+            &kVelocityRows[std::min<std::uint32_t>(state.velocity, 127)],
+            static_cast<double>(state.unitTicks), static_cast<double>(state.tempo)};
+}
+
 // The note or rest item of a note text from the sums of its bytes: every field of `item` written
 // (the length only when `kTimed`; else the default, for the caller to set), and CONV_OK, or
 // CONV_ERR_PITCH_RANGE for a note outside the sounding range. A text without
 // a letter or rest letter gives CONV_ERR_NOTE and leaves the item as it was.
 template <bool kTimed>
-[[gnu::always_inline]] inline ConvResult
-FillItem(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
-         MusicItem& item, const InterpreterState& state, SoundingRange range) {
+[[gnu::always_inline]] inline ConvResult FillItem(const NoteSums& sums, std::uint32_t tokenNo,
+                                                  std::uint32_t noteSeq, const TokenText& note,
+                                                  MusicItem& item, const NoteContext& context) {
+    const SoundingRange& range = context.range;
     static constexpr MusicItem kDefaults{};
     const std::uint64_t sum = sums.sum;
-    const int letter = LaneOf(sum, kLetterLane);
-    const int kind = letter & 3;
+    const LetterOfKey& letter = (*context.letters)[sum & 0xFF]; // by the lane's byte
+    const int kind = letter.kind;
     if (kind == 0)
         return CONV_ERR_NOTE; // no letter or rest letter
 
-    const int slot = (letter >> 2) & 7;
-    const int noteId = kLetterNoteId[slot]; // a rest's is C's, the default
+    const int noteId = letter.noteId;
     const int octave = LaneOf(sum, kOctaveLane);
     // A natural starts the accidental again from 0; only the steps behind it count. A note without
     // accidental marks (and every rest) takes the key's.
     const int marked = LaneOf(sum, kAccidentalLane) - LaneOf(sums.atNatural, kAccidentalLane);
-    const int keys = kKeyShifts[ShiftRow(state.keyId)][slot];
     // Chosen by a mask, not a branch: whether a note carries marks changes from note to note.
     const int unmarked = -static_cast<int>(LaneOf(sum, kMarkLane) == 0);
-    const int accidental = (marked & ~unmarked) | (keys & unmarked);
+    const int accidental = (marked & ~unmarked) | (letter.keyShift & unmarked);
     // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»); only the
     // first byte of a note text may be one.
-    const int blank = (letter & kBlankMark) != 0;
+    const int blank = letter.blank;
 
     item.kind = static_cast<std::uint8_t>(kind);
     item.blockId = static_cast<std::uint8_t>(note.blockId);
@@ -286,15 +325,14 @@ FillItem(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, con
     item.noteSeq = noteSeq;
     item.sourceOffset = note.offset + static_cast<std::uint32_t>(blank);
     if constexpr (kTimed)
-        item.lengthTicks = WrittenTicks(sums, note, state);
+        item.lengthTicks = WrittenTicks(sums, note, context.unitTicks);
     else
         item.lengthTicks = kDefaults.lengthTicks;
     item.sourceLength = static_cast<std::uint16_t>(note.length - static_cast<std::size_t>(blank));
     item.noteId = static_cast<std::int8_t>(noteId);
     item.accidental = static_cast<std::int8_t>(accidental);
     item.octave = static_cast<std::int8_t>(octave);
-    item.velocity =
-        static_cast<std::uint8_t>(std::clamp(state.velocity + 5 * LaneOf(sum, kDynamicLane), 1, 127));
+    item.velocity = (*context.velocities)[(sum >> (8 * kDynamicLane)) & 0xFF]; // by the lane's byte
     item.volume = kDefaults.volume;
     item.tempo = kDefaults.tempo;
     item.program = kDefaults.program;

@@ -47,11 +47,31 @@ constexpr int LetterIndex(std::int32_t noteId) {
 
 } // namespace
 
-constexpr std::array<std::array<std::int8_t, 7>, kKeyCount + 1> kKeyShifts = [] {
-    std::array<std::array<std::int8_t, 7>, kKeyCount + 1> table{};
-    for (int key = 1; key <= kKeyCount; ++key)
-        for (int slot = 0; slot < 7; ++slot)
-            table[key][slot] = kKeys[key - 1].shift[LetterIndex(kLetterNoteId[slot])];
+constexpr std::array<LetterRow, kKeyCount + 1> kLetterRows = [] {
+    std::array<LetterRow, kKeyCount + 1> table{};
+    for (int key = 0; key <= kKeyCount; ++key)
+        for (int byte = 0; byte < 256; ++byte) {
+            // The lane holds the kind, the letter's place in A..G times 4 and the blank mark.
+            const int letter = byte - 128;
+            const int slot = (letter >> 2) & 7;
+            if (letter < 0 || slot >= 7)
+                continue; // no sum of a note text's bytes
+            LetterOfKey& entry = table[key][byte];
+            entry.kind = static_cast<std::uint8_t>(letter & 3);
+            entry.noteId = kLetterNoteId[slot];
+            entry.keyShift = key == 0 ? 0 : kKeys[key - 1].shift[LetterIndex(kLetterNoteId[slot])];
+            entry.blank = (letter & kBlankMark) != 0 ? 1 : 0;
+        }
+    return table;
+}();
+
+// Each `~` adds 5 to the velocity and each `.` takes 5 off, limited to 1..127.
+constexpr std::array<VelocityRow, 128> kVelocityRows = [] {
+    std::array<VelocityRow, 128> table{};
+    for (int velocity = 0; velocity < 128; ++velocity)
+        for (int lane = 0; lane < 256; ++lane)
+            table[velocity][lane] =
+                static_cast<std::uint8_t>(std::clamp(velocity + 5 * (lane - 128), 1, 127));
     return table;
 }();
 
@@ -233,21 +253,13 @@ ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenTe
 ConvResult FillNote(const NoteSums& sums, std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note,
                     MusicItem& item, const InterpreterState& state) {
     // No range: every pitch lies inside the limits of the note scale.
-    return FillItem<true>(sums, tokenNo, noteSeq, note, item, state,
-                          SoundingRangeOf(kLowestPitch, kHighestPitch));
+    return FillItem<true>(sums, tokenNo, noteSeq, note, item,
+                          NoteContextOf(state, SoundingRangeOf(kLowestPitch, kHighestPitch)));
 }
 
 int LimitedPitch(const MusicItem& item) {
     const long long pitch = static_cast<long long>(item.noteId) + item.accidental + 12LL * item.octave;
     return static_cast<int>(std::clamp<long long>(pitch, kLowestPitch, kHighestPitch));
-}
-
-TimeStep StepOf(const InterpreterState& state, float ticks) {
-    const double d = static_cast<double>(ticks) * 125000.0 / static_cast<double>(state.tempo);
-    // Lengths are at most twice 30,720 ticks and tempos at least 32, so d stays far below 2^63 and
-    // the integer conversion truncates it exactly (without a call to trunc).
-    const auto whole = static_cast<std::int64_t>(d);
-    return {static_cast<std::uint32_t>(whole), static_cast<float>(d - static_cast<double>(whole))};
 }
 
 void AdvanceTime(InterpreterState& state, float ticks) {

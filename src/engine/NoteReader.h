@@ -15,8 +15,8 @@ struct InterpreterState {
     std::uint32_t keyId = 15;      // C major
     std::uint32_t unitTicks = 480; // a quarter note
     std::uint32_t tempo = 120;     // quarter notes per minute
-    std::uint16_t velocity = 100;
-    std::int16_t instrument = -1; // the part's instrument value, never changed
+    std::uint16_t velocity = 100;  // 1..127
+    std::int16_t instrument = -1;  // the part's instrument value, never changed
 
     // Time keeping of the block: microseconds from the start of the part, the fraction of a
     // microsecond carried between steps, and the next note sequence number.
@@ -45,13 +45,16 @@ bool ValidNoteText(const char* text);
 // before the first slash are the numerator's, the others the denominator's; only the first 31
 // characters count.
 double LengthMultiplier(std::string_view lengthText);
-// Multiple × unit in ticks, limited to 30..30720.
-inline float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
-    const double ticks = multiplier * static_cast<double>(unitTicks);
+// Multiple × unit in ticks, limited to 30..30720; the unit as a double, as a pass keeps it.
+inline float LimitedTicks(double multiplier, double unitTicks) {
+    const double ticks = multiplier * unitTicks;
     // Written so that a NaN fails the first comparison and becomes the least length.
     const double atLeast = ticks > static_cast<double>(kMinTicks) ? ticks : static_cast<double>(kMinTicks);
     return static_cast<float>(atLeast < static_cast<double>(kMaxTicks) ? atLeast
                                                                        : static_cast<double>(kMaxTicks));
+}
+inline float LimitedTicks(double multiplier, std::uint32_t unitTicks) {
+    return LimitedTicks(multiplier, static_cast<double>(unitTicks));
 }
 
 // A token's text as a view (no zero byte inside it), its offset in the block's text and its block.
@@ -92,8 +95,18 @@ struct TimeStep {
     std::uint32_t whole = 0;
     float fraction = 0.0f;
 };
+// The step of `ticks` at a tempo (as a double, as a pass keeps it).
+inline TimeStep StepOf(double tempo, float ticks) {
+    const double d = static_cast<double>(ticks) * 125000.0 / tempo;
+    // Lengths are at most twice 30,720 ticks and tempos at least 32, so d stays far below 2^63 and
+    // the integer conversion truncates it exactly (without a call to trunc).
+    const auto whole = static_cast<std::int64_t>(d);
+    return {static_cast<std::uint32_t>(whole), static_cast<float>(d - static_cast<double>(whole))};
+}
 // The step of `ticks` at the state's tempo; worked out once for a length taken many times.
-TimeStep StepOf(const InterpreterState& state, float ticks);
+inline TimeStep StepOf(const InterpreterState& state, float ticks) {
+    return StepOf(static_cast<double>(state.tempo), ticks);
+}
 // Moves the block's time on by a step, carrying fractions of a microsecond.
 // The carry is added and taken off without a branch, as it comes at no fixed rhythm.
 inline void AdvanceTime(InterpreterState& state, TimeStep step) {

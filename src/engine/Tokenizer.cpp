@@ -145,8 +145,8 @@ template <bool kTerminated, typename Sums = NoSums>
 // Writes every field of a token record of the kind and block, taken unfilled from the pool, with no
 // text and no extra yet (its reader fills them in); and enters it under `number` (above every
 // number entered so far). Writing each field once costs less than clearing the record first.
-[[gnu::always_inline]] inline void FillToken(TokenRecord* token, TokenMap& tokens, std::uint32_t number,
-                                             std::uint32_t kind, std::uint8_t blockId) {
+[[gnu::always_inline]] inline void FillToken(TokenRecord* token, TokenMap::AppendRun& tokens,
+                                             std::uint32_t number, std::uint32_t kind, std::uint8_t blockId) {
     token->text = nullptr;
     token->extra = nullptr;
     token->offset = 0;
@@ -160,9 +160,10 @@ template <bool kTerminated, typename Sums = NoSums>
 
 // A note token's fields, each written once: the bytes [pos, end] of a block's text, at most 64 of
 // them, with their sum when `summed` (else no extra).
-[[gnu::always_inline]] inline void FillNote(TokenRecord* token, TokenMap& tokens, std::uint32_t number,
-                                            std::uint8_t blockId, const char* data, std::size_t pos,
-                                            std::size_t end, bool summed, std::uint64_t sum) {
+[[gnu::always_inline]] inline void FillNote(TokenRecord* token, TokenMap::AppendRun& tokens,
+                                            std::uint32_t number, std::uint8_t blockId, const char* data,
+                                            std::size_t pos, std::size_t end, bool summed,
+                                            std::uint64_t sum) {
     token->text = data + pos;
     if (summed)
         token->noteSum = sum;
@@ -594,14 +595,10 @@ template <bool kFromRun, typename Pool>
         return pool.AcquireUnfilled();
 }
 
-// A note starting with a lead byte that has no trail, from `pos` into `token` under `number`;
-// returns the position behind it. Rare, so kept out of the note loop.
-[[gnu::noinline]] std::size_t ReadLoneLeadNote(Pass& pass, TokenRecord& token, std::uint32_t number,
-                                               std::size_t pos) {
-    const std::size_t end = NoteEnd<true>(pass.reader.data, pass.reader.length, pos);
-    FillNote(&token, pass.tokens, number, static_cast<std::uint8_t>(pass.track.blockId), pass.reader.data,
-             pos, end, false, 0);
-    return end + 1;
+// The last byte of a note starting with a lead byte that has no trail, at `pos`. Rare, so kept out
+// of the note loop.
+[[gnu::noinline]] std::size_t LoneLeadNoteEnd(const char* data, std::size_t length, std::size_t pos) {
+    return NoteEnd<true>(data, length, pos);
 }
 
 // The tokens of the pass's block in order. The records come from the pool one by one, or, when
@@ -618,7 +615,9 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
     const std::size_t length = pass.reader.length;
     const auto blockId = static_cast<std::uint8_t>(pass.track.blockId);
     auto& pool = pass.records.tokenPool;
-    TokenMap& tokens = pass.tokens;
+    // Appended through a run, whose end stays in a register across the stores into the records.
+    // Every token takes a record from the pool: there are at most as many as it has left.
+    TokenMap::AppendRun tokens(pass.tokens, pool.Capacity() - pool.InUse());
     std::size_t untouched = 0;
     TokenRecord* const run = kFromRun ? pool.Untouched(untouched) : nullptr;
     TokenRecord* next = run;
@@ -656,7 +655,9 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
             TokenRecord* token = TakeRecord<kFromRun>(pool, next);
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
-            pos = ReadLoneLeadNote(pass, *token, number++, pos);
+            const std::size_t end = LoneLeadNoteEnd(data, length, pos);
+            FillNote(token, tokens, number++, blockId, data, pos, end, false, 0);
+            pos = end + 1;
         } else if (kind == START_COMMENT) {
             pos = CommentEnd(text, length, pos);
         } else if (kind == START_END) {

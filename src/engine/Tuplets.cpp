@@ -125,12 +125,13 @@ struct TupletNotes {
     std::uint8_t marks[kTupletSlots];
     int count = 0;
     ConvResult errors = CONV_OK;
-    std::string_view lastExtra; // the length characters of the last chord, when it is the last element
-    const TokenText* lastNote = nullptr;
-    const NoteSums* lastSums = nullptr;
-    // The text and sums of the note element being read (a chord's notes are the pass's).
-    TokenText noteText;
-    NoteSums noteSums;
+    // The length characters of the last chord with notes, and the count of notes behind it: they
+    // give the step when no note followed (the count is still the same), so a note sets nothing.
+    std::string_view lastExtra;
+    int countAtExtra = -1;
+    // The sum and end of the last note's text, which the step may be read from.
+    std::uint64_t lastSum = 0;
+    const unsigned char* lastEnd = nullptr;
 
     // One note filled from its sums into a fresh item at the block's current numbering, without its
     // length (the tuplet's step replaces it); the sums and text of the last note are kept for the
@@ -140,8 +141,8 @@ struct TupletNotes {
                                      std::uint32_t tokenNo, BodyPass& pass) {
         const int i = count++;
         marks[i] = inChord ? kChordGoesOn : 0;
-        lastNote = &note;
-        lastSums = &sums;
+        lastSum = sums.sum;
+        lastEnd = NoteEnd(note);
         // Written whole by the fill (but for the length), or initialised again when it is released.
         MusicItem* item = pass.records.itemPool.AcquireUnfilled();
         items[i] = item;
@@ -151,7 +152,7 @@ struct TupletNotes {
         }
         const ConvResult code =
             restCut ? CONV_ERR_NOTE
-                    : FillItem<false>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.state, pass.range);
+                    : FillItem<false>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.context);
         if (code == CONV_ERR_PITCH_RANGE) {
             marks[i] |= kRangeFault;
             errors |= CONV_ERR_PITCH_RANGE;
@@ -207,8 +208,10 @@ ConvResult ReadChordElement(const TokenRecord& tuplet, SourceReader& reader, Tup
         notes.Take(pass.chordNotes[i], pass.chordSums[i], i + 1 < count, HoldsRest(pass.chordSums[i]),
                    tokenNo, pass);
     // An empty chord has no note to carry its length; the length is dropped.
-    if (count > 0)
+    if (count > 0) {
         notes.lastExtra = {reader.data + bracket.extra.start, bracket.extra.length};
+        notes.countAtExtra = notes.count;
+    }
     return flags;
 }
 
@@ -225,8 +228,9 @@ ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_
     const std::size_t length = data != nullptr ? tuplet.textLength : 0;
     std::uint32_t elements = 0;
     TupletOffsets offsets(tuplet, pass.Block(tuplet.blockId));
-    TokenText& note = notes.noteText;
+    TokenText note; // the note element being read (a chord's notes are the pass's)
     note.blockId = tuplet.blockId;
+    NoteSums sums;
 
     // A record's text holds no zero byte, so the text ends only at its length.
     std::size_t pos = 0;
@@ -239,10 +243,9 @@ ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_
         if (start == START_NOTE) [[likely]] {
             note.text = data + pos;
             note.offset = offsets.Of(pos);
-            note.length = ReadNoteRun(note.text, length - pos, notes.noteSums);
+            note.length = ReadNoteRun(note.text, length - pos, sums);
             pos += note.length;
-            notes.Take(note, notes.noteSums, false, false, tokenNo, pass);
-            notes.lastExtra = {};
+            notes.Take(note, sums, false, false, tokenNo, pass);
             ++elements;
         } else if (start == START_CHORD) {
             SourceReader reader(data, length);
@@ -275,9 +278,9 @@ float TupletStep(const InterpreterState& state, const TupletNotes& notes, std::u
     static constexpr std::array<double, 16> kFactors = {1, 1, 1, kThird, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     static constexpr std::array<double, 16> kDivisors = {1, 1, 1,  1,  1,  5,  6,  7,
                                                          1, 9, 10, 11, 12, 13, 14, 15};
-    const double base = !notes.lastExtra.empty()
+    const double base = notes.countAtExtra == notes.count && !notes.lastExtra.empty()
                             ? LimitedTicks(LengthMultiplier(notes.lastExtra), state.unitTicks)
-                            : static_cast<double>(WrittenTicks(*notes.lastSums, *notes.lastNote, state));
+                            : static_cast<double>(SummedTicks(notes.lastSum, notes.lastEnd, state.unitTicks));
     const std::size_t at = std::min<std::size_t>(n, kTimes.size() - 1);
     return static_cast<float>(base * kTimes[at] * kFactors[at] / kDivisors[at]);
 }
@@ -328,7 +331,7 @@ ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token,
     }
 
     const float step = TupletStep(pass.state, notes, n);
-    const TimeStep time = StepOf(pass.state, step); // the same for every element
+    const TimeStep time = StepOf(pass.context.tempo, step); // the same for every element
     for (int i = 0; i < notes.count; ++i) {
         notes.items[i]->lengthTicks = step;
         pass.Place(notes.items[i]);

@@ -17,7 +17,10 @@ inline constexpr std::uint32_t kInvalidTuplet = 255;
 std::uint32_t TupletNumber(std::string_view digits);
 // A tuplet token: its elements placed from the block's current time, each taking the shared step:
 // n elements in the time of two, four or eight of the last chord's written length or else the last
-// element's. A faulty tuplet places nothing and takes no time.
-ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token, BodyPass& pass);
+// element's. A faulty tuplet places nothing and takes no time. Kept out of the pass's loop (which
+// the whole-program build would inline it into): its many locals crowd the note handlers'
+// registers there.
+[[gnu::noinline]] ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token,
+                                                  BodyPass& pass);
 
 } // namespace zezi

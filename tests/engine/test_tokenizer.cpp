@@ -301,6 +301,7 @@ TEST(Tokenizer, TokensCarryTheirBlockAndStopWhenThePoolIsEmpty) {
     for (std::size_t i = 0; i + 2 < kTokenCapacity; ++i)
         ASSERT_NE(records->tokenPool.Acquire(), nullptr);
     TrackText* track = records->trackPool.Acquire();
+    ASSERT_NE(track, nullptr);
     std::strcpy(track->text, "a b c d");
     track->startOffset = 1;
     records->tracks[0] = track;
@@ -387,6 +388,7 @@ TEST(Tokenizer, NoteRecordsCarryTheSumsOfTheirBytes) {
                              kKanji + "F =^_e";
     auto records = std::make_unique<ConversionRecords>();
     TrackText* track = records->trackPool.Acquire();
+    ASSERT_NE(track, nullptr);
     std::strcpy(track->text, text.c_str());
     track->startOffset = 1;
     records->tracks[0] = track;
