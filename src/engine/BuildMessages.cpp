@@ -53,7 +53,7 @@ namespace {
 // Where the built messages go: the timeline, or straight into the event list. Each message's time
 // is handed over first (ReachTime), then the message: Note takes a note-on (its pitch and
 // velocity) with its note-off's time and its note's source bytes, and is false when it refused
-// them; Wall takes any other message.
+// them; Wall takes any other message; Finish is false when it cannot finish what it took.
 struct ToTimeline {
     MessageTimeline& messages;
     NoteSourceTable* table; // nullptr when it is left unfilled
@@ -66,7 +66,10 @@ struct ToTimeline {
     }
     void ReachTime(std::uint32_t) {}
     void Wall(std::uint32_t time, MidiMessage message) { messages.Add(time, message); }
-    void Finish(ConversionRecords&) { messages.Finish(); }
+    bool Finish(ConversionRecords&) {
+        messages.Finish();
+        return true;
+    }
 };
 template <bool kFillTable> struct ToEvents {
     MessageTimeline::Stream<kFillTable> stream;
@@ -79,12 +82,12 @@ template <bool kFillTable> struct ToEvents {
     [[gnu::always_inline]] void Wall(std::uint32_t time, MidiMessage message) {
         stream.TakeWall(time, message);
     }
-    void Finish(ConversionRecords& records) { stream.Finish(records.events, records.notes); }
+    bool Finish(ConversionRecords& records) { return stream.Finish(records.events, records.notes); }
 };
 
 // Enters the messages of the blocks' items into the sink and finishes it; false, with the sink
-// left unfinished, when it refused a message. Each message goes into the sink as it is built, so
-// that nothing is stored to be read again; the sink is this function's own, so that its state can
+// left unfinished, when it refused a message or could not finish. Each message goes into the sink as it is
+// built, so that nothing is stored to be read again; the sink is this function's own, so that its state can
 // stay in registers, and the function is kept out of line, so that its loop has them to itself.
 template <typename Sink, bool kPoolMayRunDry>
 [[gnu::noinline]] bool EnterMessages(ItemTimeline (&blocks)[2], Sink sink, ConversionRecords& records,
@@ -185,7 +188,8 @@ template <typename Sink, bool kPoolMayRunDry>
         // Rests, key, unit-length and velocity changes act inside the interpreter only; an absorbed
         // tie member is an item of no kind.
     }
-    sink.Finish(records);
+    if (!sink.Finish(records))
+        return false;
     messagePool.AcquireFitting(taken);
     records.messagePool = messagePool;
     return true;

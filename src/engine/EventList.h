@@ -119,12 +119,19 @@ public:
             WriteWall(time, word);
         }
     }
-    // The messages as words (MessageWord). A note-on whose note is entered in the table here,
-    // whole: its source bytes, its record and its times (those of its note-off once that is written).
+    // The messages as words (MessageWord). A note-on whose note is entered in the table here: its
+    // source bytes, its record and its time, and its note-off's once that is written. For a writer
+    // whose list never fills, which hands every note-off to WriteNoteOff: a dropped note-off would
+    // leave its note's note-off fields as they were.
     [[gnu::always_inline]] void WriteNoteOn(std::uint32_t time, std::uint32_t message, std::uint32_t start,
                                             std::uint32_t length) {
-        if (WriteOn(time, message) && InTable(ons_ - 1))
-            notes_[ons_ - 1] = NoteSource{start, length, next_ - 1, kNoEvent, ms_, ms_};
+        if (!WriteOn(time, message) || !InTable(ons_ - 1))
+            return;
+        NoteSource& on = notes_[ons_ - 1];
+        on.start = start;
+        on.length = length;
+        on.onEvent = next_ - 1;
+        on.onMs = ms_;
     }
     [[gnu::always_inline]] void WriteNoteOff(std::uint32_t time, std::uint32_t message, std::uint32_t note) {
         if (Full())

@@ -161,11 +161,16 @@ public:
     [[gnu::always_inline]] void TakeWall(std::uint32_t time, MidiMessage message) {
         writer_.WriteWall(time, MessageWord(message));
     }
-    // Writes the waiting note-offs, then finishes the list as the writer does.
-    void Finish(EventList& events, NoteSourceTable& table) {
+    // Writes the waiting note-offs, then finishes the list as the writer does; false, with the list
+    // left unfinished, when it is full: a note-off may have been dropped, and the note-on left its
+    // note's note-off fields unwritten.
+    bool Finish(EventList& events, NoteSourceTable& table) {
         while (firstOff_ != endOff_)
             WriteNoteOff(*firstOff_++);
+        if (writer_.Full())
+            return false;
         writer_.Finish(events, table);
+        return true;
     }
 
 private:
