@@ -48,7 +48,7 @@ ConvResult CScoreConverter::Convert() {
             result |= CONV_FAILED;
             continue;
         }
-        TokenMap& tokens = records_.tokens[blockId];
+        TokenList& tokens = records_.tokens[blockId];
         ItemTimeline& items = records_.items[blockId];
         result |= TokenizeTrack(*track, tokens, records_);
         result |=

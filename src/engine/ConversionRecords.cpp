@@ -20,7 +20,7 @@ ConversionRecords::ConversionRecords() : pages(MappedBytes()) {}
 std::size_t ConversionRecords::MappedBytes() {
     return decltype(itemPool)::MappedBytes() + decltype(trackPool)::MappedBytes() +
            decltype(tokenPool)::MappedBytes() + CPageMapping::ArrayBytes<char>(TextStore::kCapacity) +
-           TrackMap::MappedBytes(kTrackCapacity) + 2 * TokenMap::MappedBytes(kTokenCapacity) +
+           TrackMap::MappedBytes(kTrackCapacity) + 2 * TokenList::MappedBytes(kTokenCapacity) +
            2 * ItemTimeline::MappedBytes(kItemCapacity) + MessageTimeline::MappedBytes() +
            NoteSourceTable::MappedBytes() + EventList::MappedBytes();
 }
@@ -58,15 +58,14 @@ void ConversionRecords::AddTokenError(const ScoreToken& token, std::uint32_t cod
 void ConversionRecords::AddItemError(const MusicItem& item, std::uint32_t code) {
     if (item.blockId > 1)
         return;
-    const auto token = tokens[item.blockId].find(item.tokenNo);
-    if (token == tokens[item.blockId].end() || token->second == nullptr)
+    const TokenRecord* token = tokens[item.blockId].At(item.tokenNo);
+    if (token == nullptr)
         return;
     const auto track = tracks.find(static_cast<std::uint16_t>(item.blockId));
     if (track == tracks.end() || track->second == nullptr)
         return;
-    const std::uint64_t start =
-        static_cast<std::uint64_t>(track->second->startOffset) + token->second->offset;
-    const std::uint32_t length = token->second->textLength;
+    const std::uint64_t start = static_cast<std::uint64_t>(track->second->startOffset) + token->offset;
+    const std::uint32_t length = token->textLength;
     if (start > textLength)
         AddError(textLength, 0, code);
     else

@@ -48,7 +48,7 @@ struct ConversionRecords {
     // Each container has room for as many entries as its pool has records, so that none is copied
     // to a larger array while a part is converted.
     TrackMap tracks{pages, kTrackCapacity};
-    TokenMap tokens[2]{{pages, kTokenCapacity}, {pages, kTokenCapacity}};  // per block id
+    TokenList tokens[2]{{pages, kTokenCapacity}, {pages, kTokenCapacity}}; // per block id
     ItemTimeline items[2]{{pages, kItemCapacity}, {pages, kItemCapacity}}; // per block id
     MessageTimeline messages{pages};
     NoteSourceTable notes{pages}; // one per note, in the order the messages were built

@@ -14,33 +14,17 @@ namespace {
 // Blocks are limited to 2^31 microseconds (about 35 minutes 47 seconds).
 constexpr std::uint32_t kTimeLimit = 0x80000000u;
 
-} // namespace
-
-ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int32_t lowestNote,
-                          std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records) {
-    BodyPass pass{records,
-                  items,
-                  NoteContextOf(InterpreterState{}, SoundingRangeOf(lowestNote, highestNote)),
-                  InterpreterState{},
-                  {},
-                  {},
-                  {},
-                  BodyPass::kNoBlock,
-                  nullptr};
-    pass.state.instrument = instrument;
-    pass.KeepState();
-    pass.appendOnly = items.empty() || !(pass.state.time < std::prev(items.end())->first);
-
+// The dispatch over `count` consecutive records, the first of them token `first`. Kept out of line
+// and uncloned, the only caller of the token handlers, so that they stay inlined in this loop.
+[[gnu::noinline, gnu::noclone]] ConvResult InterpretRun(const TokenRecord* run, std::uint32_t first,
+                                                        std::uint32_t count, BodyPass& pass) {
     ConvResult result = CONV_OK;
     ScoreToken& token = pass.token;
-    for (const auto& [tokenNo, record] : tokens) {
+    const TokenRecord* record = run;
+    for (std::uint32_t tokenNo = first; tokenNo < first + count; ++tokenNo, ++record) {
         if (pass.state.time >= kTimeLimit) [[unlikely]] {
             result |= CONV_FAILED;
             break;
-        }
-        if (record == nullptr) [[unlikely]] {
-            result |= CONV_FAILED;
-            continue;
         }
         if (record->kind == TOKEN_CHORD_SYMBOL || record->kind == TOKEN_NONE)
             continue; // chord symbols neither sound nor take time
@@ -65,6 +49,39 @@ ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int3
         default:
             break;
         }
+    }
+    return result;
+}
+
+} // namespace
+
+ConvResult InterpretTrack(const TokenList& tokens, ItemTimeline& items, std::int32_t lowestNote,
+                          std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records) {
+    BodyPass pass{records,
+                  items,
+                  NoteContextOf(InterpreterState{}, SoundingRangeOf(lowestNote, highestNote)),
+                  InterpreterState{},
+                  {},
+                  {},
+                  {},
+                  BodyPass::kNoBlock,
+                  nullptr};
+    pass.state.instrument = instrument;
+    pass.KeepState();
+    pass.appendOnly = items.empty() || !(pass.state.time < std::prev(items.end())->first);
+
+    const auto count = static_cast<std::uint32_t>(tokens.size());
+    if (tokens.Run() != nullptr)
+        return InterpretRun(tokens.Run(), 0, count, pass);
+    // One pointer per token: each record is a run of its own.
+    ConvResult result = CONV_OK;
+    for (std::uint32_t tokenNo = 0; tokenNo < count; ++tokenNo) {
+        if (pass.state.time >= kTimeLimit) {
+            result |= CONV_FAILED;
+            break;
+        }
+        const TokenRecord* record = tokens.Pointers()[tokenNo];
+        result |= record != nullptr ? InterpretRun(record, tokenNo, 1, pass) : CONV_FAILED;
     }
     return result;
 }

@@ -12,7 +12,7 @@ namespace zezi {
 struct BodyPass;
 
 // Fills `items` (empty on entry) from the block's tokens; errors go to records.errors.
-ConvResult InterpretTrack(const TokenMap& tokens, ItemTimeline& items, std::int32_t lowestNote,
+ConvResult InterpretTrack(const TokenList& tokens, ItemTimeline& items, std::int32_t lowestNote,
                           std::int32_t highestNote, std::int16_t instrument, ConversionRecords& records);
 
 // A note or rest token: its item at the block's current time, the time moved on by its length.

@@ -168,7 +168,65 @@ struct ErrorSpan {
 // which is the order the stages rely on. All are sorted arrays (CSortedMap), as the stages enter
 // their entries in key order or close to it.
 using TrackMap = CSortedMap<std::uint16_t, TrackText*, true>;
-using TokenMap = CSortedMap<std::uint32_t, TokenRecord*, true>;
 using ItemTimeline = CSortedMap<std::uint32_t, MusicItem*, false>; // microseconds -> item
+
+// A block's tokens by number 0, 1, 2, ..., each a token pool record or nullptr. The tokenizer takes
+// its records, as a rule, as one run of consecutive pool records: the list is then that run alone,
+// which costs no store per token. Otherwise it holds one pointer per token.
+class TokenList {
+public:
+    TokenList(CPageMapping& pages, std::size_t capacity)
+        : pointers_(pages.Take<TokenRecord*>(capacity)), capacity_(capacity) {}
+    TokenList(const TokenList&) = delete;
+    TokenList& operator=(const TokenList&) = delete;
+    // What a list of that capacity takes from its mapping.
+    static constexpr std::size_t MappedBytes(std::size_t capacity) {
+        return CPageMapping::ArrayBytes<TokenRecord*>(capacity);
+    }
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    void clear() {
+        count_ = 0;
+        run_ = nullptr;
+    }
+    // The run the tokens are, nullptr when the list holds a pointer per token instead.
+    const TokenRecord* Run() const { return run_; }
+    // One pointer per token (valid when there is no run).
+    TokenRecord* const* Pointers() const { return pointers_; }
+
+    // Token `number`; nullptr when there is none.
+    TokenRecord* At(std::size_t number) const {
+        if (number >= count_)
+            return nullptr;
+        return run_ != nullptr ? run_ + number : pointers_[number];
+    }
+    // Enters the record (or nullptr) as the next token; false when the list is full.
+    bool Append(TokenRecord* record) {
+        if (count_ == capacity_)
+            return false;
+        if (run_ != nullptr)
+            SpellOutRun();
+        pointers_[count_++] = record;
+        return true;
+    }
+    // The tokens of an empty list as the `count` consecutive records from `first`.
+    void SetRun(TokenRecord* first, std::size_t count) {
+        run_ = count > 0 ? first : nullptr;
+        count_ = count;
+    }
+
+private:
+    void SpellOutRun() {
+        for (std::size_t number = 0; number < count_; ++number)
+            pointers_[number] = run_ + number;
+        run_ = nullptr;
+    }
+
+    TokenRecord** const pointers_;
+    const std::size_t capacity_;
+    TokenRecord* run_ = nullptr;
+    std::size_t count_ = 0;
+};
 
 } // namespace zezi

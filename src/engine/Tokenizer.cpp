@@ -143,10 +143,9 @@ template <bool kTerminated, typename Sums = NoSums>
 }
 
 // Writes every field of a token record of the kind and block, taken unfilled from the pool, with no
-// text and no extra yet (its reader fills them in); and enters it under `number` (above every
-// number entered so far). Writing each field once costs less than clearing the record first.
-[[gnu::always_inline]] inline void FillToken(TokenRecord* token, TokenMap::AppendRun& tokens,
-                                             std::uint32_t number, std::uint32_t kind, std::uint8_t blockId) {
+// text and no extra yet (its reader fills them in). Writing each field once costs less than
+// clearing the record first.
+[[gnu::always_inline]] inline void FillToken(TokenRecord* token, std::uint32_t kind, std::uint8_t blockId) {
     token->text = nullptr;
     token->extra = nullptr;
     token->offset = 0;
@@ -155,13 +154,11 @@ template <bool kTerminated, typename Sums = NoSums>
     token->extraLength = 0;
     token->blockId = blockId;
     token->summed = 0;
-    tokens.Append(number, token);
 }
 
 // A note token's fields, each written once: the bytes [pos, end] of a block's text, at most 64 of
 // them, with their sum when `summed` (else no extra).
-[[gnu::always_inline]] inline void FillNote(TokenRecord* token, TokenMap::AppendRun& tokens,
-                                            std::uint32_t number, std::uint8_t blockId, const char* data,
+[[gnu::always_inline]] inline void FillNote(TokenRecord* token, std::uint8_t blockId, const char* data,
                                             std::size_t pos, std::size_t end, bool summed,
                                             std::uint64_t sum) {
     token->text = data + pos;
@@ -175,13 +172,12 @@ template <bool kTerminated, typename Sums = NoSums>
     token->extraLength = 0;
     token->blockId = blockId;
     token->summed = summed ? 1 : 0;
-    tokens.Append(number, token);
 }
 
 // State of one TokenizeTrack run.
 struct Pass {
     const TrackText& track;
-    TokenMap& tokens;
+    TokenList& tokens;
     ConversionRecords& records;
     SourceReader reader;
     // The whole-text block (startOffset 0) has had its full-width characters reported by the
@@ -585,14 +581,18 @@ std::size_t CommentEnd(const unsigned char* text, std::size_t length, std::size_
                            : length;
 }
 
-// A record for the next token: the run's next when kFromRun, else one from the pool (nullptr when
-// it is empty).
+// A record for the next token: the run's next when kFromRun (the run becomes the list at the end),
+// else one from the pool entered in the list (nullptr, entered nowhere, when the pool is empty).
 template <bool kFromRun, typename Pool>
-[[gnu::always_inline]] inline TokenRecord* TakeRecord(Pool& pool, TokenRecord*& next) {
-    if constexpr (kFromRun)
+[[gnu::always_inline]] inline TokenRecord* TakeRecord(Pool& pool, TokenList& tokens, TokenRecord*& next) {
+    if constexpr (kFromRun) {
         return next++;
-    else
-        return pool.AcquireUnfilled();
+    } else {
+        TokenRecord* token = pool.AcquireUnfilled();
+        if (token != nullptr)
+            tokens.Append(token);
+        return token;
+    }
 }
 
 // The last byte of a note starting with a lead byte that has no trail, at `pos`. Rare, so kept out
@@ -604,8 +604,8 @@ template <bool kFromRun, typename Pool>
 // The tokens of the pass's block in order. The records come from the pool one by one, or, when
 // kFromRun, straight from the run of untouched records the pool hands out first: the caller has
 // seen one there for every byte of the block, and a token starts on a byte of its own, so the run
-// cannot end before the block does. The records taken from the run are handed over to the pool at
-// the end.
+// cannot end before the block does. The records taken from the run are handed over to the pool,
+// and become the block's list, at the end.
 template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
     ConvResult result = CONV_OK;
     // The bytes are read straight from the block; notes, the most common tokens, and the blanks
@@ -615,13 +615,10 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
     const std::size_t length = pass.reader.length;
     const auto blockId = static_cast<std::uint8_t>(pass.track.blockId);
     auto& pool = pass.records.tokenPool;
-    // Appended through a run, whose end stays in a register across the stores into the records.
-    // Every token takes a record from the pool: there are at most as many as it has left.
-    TokenMap::AppendRun tokens(pass.tokens, pool.Capacity() - pool.InUse());
+    TokenList& tokens = pass.tokens;
     std::size_t untouched = 0;
     TokenRecord* const run = kFromRun ? pool.Untouched(untouched) : nullptr;
     TokenRecord* next = run;
-    std::uint32_t number = 0;
     // Every step below leaves the position inside the text or on its terminator, which ends the
     // loop: no bound test per token.
     std::size_t pos = 0;
@@ -631,14 +628,13 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
             // A note starts on a byte inside the text that is not the terminator.
             LaneSums sums;
             const std::size_t end = NoteEnd<true>(data, length, pos, sums);
-            TokenRecord* token = TakeRecord<kFromRun>(pool, next);
+            TokenRecord* token = TakeRecord<kFromRun>(pool, tokens, next);
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
             // Its bytes in order, all of them summed unless the 64 places cut the note short or it
             // holds two marks or more.
-            FillNote(token, tokens, number, blockId, data, pos, end,
-                     end - pos < kTokenTextSize && sums.NeedsNoNaturals(), sums.sum);
-            ++number;
+            FillNote(token, blockId, data, pos, end, end - pos < kTokenTextSize && sums.NeedsNoNaturals(),
+                     sums.sum);
             // A blank mostly follows a note: passed here, without the loop's tests. The byte behind
             // the note is inside the text or its terminator, which is no blank.
             pos = end + 1;
@@ -652,30 +648,31 @@ template <bool kFromRun> ConvResult ReadTokens(Pass& pass) {
             pos += 2;
         } else if (kind == START_LEAD) {
             // A lead byte without its trail is a byte like any other.
-            TokenRecord* token = TakeRecord<kFromRun>(pool, next);
+            TokenRecord* token = TakeRecord<kFromRun>(pool, tokens, next);
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
             const std::size_t end = LoneLeadNoteEnd(data, length, pos);
-            FillNote(token, tokens, number++, blockId, data, pos, end, false, 0);
+            FillNote(token, blockId, data, pos, end, false, 0);
             pos = end + 1;
         } else if (kind == START_COMMENT) {
             pos = CommentEnd(text, length, pos);
         } else if (kind == START_END) {
             break;
         } else {
-            TokenRecord* token = TakeRecord<kFromRun>(pool, next);
+            TokenRecord* token = TakeRecord<kFromRun>(pool, tokens, next);
             if (!kFromRun && token == nullptr)
                 return result | CONV_FAILED;
-            FillToken(token, tokens, number, kind, blockId);
-            ++number;
+            FillToken(token, kind, blockId);
             // A blank following is passed here too, as behind a note; the readers may leave the
             // position one behind the text's end, which is taken back to the terminator.
             pos = std::min(ReadDelimitedTokenOf(kind, pass, *token, pos, result), length);
             pos += kStartTable[text[pos]] == START_BLANK ? 1 : 0;
         }
     }
-    if constexpr (kFromRun)
+    if constexpr (kFromRun) {
         pool.TakeUntouched(static_cast<std::size_t>(next - run));
+        tokens.SetRun(run, static_cast<std::size_t>(next - run));
+    }
     return result;
 }
 
@@ -719,7 +716,7 @@ std::uint32_t ReadDigits(char* buffer, std::size_t size, SourceReader& reader) {
 
 // Kept a function of its own: inlined into the converter's sequence, the note loop's locals no
 // longer fit the registers.
-[[gnu::noinline]] ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens,
+[[gnu::noinline]] ConvResult TokenizeTrack(const TrackText& track, TokenList& tokens,
                                            ConversionRecords& records) {
     // The block's text ends at its terminator, so no byte read below is zero.
     Pass pass{track, tokens, records, SourceReader(track.text, strnlen(track.text, kMaxScoreText))};

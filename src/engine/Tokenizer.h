@@ -11,7 +11,7 @@
 namespace zezi {
 
 // Fills `tokens` (empty on entry) from the block; errors go to records.errors.
-ConvResult TokenizeTrack(const TrackText& track, TokenMap& tokens, ConversionRecords& records);
+ConvResult TokenizeTrack(const TrackText& track, TokenList& tokens, ConversionRecords& records);
 
 // Where a reader found a text: the bytes [start, start + length) of the reader's data.
 struct TextView {

@@ -64,14 +64,18 @@ protected:
         records->tracks[block] = track;
     }
 
-    // Token `number` of a block at `offset` of the block's text.
+    // Token `number` (above every number entered so far) of a block at `offset` of the block's
+    // text; the numbers skipped have no record.
     void AddToken(std::uint32_t block, std::uint32_t number, std::uint32_t offset, const char* text) {
         ScoreToken token;
         token.kind = TOKEN_NOTE;
         token.blockId = block;
         token.offset = offset;
         std::strncpy(token.text, text, kTokenTextSize);
-        records->tokens[block][number] = records->KeepToken(token);
+        TokenList& list = records->tokens[block];
+        while (list.size() < number)
+            list.Append(nullptr);
+        list.Append(records->KeepToken(token));
     }
 };
 

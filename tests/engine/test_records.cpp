@@ -312,14 +312,19 @@ TEST_F(ErrorRecording, TokenSpansByMode) {
 
 TEST_F(ErrorRecording, ItemSpansNeedTheirTokenAndBlock) {
     TokenRecord* token = records->KeepToken(Token("^C2", "", 7));
-    records->tokens[1].emplace(3, token);
-    records->tokens[0].emplace(3, token); // block 0 has no TrackText
+    for (TokenList& list : records->tokens) { // block 0 has no TrackText
+        for (int number = 0; number < 3; ++number)
+            list.Append(nullptr);
+        list.Append(token);
+    }
 
     MusicItem item;
     item.blockId = 1;
     item.tokenNo = 3;
     records->AddItemError(item, CONV_ERR_DRUM);
     item.tokenNo = 4;
+    records->AddItemError(item, CONV_ERR_DRUM);
+    item.tokenNo = 2; // no record
     records->AddItemError(item, CONV_ERR_DRUM);
     item.tokenNo = 3;
     item.blockId = 0;
@@ -352,10 +357,13 @@ TEST_F(ErrorRecording, ClearReturnsEverything) {
     records->messagePool.Acquire();
     records->messages.AddAhead(0, MidiMessage{0x80, 60, 0, 0}, 0);
     ASSERT_FALSE(records->messages.empty());
-    records->tokens[1].emplace(0, records->tokenPool.Acquire());
+    records->tokens[1].Append(records->tokenPool.Acquire());
+    records->tokens[0].SetRun(records->tokenPool.Acquire(), 1);
     records->Clear();
     EXPECT_TRUE(records->tracks.empty());
     EXPECT_TRUE(records->tokens[1].empty());
+    EXPECT_TRUE(records->tokens[0].empty());
+    EXPECT_EQ(records->tokens[0].At(0), nullptr);
     EXPECT_TRUE(records->items[0].empty());
     EXPECT_TRUE(records->messages.empty());
     EXPECT_TRUE(records->errors.Empty());

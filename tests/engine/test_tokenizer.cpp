@@ -61,9 +61,13 @@ public:
         records_->tracks[static_cast<std::uint16_t>(blockId)] = track;
         records_->textLength = static_cast<std::uint32_t>(startOffset + text.size() + 1);
         result = TokenizeTrack(*track, records_->tokens[blockId], *records_);
-        std::uint32_t expectedNo = 0;
-        for (const auto& [number, token] : records_->tokens[blockId]) {
-            EXPECT_EQ(number, expectedNo++);
+        const TokenList& list = records_->tokens[blockId];
+        for (std::size_t number = 0; number < list.size(); ++number) {
+            const TokenRecord* token = list.At(number);
+            if (token == nullptr) {
+                ADD_FAILURE() << "token " << number << " has no record";
+                continue;
+            }
             EXPECT_EQ(token->blockId, blockId);
             ScoreToken expanded;
             ExpandToken(*token, expanded);
@@ -307,6 +311,21 @@ TEST(Tokenizer, TokensCarryTheirBlockAndStopWhenThePoolIsEmpty) {
     records->tracks[0] = track;
     EXPECT_EQ(TokenizeTrack(*track, records->tokens[0], *records), CONV_FAILED);
     EXPECT_EQ(records->tokens[0].size(), 2u);
+    EXPECT_NE(records->tokens[0].At(1), nullptr);
+    EXPECT_EQ(records->tokens[0].At(2), nullptr);
+
+    // With room in the pool the tokens are its records in order, and the pool goes on behind them.
+    auto roomy = std::make_unique<ConversionRecords>();
+    TrackText* block = roomy->trackPool.Acquire();
+    std::strcpy(block->text, "a b c d");
+    roomy->tracks[0] = block;
+    EXPECT_EQ(TokenizeTrack(*block, roomy->tokens[0], *roomy), CONV_OK);
+    const TokenList& list = roomy->tokens[0];
+    ASSERT_EQ(list.size(), 4u);
+    for (std::size_t number = 0; number < list.size(); ++number)
+        EXPECT_EQ(list.At(number), list.At(0) + number);
+    EXPECT_EQ(roomy->tokenPool.InUse(), 4u);
+    EXPECT_EQ(roomy->tokenPool.Acquire(), list.At(0) + 4);
 }
 
 // The readers shared with the second pass.
@@ -396,7 +415,8 @@ TEST(Tokenizer, NoteRecordsCarryTheSumsOfTheirBytes) {
 
     const InterpreterState state;
     std::size_t summed = 0;
-    for (const auto& [number, record] : records->tokens[0]) {
+    for (std::size_t number = 0; number < records->tokens[0].size(); ++number) {
+        const TokenRecord* record = records->tokens[0].At(number);
         if (record->kind != TOKEN_NOTE)
             continue;
         const TokenText note = TokenTextOf(*record);

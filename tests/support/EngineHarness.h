@@ -47,10 +47,9 @@ public:
     // Hand-made tokens in place of the first pass; `text` is the block text the spans point into.
     void UseTokens(const std::string& text, const std::vector<ScoreToken>& tokens) {
         SetUpBlock(text);
-        std::uint32_t number = 0;
         for (ScoreToken token : tokens) {
             token.blockId = blockId;
-            records_->tokens[blockId].emplace(number++, records_->KeepToken(token));
+            records_->tokens[blockId].Append(records_->KeepToken(token));
         }
     }
 
