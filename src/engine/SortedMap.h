@@ -82,30 +82,6 @@ public:
         }
     }
 
-    // A run of at most `room` appends (as Append), with room for them made when it opens, so
-    // that an append is two stores; its end is kept in the run's own local, where the compiler can
-    // keep it in a register across the caller's other stores. The map learns of the entries when
-    // the run ends, and is neither read nor changed otherwise while a run is open.
-    class AppendRun {
-    public:
-        AppendRun(CSortedMap& map, std::size_t room) : map_(map) {
-            map.Reserve(map.size() + room);
-            end_ = map.end_;
-        }
-        AppendRun(const AppendRun&) = delete;
-        AppendRun& operator=(const AppendRun&) = delete;
-        ~AppendRun() { map_.end_ = end_; }
-
-        [[gnu::always_inline]] void Append(K key, V value) {
-            std::construct_at(end_, key, value);
-            ++end_;
-        }
-
-    private:
-        CSortedMap& map_;
-        value_type* end_;
-    };
-
     iterator erase(const_iterator position) { return erase(position, position + 1); }
     iterator erase(const_iterator first, const_iterator last) {
         const iterator place = begin_ + (first - begin_);

@@ -77,24 +77,4 @@ TEST(SortedMap, MapAccessAndErasure) {
     EXPECT_TRUE(multi.empty());
 }
 
-// A run of appends makes its room when it opens (the map here starts on the heap with a few
-// entries), and the map holds the run's entries, behind its own, once the run has ended.
-TEST(SortedMap, AppendRunEntersItsEntriesWhenItEnds) {
-    Multi multi;
-    multi.emplace(1, 10);
-    multi.emplace(1, 11);
-    {
-        Multi::AppendRun run(multi, 100);
-        for (int i = 0; i < 100; ++i)
-            run.Append(static_cast<unsigned>(2 + i / 3), i);
-    }
-    ASSERT_EQ(multi.size(), 102u);
-    EXPECT_EQ(multi.begin()[1], (std::pair<unsigned, int>{1, 11}));
-    EXPECT_EQ(multi.begin()[2], (std::pair<unsigned, int>{2, 0}));
-    EXPECT_EQ(multi.begin()[101], (std::pair<unsigned, int>{35, 99}));
-    multi.emplace(2, -1); // behind the equal keys the run entered
-    EXPECT_EQ(multi.begin()[5], (std::pair<unsigned, int>{2, -1}));
-    EXPECT_EQ(multi.find(34)->second, 96);
-}
-
 } // namespace zezi
