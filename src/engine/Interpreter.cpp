@@ -15,9 +15,15 @@ namespace {
 constexpr std::uint32_t kTimeLimit = 0x80000000u;
 
 // The dispatch over `count` consecutive records, the first of them token `first`. Kept out of line
-// and uncloned, the only caller of the token handlers, so that they stay inlined in this loop.
-[[gnu::noinline, gnu::noclone]] ConvResult InterpretRun(const TokenRecord* run, std::uint32_t first,
-                                                        std::uint32_t count, BodyPass& pass) {
+// and uncloned, the only caller of the token handlers, so that they stay inlined in this loop
+// (GCC's -O3 would otherwise clone it for a constant count; clang has no such attribute).
+#if defined(__clang__)
+[[gnu::noinline]]
+#else
+[[gnu::noinline, gnu::noclone]]
+#endif
+ConvResult
+InterpretRun(const TokenRecord* run, std::uint32_t first, std::uint32_t count, BodyPass& pass) {
     ConvResult result = CONV_OK;
     ScoreToken& token = pass.token;
     const TokenRecord* record = run;
