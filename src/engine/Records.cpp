@@ -46,7 +46,7 @@ void ExpandToken(const TokenRecord& record, ScoreToken& token) {
         std::memcpy(token.text, record.text, record.textLength);
     token.text[record.textLength] = '\0';
     if (record.extraLength > 0)
-        std::memcpy(token.extra, record.extra, record.extraLength);
+        std::memcpy(token.extra, TokenExtra(record), record.extraLength);
     token.extra[record.extraLength] = '\0';
 }
 

@@ -100,12 +100,17 @@ inline constexpr ScoreToken kEmptyToken{};
 // the block's text, or into the records' text store where the tokenizer assembles a text (a
 // tuplet's). ExpandToken gives the stages' form.
 // A note's record may carry the sums of its bytes in place of its extra characters (which a note
-// has none of), taken as the tokenizer found the note's end, so that its bytes are read once.
+// has none of), taken as the tokenizer found the note's end, so that its bytes are read once. A
+// tuplet's record whose text is a run of notes right behind its digits may carry where those notes
+// end in place of the view of its digits, which TokenExtra finds in front of the text.
+inline constexpr std::size_t kNoteEndBits = 64;
 struct TokenRecord {
     const char* text = nullptr;
     union {
         const char* extra = nullptr;
-        std::uint64_t noteSum; // when `summed`: the lane sums of NoteLanes.h, the naturals applied
+        std::uint64_t noteSum; // when a note is `summed`: the lane sums of NoteLanes.h, the naturals applied
+        // When a tuplet is `summed`: bit textLength - 1 - i set where a note ends on byte i of the text.
+        std::uint64_t noteEnds;
     };
     std::uint32_t offset = 0; // byte offset in the block's text
     std::uint8_t kind = TOKEN_NONE;
@@ -116,6 +121,12 @@ struct TokenRecord {
 };
 static_assert(sizeof(TokenRecord) == 2 * sizeof(void*) + 8, "token records are kept compact");
 static_assert(kTokenTextSize <= 0xFF && kTokenExtraSize <= 0xFF, "token lengths are kept in bytes");
+static_assert(kTokenTextSize <= kNoteEndBits, "a tuplet's note ends have a bit for each byte");
+
+// The record's extra characters: a summed record's (none for a note) stand right in front of its text.
+inline const char* TokenExtra(const TokenRecord& record) {
+    return record.summed != 0 ? record.text - record.extraLength : record.extra;
+}
 
 // The token in the stages' form; the bytes behind each terminator are left as they were, since
 // every reader stops at the terminator.

@@ -55,10 +55,25 @@ struct LaneSums {
     bool NeedsNoNaturals() const { return LaneOf(sum, kMarkLane) < 2; }
 };
 
+// The bytes that stop a run of a tuplet's notes: a chord's `[`, a byte with its top bit set (which
+// every lead byte has) and the bytes the interpreter reads as no note's start (a comment's `%`, a
+// quote, an angle and a closing bracket). None of them continues a note.
+constexpr bool StopsNoteRunRule(unsigned char c) {
+    return c == '[' || c >= 0x80 || c == '%' || c == '"' || c == '<' || c == ']';
+}
+
+// The rule as a table, asked at every tuplet.
+inline constexpr std::array<bool, 256> kNoteRunStops = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = StopsNoteRunRule(static_cast<unsigned char>(c));
+    return table;
+}();
+
 // The may-follow relation by pairs of bytes: at the byte `current` plus 256 times the byte `next`,
 // 0 when `next` continues a note token behind `current` (it may follow, and it is not the
 // terminator), else 1 (a note ends on `current`), plus kRunStop when `next` also stops a run of a
-// tuplet's notes: a chord's `[` or a byte with its top bit set (which every lead byte has). Each
+// tuplet's notes (StopsNoteRunRule). Each
 // pair of neighbours answers on its own, so the bytes of a note need not be read one after
 // another. Built over plain arrays, in few enough steps for every compiler's limit on a constant
 // evaluation.
@@ -79,7 +94,7 @@ constexpr PairTable kPairSteps = [] {
     PairTable table{};
     for (int pair = 0; pair < 256 * 256; ++pair) {
         const int next = pair >> 8;
-        const bool stops = next == '[' || next >= 0x80;
+        const bool stops = StopsNoteRunRule(static_cast<unsigned char>(next));
         table.steps[pair] = continues[classOf[pair & 0xFF]][classOf[next]]
                                 ? 0
                                 : static_cast<std::uint8_t>(1 + (stops ? kRunStop : 0));
@@ -318,42 +333,52 @@ struct TupletRun {
     std::size_t end = 0;
     std::uint32_t count = 0;
     bool complete = false;
+    std::uint64_t noteEnds = 0; // of a run read by pairs, as TokenRecord keeps them; else 0
 };
 
 // ReadNoteRun where the 64 places from `first` and the byte behind them lie inside the text: one
 // pair step a byte, which counts the note ends and tells a stop, with one test a byte and a bound
 // test every four. As no note reading looks further back than one byte, the places end the notes
-// where their neighbours say so. A chord's `[` and a byte with its top bit set never continue a
-// note, so they stand at a note's start, and the run stops at the first of them (what follows is
-// the general reading's, which takes a plain byte as the run would).
+// where their neighbours say so. The bytes that stop a run never continue a note, so they stand
+// at a note's start, and the run stops at the first of them (what follows is the general
+// reading's, which takes a plain byte as the run would). A complete run is a text of notes alone
+// that the interpreter can read by its note ends.
 [[gnu::always_inline]] inline TupletRun ReadNoteRunByPairs(const unsigned char* text, std::size_t first,
                                                            std::uint32_t n) {
     const unsigned char* run = text + first;
-    if (run[0] == '[' || run[0] >= 0x80)
+    if (kNoteRunStops[run[0]])
         return {first, 0, false};
     // At least one note; the count of the 64 places never reaches kRunStop.
     const std::uint32_t wanted = std::min(std::max<std::uint32_t>(n, 1), kRunStop);
     std::uint32_t counted = 0;
+    // The note ends as bits, the first place's the highest: each step adds its own, as a note ends
+    // where it is not 0. A stop's step adds kRunStop too, taken off at the end: only the last
+    // step of a complete run may be a stop.
+    std::uint64_t ends = 0;
+    const auto take = [&](std::uint32_t step) {
+        ends = ends * 2 + step;
+        return (counted += step) >= wanted;
+    };
     std::size_t place = 0;
     for (; place < kTokenTextSize; place += 4) {
-        if ((counted += PairStep(run + place)) >= wanted)
+        if (take(PairStep(run + place)))
             break;
-        if ((counted += PairStep(run + place + 1)) >= wanted) {
+        if (take(PairStep(run + place + 1))) {
             place += 1;
             break;
         }
-        if ((counted += PairStep(run + place + 2)) >= wanted) {
+        if (take(PairStep(run + place + 2))) {
             place += 2;
             break;
         }
-        if ((counted += PairStep(run + place + 3)) >= wanted) {
+        if (take(PairStep(run + place + 3))) {
             place += 3;
             break;
         }
     }
     if (place + 1 < kTokenTextSize) {
         const std::uint32_t notes = counted & (kRunStop - 1);
-        return {first + place + 1, notes, notes >= wanted};
+        return {first + place + 1, notes, notes >= wanted, ends - (counted & kRunStop)};
     }
     // The 64th place reached, which no note of the run may take: the run ends behind the last note
     // end before it.
@@ -489,6 +514,11 @@ ConvResult ReadTuplet(Pass& pass, TokenRecord& token) {
         // left on their last byte, as the reading of each element leaves it.
         token.text = r.data + r.pos;
         token.textLength = static_cast<std::uint8_t>(run.end - r.pos);
+        // The note ends are kept where the digits can be found in front of the text.
+        if (run.noteEnds != 0 && token.text == token.extra + token.extraLength) {
+            token.noteEnds = run.noteEnds;
+            token.summed = 1;
+        }
         r.pos = run.end - 1;
         return CONV_OK;
     }

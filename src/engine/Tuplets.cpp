@@ -267,6 +267,71 @@ ConvResult ReadElements(const TokenRecord& tuplet, std::uint32_t n, std::uint32_
     return flags;
 }
 
+// The sums of a note text whose bytes are in order, with the accidental steps before its last
+// natural taken off (which keeps the lane within its range), so that they read as they would with
+// the sums at that natural.
+[[gnu::noinline]] std::uint64_t NaturalsApplied(const TokenText& note) {
+    NoteSums sums;
+    ReadNoteRun(note.text, note.length, sums);
+    return sums.sum - Lane(kAccidentalLane, LaneOf(sums.atNatural, kAccidentalLane));
+}
+
+// ReadElements for a tuplet whose record keeps where its notes end: its text is a run of notes in
+// its block, every byte in order and no byte that skips or stops elements among them, so every
+// element is a note. They are read without a walk of their own: the lane sums of the bytes are
+// added up once over the whole text, so that a note's sums are the difference of two of them, and
+// a note starting anywhere ends where the tokenizer found one to end, as the reading looks no
+// further back than one byte. Returns false, having read nothing, for any other tuplet.
+bool ReadKnownNotes(const TokenRecord& tuplet, std::uint32_t n, std::uint32_t tokenNo, BodyPass& pass,
+                    TupletNotes& notes, ConvResult& flags) {
+    if (tuplet.summed == 0)
+        return false;
+    const TrackText* block = pass.Block(tuplet.blockId);
+    const auto textAt = reinterpret_cast<std::uintptr_t>(tuplet.text);
+    const auto blockText = block != nullptr ? reinterpret_cast<std::uintptr_t>(block->text) : 0;
+    if (block == nullptr || textAt < blockText || textAt + tuplet.textLength > blockText + block->length)
+        return false;
+    const auto* text = reinterpret_cast<const unsigned char*>(tuplet.text);
+    const std::size_t length = tuplet.textLength; // fewer than 64 bytes
+    // Two bytes a step: the byte behind an odd length is the block's (its terminator at the end),
+    // and the sum that takes it in is never asked for.
+    std::uint64_t running[kTokenTextSize + 1]; // the sums of the first 0, 1, 2, ... bytes
+    std::uint64_t total = kLaneBias;
+    running[0] = total;
+    for (std::size_t at = 0; at < length; at += 2) {
+        total += kNoteEffects[text[at]];
+        running[at + 1] = total;
+        total += kNoteEffects[text[at + 1]];
+        running[at + 2] = total;
+    }
+    // The sums leave out where the last natural stands, which matters only to a note with two
+    // marks or more (as for a note token's record); such notes are read again. With fewer than two
+    // over the whole text no note has them.
+    const bool checkMarks = LaneOf(running[length], kMarkLane) >= 2;
+    const std::uint64_t ends = tuplet.noteEnds << (kNoteEndBits - length); // byte 0's the highest bit
+    const auto start = static_cast<std::uint32_t>(textAt - blockText);
+    TokenText note;
+    note.blockId = tuplet.blockId;
+    std::uint32_t elements = 0;
+    for (std::size_t pos = 0; pos < length && elements < kMaxTupletElements; ++elements) {
+        if (elements > n) {
+            flags |= CONV_ERR_TUPLET;
+            break;
+        }
+        // Never zero: the text's last byte ends a note.
+        const auto noteLength = static_cast<std::size_t>(__builtin_clzll(ends << pos)) + 1;
+        std::uint64_t sum = running[pos + noteLength] - running[pos] + kLaneBias;
+        note.text = tuplet.text + pos;
+        note.length = noteLength;
+        note.offset = start + static_cast<std::uint32_t>(pos);
+        if (checkMarks && LaneOf(sum, kMarkLane) >= 2)
+            sum = NaturalsApplied(note);
+        notes.Take(note, {sum, kLaneBias}, false, false, tokenNo, pass);
+        pos += noteLength;
+    }
+    return true;
+}
+
 // The tick length every element gets: n elements in the time of two, four or eight of the base
 // length, which is the last chord's written length or else the last element's. Three share theirs
 // by the single-precision third, the others by n. Taken from tables, not branches, as n changes
@@ -309,14 +374,16 @@ std::uint32_t TupletNumber(std::string_view digits) {
 }
 
 ConvResult InterpretTupletToken(std::uint32_t tokenNo, const TokenRecord& token, BodyPass& pass) {
-    const std::uint32_t n = TupletNumber({token.extra, token.extraLength});
+    const std::uint32_t n = TupletNumber({TokenExtra(token), token.extraLength});
     if (n == kInvalidTuplet) {
         pass.ReportTokenError(token, CONV_ERR_TUPLET, SpanMode::Extra);
         return CONV_ERR_TUPLET;
     }
 
     TupletNotes notes;
-    const ConvResult split = ReadElements(token, n, tokenNo, pass, notes);
+    ConvResult split = CONV_OK;
+    if (!ReadKnownNotes(token, n, tokenNo, pass, notes, split))
+        split = ReadElements(token, n, tokenNo, pass, notes);
     if (split != CONV_OK)
         pass.ReportTokenError(token, CONV_ERR_TUPLET, SpanMode::Both);
     notes.ReportFaults(token, pass);

@@ -218,6 +218,69 @@ TEST(Tuplets, ElementsKeepTheirPlacesInTheBlock) {
     }
 }
 
+// A tuplet whose notes the tokenizer found in a run (64 places of text behind it) is read by the
+// note ends its record keeps; the same tuplet from a record without them is read element by
+// element. Both give the same items, flags and spans: notes of every shape (naturals among two
+// marks or more, blanks in front, ties, dynamics, long lengths), rests, faulty notes, a note
+// outside the range, a run stopped by what follows it, and texts the run does not take whole (a
+// comment, a quote, a chord).
+TEST(Tuplets, KeptNoteEndsReadAsTheElements) {
+    struct Case {
+        std::string text;
+        bool kept; // whether the record keeps the note ends
+        std::int32_t lowestNote = 2;
+    };
+    const Case cases[] = {
+        {"(3abc", true},
+        {"(3^=c'2/3.-d,,e__=f'''", true},
+        {"(3=^^c_=_B,=e ^^=^G", true},
+        {"(5a b\tc\nd e", true},
+        {"(3z2x/a", true},
+        {"(3a2'b", true},
+        {"(3Cab", true, 51},
+        {"(9abcdefgab", true},
+        {"(5" + std::string(10, '^') + "C" + std::string(40, '3') + "Dd", true},
+        {"(03ab~c-", true},
+        {"(3a^^^c2/3b[ce]", true}, // the chord stops the run on its last note
+        {"(3a%x\nbc", false},
+        {"(3a\"b\"c", false},
+        {"(3a[ce]b", false},
+    };
+    const std::string padding = " |" + std::string(80, 'z');
+    const auto fields = [](const EngineHarness& h) {
+        std::vector<std::vector<double>> out;
+        for (const TimedItem& t : h.Items()) {
+            const MusicItem& i = t.item;
+            out.push_back({double(t.time), double(i.kind), double(i.blockId), double(i.keyId),
+                           double(i.tiedToNext), double(i.tokenNo), double(i.noteSeq), double(i.sourceOffset),
+                           double(i.lengthTicks), double(i.sourceLength), double(i.noteId),
+                           double(i.accidental), double(i.octave), double(i.velocity), double(i.volume),
+                           double(i.tempo), double(i.program)});
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EngineHarness kept;
+        kept.lowestNote = c.lowestNote;
+        kept.Tokenize(c.text + padding);
+        const TokenList& list = kept.Records().tokens[0];
+        ASSERT_NE(list.At(0), nullptr);
+        EXPECT_EQ(list.At(0)->summed != 0, c.kept);
+        // The same tokens as records of their own, without note ends.
+        std::vector<ScoreToken> tokens(list.size());
+        for (std::size_t number = 0; number < list.size(); ++number)
+            ExpandToken(*list.At(number), tokens[number]);
+        const ConvResult result = kept.Interpret();
+        EngineHarness read;
+        read.lowestNote = c.lowestNote;
+        read.UseTokens(c.text + padding, tokens);
+        EXPECT_EQ(read.Interpret(), result);
+        EXPECT_EQ(read.Spans(), kept.Spans());
+        EXPECT_EQ(fields(read), fields(kept));
+    }
+}
+
 // A tuplet that cannot get an item for every element is dropped, and every item it did get goes
 // back to the pool once.
 TEST(Tuplets, ExhaustedItemPoolDropsTheTuplet) {
