@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 namespace zezi {
@@ -305,30 +306,35 @@ bool ReadKnownNotes(const TokenRecord& tuplet, std::uint32_t n, std::uint32_t to
         running[at + 2] = total;
     }
     // The sums leave out where the last natural stands, which matters only to a note with two
-    // marks or more (as for a note token's record); such notes are read again. With fewer than two
-    // over the whole text no note has them.
+    // marks or more (as for a note token's record) of which one may be a natural: more marks than
+    // accidental steps. Such notes are read again. With fewer than two marks over the whole text
+    // no note has them.
     const bool checkMarks = LaneOf(running[length], kMarkLane) >= 2;
     const std::uint64_t ends = tuplet.noteEnds << (kNoteEndBits - length); // byte 0's the highest bit
     const auto start = static_cast<std::uint32_t>(textAt - blockText);
     TokenText note;
     note.blockId = tuplet.blockId;
+    // At most n + 1 elements are read; one more is a fault.
+    const std::uint32_t most = std::min<std::uint32_t>(kMaxTupletElements, n + 1);
     std::uint32_t elements = 0;
-    for (std::size_t pos = 0; pos < length && elements < kMaxTupletElements; ++elements) {
-        if (elements > n) {
-            flags |= CONV_ERR_TUPLET;
-            break;
-        }
+    std::size_t pos = 0;
+    for (; pos < length && elements < most; ++elements) {
         // Never zero: the text's last byte ends a note.
         const auto noteLength = static_cast<std::size_t>(__builtin_clzll(ends << pos)) + 1;
         std::uint64_t sum = running[pos + noteLength] - running[pos] + kLaneBias;
         note.text = tuplet.text + pos;
         note.length = noteLength;
         note.offset = start + static_cast<std::uint32_t>(pos);
-        if (checkMarks && LaneOf(sum, kMarkLane) >= 2)
-            sum = NaturalsApplied(note);
+        if (checkMarks) {
+            const int marks = LaneOf(sum, kMarkLane);
+            if (marks >= 2 && marks != std::abs(LaneOf(sum, kAccidentalLane)))
+                sum = NaturalsApplied(note);
+        }
         notes.Take(note, {sum, kLaneBias}, false, false, tokenNo, pass);
         pos += noteLength;
     }
+    if (pos < length && elements < kMaxTupletElements)
+        flags |= CONV_ERR_TUPLET;
     return true;
 }
 

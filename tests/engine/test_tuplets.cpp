@@ -235,6 +235,7 @@ TEST(Tuplets, KeptNoteEndsReadAsTheElements) {
         {"(3^=c'2/3.-d,,e__=f'''", true},
         {"(3=^^c_=_B,=e ^^=^G", true},
         {"(5a b\tc\nd e", true},
+        {"(3^^c__d^_e", true},
         {"(3z2x/a", true},
         {"(3a2'b", true},
         {"(3Cab", true, 51},
