@@ -101,7 +101,12 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, 
     const TokenText note = TokenTextOf(record);
     NoteSums sums;
     ConvResult code = CONV_ERR_NOTE;
-    if (NoteTokenSums(record, sums))
+    // The sums the tokenizer kept, the most common, filled apart, so that their lack of a natural
+    // is known to the fill.
+    if (record.summed != 0)
+        code = FillItem<true>({record.noteSum, kLaneBias}, tokenNo, pass.state.noteSeq, note, *item,
+                              pass.context);
+    else if (ReadWholeNote(record.text, record.textLength, sums))
         code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.context);
     if (code == CONV_OK) {
         pass.Place(item);
