@@ -32,13 +32,13 @@ InterpretRun(const TokenRecord* run, std::uint32_t first, std::uint32_t count, B
             result |= CONV_FAILED;
             break;
         }
-        if (record->kind == TOKEN_CHORD_SYMBOL || record->kind == TOKEN_NONE)
-            continue; // chord symbols neither sound nor take time
         // Notes, chords and tuplets, the most common tokens, are read from their records; fields expanded.
         if (record->kind == TOKEN_NOTE) {
             result |= InterpretNoteToken(tokenNo, *record, pass);
             continue;
         }
+        if (record->kind == TOKEN_CHORD_SYMBOL || record->kind == TOKEN_NONE)
+            continue; // chord symbols neither sound nor take time
         if (record->kind == TOKEN_CHORD) {
             result |= InterpretChordToken(tokenNo, *record, pass);
             continue;
