@@ -104,10 +104,10 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, 
     // The sums the tokenizer kept, the most common, filled apart, so that their lack of a natural
     // is known to the fill.
     if (record.summed != 0)
-        code = FillItem<true>({record.noteSum, kLaneBias}, tokenNo, pass.state.noteSeq, note, *item,
-                              pass.context);
+        code = FillItem<true, false>({record.noteSum, kLaneBias}, tokenNo, pass.state.noteSeq, note, *item,
+                                     pass.context);
     else if (ReadWholeNote(record.text, record.textLength, sums))
-        code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.context);
+        code = FillItem<true, false>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.context);
     if (code == CONV_OK) {
         pass.Place(item);
         AdvanceTime(pass.state, StepOf(pass.context.tempo, item->lengthTicks));

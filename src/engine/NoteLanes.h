@@ -297,11 +297,11 @@ inline NoteContext NoteContextOf(const InterpreterState& state, SoundingRange ra
 
 // The note or rest item of a note text from the sums of its bytes, with its length in ticks: every
 // field of `item` written, and CONV_OK, or CONV_ERR_PITCH_RANGE for a note outside the sounding
-// range. The text holds a letter or rest letter.
-[[gnu::always_inline]] inline ConvResult FillItemOfLength(const NoteSums& sums, float lengthTicks,
-                                                          std::uint32_t tokenNo, std::uint32_t noteSeq,
-                                                          const TokenText& note, MusicItem& item,
-                                                          const NoteContext& context) {
+// range. The text holds a letter or rest letter; a blank in front of it only where `kMayHaveBlank`.
+template <bool kMayHaveBlank = true>
+[[gnu::always_inline]] inline ConvResult
+FillItemOfLength(const NoteSums& sums, float lengthTicks, std::uint32_t tokenNo, std::uint32_t noteSeq,
+                 const TokenText& note, MusicItem& item, const NoteContext& context) {
     const SoundingRange& range = context.range;
     const std::uint64_t sum = sums.sum;
     const LetterOfKey& letter = (*context.letters)[sum & 0xFF]; // by the lane's byte
@@ -316,7 +316,7 @@ inline NoteContext NoteContextOf(const InterpreterState& state, SoundingRange ra
     const int accidental = (marked & ~unmarked) | (letter.keyShift & unmarked);
     // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»); only the
     // first byte of a note text may be one.
-    const int blank = letter.blank;
+    const int blank = kMayHaveBlank ? letter.blank : 0;
 
     // The fields that the later stages read of a note or rest; the key, volume, tempo and program
     // belong to the field items alone and are left as they were.
@@ -341,8 +341,9 @@ inline NoteContext NoteContextOf(const InterpreterState& state, SoundingRange ra
 // The note or rest item of a note text from the sums of its bytes: every field of `item` written
 // (the length only when `kTimed`; else the default, for the caller to set), and CONV_OK, or
 // CONV_ERR_PITCH_RANGE for a note outside the sounding range. A text without
-// a letter or rest letter gives CONV_ERR_NOTE and leaves the item as it was.
-template <bool kTimed>
+// a letter or rest letter gives CONV_ERR_NOTE and leaves the item as it was. A note token's text
+// never starts with a blank, as a blank ends a token (!kMayHaveBlank); a chord's notes may.
+template <bool kTimed, bool kMayHaveBlank = true>
 [[gnu::always_inline]] inline ConvResult FillItem(const NoteSums& sums, std::uint32_t tokenNo,
                                                   std::uint32_t noteSeq, const TokenText& note,
                                                   MusicItem& item, const NoteContext& context) {
@@ -350,7 +351,7 @@ template <bool kTimed>
         return CONV_ERR_NOTE; // no letter or rest letter
     static constexpr MusicItem kDefaults{};
     const float lengthTicks = kTimed ? WrittenTicks(sums, note, context.unitTicks) : kDefaults.lengthTicks;
-    return FillItemOfLength(sums, lengthTicks, tokenNo, noteSeq, note, item, context);
+    return FillItemOfLength<kMayHaveBlank>(sums, lengthTicks, tokenNo, noteSeq, note, item, context);
 }
 
 } // namespace zezi
