@@ -296,8 +296,9 @@ inline NoteContext NoteContextOf(const InterpreterState& state, SoundingRange ra
 }
 
 // The note or rest item of a note text from the sums of its bytes, with its length in ticks: every
-// field of `item` written, and CONV_OK, or CONV_ERR_PITCH_RANGE for a note outside the sounding
-// range. The text holds a letter or rest letter; a blank in front of it only where `kMayHaveBlank`.
+// field of `item` that the later stages read of a note written, and CONV_OK, or
+// CONV_ERR_PITCH_RANGE for a note outside the sounding range. The text holds a letter or rest
+// letter; a blank in front of it only where `kMayHaveBlank`.
 template <bool kMayHaveBlank = true>
 [[gnu::always_inline]] inline ConvResult
 FillItemOfLength(const NoteSums& sums, float lengthTicks, std::uint32_t tokenNo, std::uint32_t noteSeq,
@@ -318,8 +319,7 @@ FillItemOfLength(const NoteSums& sums, float lengthTicks, std::uint32_t tokenNo,
     // first byte of a note text may be one.
     const int blank = kMayHaveBlank ? letter.blank : 0;
 
-    // The fields that the later stages read of a note or rest; the key, volume, tempo and program
-    // belong to the field items alone and are left as they were.
+    // The key, volume, tempo and program belong to the field items alone and are left as they were.
     item.kind = static_cast<std::uint8_t>(kind);
     item.blockId = static_cast<std::uint8_t>(note.blockId);
     item.tiedToNext = LaneOf(sum, kTieLane) != 0 ? 1 : 0;
@@ -338,8 +338,8 @@ FillItemOfLength(const NoteSums& sums, float lengthTicks, std::uint32_t tokenNo,
     return outside ? CONV_ERR_PITCH_RANGE : CONV_OK;
 }
 
-// The note or rest item of a note text from the sums of its bytes: every field of `item` written
-// (the length only when `kTimed`; else the default, for the caller to set), and CONV_OK, or
+// The note or rest item of a note text from the sums of its bytes, written as FillItemOfLength
+// writes it (the length only when `kTimed`; else the default, for the caller to set), and CONV_OK, or
 // CONV_ERR_PITCH_RANGE for a note outside the sounding range. A text without
 // a letter or rest letter gives CONV_ERR_NOTE and leaves the item as it was. A note token's text
 // never starts with a blank, as a blank ends a token (!kMayHaveBlank); a chord's notes may.
