@@ -32,13 +32,13 @@ InterpretRun(const TokenRecord* run, std::uint32_t first, std::uint32_t count, B
             result |= CONV_FAILED;
             break;
         }
-        if (record->kind == TOKEN_CHORD_SYMBOL || record->kind == TOKEN_NONE)
-            continue; // chord symbols neither sound nor take time
         // Notes, chords and tuplets, the most common tokens, are read from their records; fields expanded.
         if (record->kind == TOKEN_NOTE) {
             result |= InterpretNoteToken(tokenNo, *record, pass);
             continue;
         }
+        if (record->kind == TOKEN_CHORD_SYMBOL || record->kind == TOKEN_NONE)
+            continue; // chord symbols neither sound nor take time
         if (record->kind == TOKEN_CHORD) {
             result |= InterpretChordToken(tokenNo, *record, pass);
             continue;
@@ -101,8 +101,13 @@ ConvResult InterpretNoteToken(std::uint32_t tokenNo, const TokenRecord& record, 
     const TokenText note = TokenTextOf(record);
     NoteSums sums;
     ConvResult code = CONV_ERR_NOTE;
-    if (NoteTokenSums(record, sums))
-        code = FillItem<true>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.context);
+    // The sums the tokenizer kept, the most common, filled apart, so that their lack of a natural
+    // is known to the fill.
+    if (record.summed != 0)
+        code = FillItem<true, false>({record.noteSum, kLaneBias}, tokenNo, pass.state.noteSeq, note, *item,
+                                     pass.context);
+    else if (ReadWholeNote(record.text, record.textLength, sums))
+        code = FillItem<true, false>(sums, tokenNo, pass.state.noteSeq, note, *item, pass.context);
     if (code == CONV_OK) {
         pass.Place(item);
         AdvanceTime(pass.state, StepOf(pass.context.tempo, item->lengthTicks));

@@ -200,28 +200,34 @@ inline constexpr std::size_t kNotPair = kShortLengths;
     return (first | second) < kPairBytes ? PairPlace(first, second) : kNotPair;
 }
 
-// The written length of a note text in ticks, from its sums and its end.
-[[gnu::always_inline]] inline float SummedTicks(std::uint64_t sum, const unsigned char* end,
-                                                double unitTicks) {
-    // The length characters are one run, followed only by dynamic marks and a tie; they are read
-    // at the text's end less those marks (terminators, not counted among them, move the place).
+// The place in kShortLengthMultipliers of a note text's length text, from its sums and its end:
+// the length characters are one run, followed only by dynamic marks and a tie, and are read at the
+// text's end less those marks (terminators, not counted among them, move the place). kNotPair for
+// a text of more bytes than a pair or a pair outside the table, which LengthMultiplier reads.
+[[gnu::always_inline]] inline std::size_t ShortLengthPlace(std::uint64_t sum, const unsigned char* end) {
     const int lengthCount = LaneOf(sum, kLengthLane);
     const int back = LaneOf(sum, kTrailingLane) + lengthCount; // summed first: one widening
     const auto* const length = end - back;
-    if (lengthCount > 1) {
-        const std::size_t pair = lengthCount == 2 ? PairPlace(length) : kNotPair;
-        if (pair != kNotPair)
-            return LimitedTicks(kShortLengthMultipliers[pair], unitTicks);
-        return LimitedTicks(
-            LengthMultiplier({reinterpret_cast<const char*>(length), static_cast<std::size_t>(lengthCount)}),
-            unitTicks);
-    }
+    if (lengthCount > 1)
+        return lengthCount == 2 ? PairPlace(length) : kNotPair;
     // No length text or one byte, the most common notes, without a branch between them: the byte
     // before the place is inside the text (a letter stands before it), and is read as no length
     // text when 256 is added to it.
     const std::uint32_t last = length[lengthCount - 1];
-    return LimitedTicks(kShortLengthMultipliers[last | static_cast<std::uint32_t>(lengthCount == 0) << 8],
-                        unitTicks);
+    return last | static_cast<std::uint32_t>(lengthCount == 0) << 8;
+}
+
+// The written length of a note text in ticks, from its sums and its end.
+[[gnu::always_inline]] inline float SummedTicks(std::uint64_t sum, const unsigned char* end,
+                                                double unitTicks) {
+    const std::size_t place = ShortLengthPlace(sum, end);
+    if (place != kNotPair)
+        return LimitedTicks(kShortLengthMultipliers[place], unitTicks);
+    const int lengthCount = LaneOf(sum, kLengthLane);
+    const auto* const length = end - (LaneOf(sum, kTrailingLane) + lengthCount);
+    return LimitedTicks(
+        LengthMultiplier({reinterpret_cast<const char*>(length), static_cast<std::size_t>(lengthCount)}),
+        unitTicks);
 }
 
 // The end of a note text, where its length is read from.
@@ -289,22 +295,18 @@ inline NoteContext NoteContextOf(const InterpreterState& state, SoundingRange ra
             static_cast<double>(state.unitTicks), static_cast<double>(state.tempo)};
 }
 
-// The note or rest item of a note text from the sums of its bytes: every field of `item` written
-// (the length only when `kTimed`; else the default, for the caller to set), and CONV_OK, or
-// CONV_ERR_PITCH_RANGE for a note outside the sounding range. A text without
-// a letter or rest letter gives CONV_ERR_NOTE and leaves the item as it was.
-template <bool kTimed>
-[[gnu::always_inline]] inline ConvResult FillItem(const NoteSums& sums, std::uint32_t tokenNo,
-                                                  std::uint32_t noteSeq, const TokenText& note,
-                                                  MusicItem& item, const NoteContext& context) {
+// The note or rest item of a note text from the sums of its bytes, with its length in ticks: every
+// field of `item` that the later stages read of a note written, and CONV_OK, or
+// CONV_ERR_PITCH_RANGE for a note outside the sounding range. The text holds a letter or rest
+// letter; a blank in front of it only where `kMayHaveBlank`.
+template <bool kMayHaveBlank = true>
+[[gnu::always_inline]] inline ConvResult
+FillItemOfLength(const NoteSums& sums, float lengthTicks, std::uint32_t tokenNo, std::uint32_t noteSeq,
+                 const TokenText& note, MusicItem& item, const NoteContext& context) {
     const SoundingRange& range = context.range;
-    static constexpr MusicItem kDefaults{};
     const std::uint64_t sum = sums.sum;
     const LetterOfKey& letter = (*context.letters)[sum & 0xFF]; // by the lane's byte
     const int kind = letter.kind;
-    if (kind == 0)
-        return CONV_ERR_NOTE; // no letter or rest letter
-
     const int noteId = letter.noteId;
     const int octave = LaneOf(sum, kOctaveLane);
     // A natural starts the accidental again from 0; only the steps behind it count. A note without
@@ -315,31 +317,41 @@ template <bool kTimed>
     const int accidental = (marked & ~unmarked) | (letter.keyShift & unmarked);
     // The note's bytes leave out the blank in front (a chord's « E» is written at its «E»); only the
     // first byte of a note text may be one.
-    const int blank = letter.blank;
+    const int blank = kMayHaveBlank ? letter.blank : 0;
 
+    // The key, volume, tempo and program belong to the field items alone and are left as they were.
     item.kind = static_cast<std::uint8_t>(kind);
     item.blockId = static_cast<std::uint8_t>(note.blockId);
-    item.keyId = kDefaults.keyId;
     item.tiedToNext = LaneOf(sum, kTieLane) != 0 ? 1 : 0;
     item.tokenNo = tokenNo;
     item.noteSeq = noteSeq;
     item.sourceOffset = note.offset + static_cast<std::uint32_t>(blank);
-    if constexpr (kTimed)
-        item.lengthTicks = WrittenTicks(sums, note, context.unitTicks);
-    else
-        item.lengthTicks = kDefaults.lengthTicks;
+    item.lengthTicks = lengthTicks;
     item.sourceLength = static_cast<std::uint16_t>(note.length - static_cast<std::size_t>(blank));
     item.noteId = static_cast<std::int8_t>(noteId);
     item.accidental = static_cast<std::int8_t>(accidental);
     item.octave = static_cast<std::int8_t>(octave);
     item.velocity = (*context.velocities)[(sum >> (8 * kDynamicLane)) & 0xFF]; // by the lane's byte
-    item.volume = kDefaults.volume;
-    item.tempo = kDefaults.tempo;
-    item.program = kDefaults.program;
 
     const std::int32_t pitch = noteId + accidental + 12 * octave;
     const bool outside = static_cast<std::uint32_t>(pitch - range.low) > range.span && kind == ITEM_NOTE;
     return outside ? CONV_ERR_PITCH_RANGE : CONV_OK;
+}
+
+// The note or rest item of a note text from the sums of its bytes, written as FillItemOfLength
+// writes it (the length only when `kTimed`; else the default, for the caller to set), and CONV_OK, or
+// CONV_ERR_PITCH_RANGE for a note outside the sounding range. A text without
+// a letter or rest letter gives CONV_ERR_NOTE and leaves the item as it was. A note token's text
+// never starts with a blank, as a blank ends a token (!kMayHaveBlank); a chord's notes may.
+template <bool kTimed, bool kMayHaveBlank = true>
+[[gnu::always_inline]] inline ConvResult FillItem(const NoteSums& sums, std::uint32_t tokenNo,
+                                                  std::uint32_t noteSeq, const TokenText& note,
+                                                  MusicItem& item, const NoteContext& context) {
+    if ((*context.letters)[sums.sum & 0xFF].kind == 0)
+        return CONV_ERR_NOTE; // no letter or rest letter
+    static constexpr MusicItem kDefaults{};
+    const float lengthTicks = kTimed ? WrittenTicks(sums, note, context.unitTicks) : kDefaults.lengthTicks;
+    return FillItemOfLength<kMayHaveBlank>(sums, lengthTicks, tokenNo, noteSeq, note, item, context);
 }
 
 } // namespace zezi

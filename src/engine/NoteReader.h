@@ -78,8 +78,9 @@ struct NoteSums {
     std::uint64_t atNatural = 0;
 };
 
-// Writes every field of `item` from one note text; returns 0 or CONV_ERR_NOTE, leaving the item
-// as it was on an error. The token handlers read their notes inline (NoteLanes.h) the same way.
+// Writes the fields of `item` that a note's readers read (see MusicItem) from one note text;
+// returns 0 or CONV_ERR_NOTE, leaving the item as it was on an error. The token handlers read
+// their notes inline (NoteLanes.h) the same way.
 ConvResult ParseNote(std::uint32_t tokenNo, std::uint32_t noteSeq, const TokenText& note, MusicItem& item,
                      const InterpreterState& state);
 // ParseNote for a note text whose bytes are in order, from the sums ReadNoteRun took over exactly

@@ -94,6 +94,8 @@ private:
         T* record = nullptr;
         if (untouched_ != end_) {
             record = untouched_++;
+            if (record == nullptr)
+                __builtin_unreachable(); // a record of the storage; said, so that callers test no null
             if constexpr (kFill)
                 Initialise(record);
         } else {

@@ -46,7 +46,9 @@ enum : std::uint32_t {
 };
 
 // One interpreted item of a block, kept to 32 bytes: a dense part makes thousands, and every later
-// stage walks them. Each small field holds the whole range its producer can give it.
+// stage walks them. Each small field holds the whole range its producer can give it. The key,
+// volume, tempo and program are read only of the field items that set them; a note or rest
+// leaves them as they were.
 struct MusicItem {
     std::uint8_t kind = ITEM_NONE;
     std::uint8_t blockId = 0;    // 0 or 1, as the token's
