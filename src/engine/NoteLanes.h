@@ -158,16 +158,6 @@ inline constexpr std::array<std::uint64_t, 256> kNoteEffects = [] {
     return row != kOutOfOrder;
 }
 
-// ReadWholeNote over a note token's text, or the sums the tokenizer kept in its record, whose bytes
-// it found in order.
-[[gnu::always_inline]] inline bool NoteTokenSums(const TokenRecord& record, NoteSums& sums) {
-    if (record.summed != 0) {
-        sums = {record.noteSum, kLaneBias};
-        return true;
-    }
-    return ReadWholeNote(record.text, record.textLength, sums);
-}
-
 // Whether the summed bytes hold a rest letter.
 inline bool HoldsRest(const NoteSums& sums) {
     return (LaneOf(sums.sum, kLetterLane) & 3) == ITEM_REST;

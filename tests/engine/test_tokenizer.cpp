@@ -21,6 +21,16 @@ namespace {
 
 const std::string kKanji = "\x88\x9f"; // 亜
 
+// The sums a note token's record gives its reading, as the interpreter takes them: those the
+// tokenizer kept, or else ReadWholeNote over the text.
+bool NoteTokenSums(const TokenRecord& record, NoteSums& sums) {
+    if (record.summed != 0) {
+        sums = {record.noteSum, kLaneBias};
+        return true;
+    }
+    return ReadWholeNote(record.text, record.textLength, sums);
+}
+
 struct Tok {
     std::uint32_t kind;
     std::string text;
